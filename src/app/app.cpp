@@ -1,0 +1,71 @@
+#include "app/app.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+
+#include "app/options.h"
+#include "engine/services/console.h"
+#include "engine/services/log.h"
+#include "engine/setup.h"
+#include "scenes/scene_list.h"
+
+namespace tf {
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void on_signal(int) { g_stop = 1; }
+
+}  // namespace
+
+int run_app(int argc, char** argv) {
+  EngineConfig config;
+  AppOptions app;
+  int code = parse_options(argc, argv, config, app);
+  if (code >= 0) return code;
+
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
+
+  std::unique_ptr<World> world = create_engine(config);
+  if (!config.headless_reason.empty())
+    std::fprintf(stderr, "tankfront: %s, running headless.\n", config.headless_reason.c_str());
+  log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
+
+  register_scenes(world->scenes());
+  Console console(*world);
+  for (auto& m : world->modules()) m->register_commands(console);
+  for (const auto& path : app.exec)
+    if (!console.add_script_file(path)) return 1;
+  world->on_frame_start = [&console](World&) { console.update(); };
+
+  const SceneInfo* first = world->scenes().resolve(app.scene.empty() ? "0" : app.scene);
+  if (!first) {
+    std::fprintf(stderr, "tankfront: no scene '%s'\n", app.scene.c_str());
+    return 2;
+  }
+  world->load_scene_now(first->index);
+
+  using Clock = std::chrono::steady_clock;
+  const double step = 1.0 / config.fps;
+  auto last = Clock::now();
+  while (!world->quit_requested() && !g_stop) {
+    double dt = step;
+    if (!config.headless) {
+      auto now = Clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    world->run_frame(dt);
+    if (world->quit_requested()) break;
+    if (config.headless && console.has_scripts() && console.scripts_finished()) break;
+    if (config.max_seconds > 0 && world->time().real_time + 1e-9 >= config.max_seconds) break;
+  }
+  int exit_code = console.failed() ? 1 : world->quit_code();
+  world->shutdown();
+  log().flush();
+  return exit_code;
+}
+
+}  // namespace tf

@@ -1,0 +1,38 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+namespace tf {
+
+int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) {
+  CLI::App cli{"tankfront: a 3D tank battle game", "tankfront"};
+  cli.set_version_flag("--version", std::string("tankfront ") + TF_VERSION);
+  cli.add_flag("--headless", engine.headless, "Run without a window or audio device");
+  cli.add_option("--exec", app.exec, "Run a console script (repeatable; - reads standard input)")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  cli.add_option("--scene", app.scene, "First scene, by name or index (default 0)");
+  cli.add_option("--fps", engine.fps, "Frames per simulated second when headless")->check(CLI::Range(1, 1000));
+  uint64_t seed = 0;
+  auto* seed_opt = cli.add_option("--seed", seed, "Seed of the random generator (default: random, logged)");
+  cli.add_option("--max-seconds", engine.max_seconds, "End a headless run after S simulated seconds")
+      ->check(CLI::Range(0.0, 1e9));
+  cli.add_option("--data-dir", engine.data_dir, "Folder of the preference store and the log");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    std::cout << cli.help();
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "tankfront: " << e.what() << "\n\n" << cli.help();
+    return 2;
+  }
+  if (seed_opt->count() > 0) engine.seed = seed;
+  return -1;
+}
+
+}  // namespace tf

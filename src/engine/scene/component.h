@@ -1,0 +1,107 @@
+#pragma once
+// Component: a behaviour attached to a scene object. The engine calls its hooks at the moments
+// of the frame (see World::run_frame); each hook is guarded, so an error in one aborts only it.
+#include <coroutine>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/reflect.h"
+#include "engine/scene/ref.h"
+#include "engine/time/routine.h"
+
+namespace tf {
+
+class SceneObject;
+class Transform;
+class World;
+struct Collision;
+struct TriggerContact;
+struct Time;
+
+class Component : public Identified {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  // The declared fields and handlers of this class.
+  virtual const ComponentType& type() const = 0;
+
+  // ---- hooks a component overrides
+  // Created: the object first becomes active (or at creation if active). Once.
+  virtual void on_create() {}
+  // Each time it becomes active and enabled / stops being so.
+  virtual void on_activate() {}
+  virtual void on_deactivate() {}
+  // Before its first frame, once.
+  virtual void on_first_frame() {}
+  virtual void on_frame() {}
+  virtual void on_physics_step() {}
+  virtual void on_gui() {}
+  virtual void on_collision_begin(const Collision&) {}
+  virtual void on_collision_stay(const Collision&) {}
+  virtual void on_collision_end(const Collision&) {}
+  virtual void on_trigger_begin(const TriggerContact&) {}
+  virtual void on_trigger_stay(const TriggerContact&) {}
+  virtual void on_trigger_end(const TriggerContact&) {}
+  // Tapped: the pointer went down over its object's collider.
+  virtual void on_tap() {}
+  virtual void on_destroy() {}
+
+  // ---- state
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  World& world() const { return *world_; }
+  const Time& time() const;
+  bool enabled() const { return enabled_; }
+  // Enabling or disabling calls on_activate / on_deactivate when the object is active.
+  void set_enabled(bool on);
+  // Enabled and its object active in the hierarchy.
+  bool is_active_and_enabled() const;
+  // "Type on 'path'": how log lines name this component.
+  std::string describe() const;
+
+  // ---- other components and objects
+  template <typename T> T* get_component() const;
+  template <typename T> T* get_component_in_children(bool include_inactive = false) const;
+  template <typename T> T* get_component_in_parent() const;
+
+  // ---- delayed calls by handler name, in scaled time
+  // Calls handler `name` after `delay` seconds (0: next frame).
+  void call_later(std::string_view name, float delay);
+  // Calls it after `delay`, then every `period` seconds.
+  void call_repeating(std::string_view name, float delay, float period);
+  // Cancels every pending call of that name on this component.
+  void cancel_calls(std::string_view name);
+  // Cancels every pending call on this component.
+  void cancel_all_calls();
+  // True when a call of that name is pending.
+  bool is_call_pending(std::string_view name) const;
+
+  // ---- routines
+  // Starts a routine; its first step runs inside this call.
+  RoutineId start_routine(Routine routine);
+  // Stops one routine, or all of this component's.
+  void stop_routine(RoutineId id);
+  void stop_all_routines();
+
+  // Calls a declared handler of this component by name; false (and one error line) if missing.
+  bool call_handler(std::string_view name, const HandlerArg& arg = {});
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  SceneObject* object_ = nullptr;
+  World* world_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;       // on_create ran
+  bool activated_ = false;     // on_activate ran and no on_deactivate since
+  bool first_framed_ = false;  // on_first_frame ran
+  bool pending_first_ = false; // queued for on_first_frame
+  bool destroy_marked_ = false;
+  int routine_count_ = 0;
+  friend struct RoutineScheduler;
+};
+
+}  // namespace tf

@@ -1,0 +1,29 @@
+#include "engine/scene/handle.h"
+
+namespace tf {
+
+Handle HandleTable::add(void* ptr) {
+  uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  slots_[index].ptr = ptr;
+  ++live_;
+  return {index, slots_[index].generation};
+}
+
+void HandleTable::remove(Handle h) {
+  if (h.index >= slots_.size() || slots_[h.index].generation != h.generation) return;
+  Slot& s = slots_[h.index];
+  s.ptr = nullptr;
+  // Generations skip 0, which means "no handle"; wrapping after 4e9 reuses is harmless.
+  s.generation = s.generation == UINT32_MAX ? 1 : s.generation + 1;
+  free_.push_back(h.index);
+  --live_;
+}
+
+}  // namespace tf

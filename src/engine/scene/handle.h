@@ -1,0 +1,42 @@
+#pragma once
+// Generational handles: an index into a table plus a generation that changes when the slot is
+// freed, so a stale handle never reaches a reused slot.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tf {
+
+struct Handle {
+  uint32_t index = 0;
+  uint32_t generation = 0;  // 0 means "no handle"
+  bool operator==(const Handle&) const = default;
+  explicit operator bool() const { return generation != 0; }
+};
+
+// Table of live objects (scene objects and components) by handle.
+class HandleTable {
+ public:
+  // Registers ptr; returns its handle.
+  Handle add(void* ptr);
+  // Frees the slot: every handle to it tests empty from now on.
+  void remove(Handle h);
+  // The pointer for a live handle, else nullptr.
+  void* get(Handle h) const {
+    if (h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.generation == h.generation ? s.ptr : nullptr;
+  }
+  size_t live() const { return live_; }
+
+ private:
+  struct Slot {
+    void* ptr = nullptr;
+    uint32_t generation = 1;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+  size_t live_ = 0;
+};
+
+}  // namespace tf

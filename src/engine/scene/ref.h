@@ -1,0 +1,90 @@
+#pragma once
+// Ref<T>: a weak reference to a scene object or component. It tests empty once its target is
+// destroyed. Following an empty Ref raises EmptyReferenceError, which aborts only the current
+// hook or handler (one error line naming the field), never undefined behaviour.
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/errors.h"
+#include "engine/scene/handle.h"
+
+namespace tf {
+
+// Base of everything a Ref can point to.
+class Identified {
+ public:
+  Handle handle() const { return handle_; }
+  HandleTable* handle_table() const { return table_; }
+
+ protected:
+  friend class World;
+  Handle handle_{};
+  HandleTable* table_ = nullptr;
+};
+
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) { assign(target); }
+  template <typename U, typename = std::enable_if_t<std::is_base_of_v<T, U>>>
+  Ref(const Ref<U>& other) { assign(other.get()); }
+
+  Ref& operator=(T* target) { assign(target); return *this; }
+  Ref& operator=(std::nullptr_t) { reset(); return *this; }
+
+  // The target, or nullptr when empty.
+  T* get() const {
+    if (!table_) return nullptr;
+    void* p = table_->get(handle_);
+    return p ? static_cast<T*>(static_cast<Identified*>(p)) : nullptr;
+  }
+  // The target; raises EmptyReferenceError when empty.
+  T& operator*() const { return *required(); }
+  T* operator->() const { return required(); }
+  T* required() const {
+    T* p = get();
+    if (!p) throw EmptyReferenceError(this);
+    return p;
+  }
+  explicit operator bool() const { return get() != nullptr; }
+  bool empty() const { return get() == nullptr; }
+  void reset() { table_ = nullptr; handle_ = {}; }
+  Handle handle() const { return handle_; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+
+ private:
+  void assign(T* target) {
+    if (!target) { reset(); return; }
+    const Identified* id = target;
+    table_ = id->handle_table();
+    handle_ = id->handle();
+  }
+  HandleTable* table_ = nullptr;
+  Handle handle_{};
+};
+
+// A std::vector whose operator[] is checked: out of range raises IndexError.
+template <typename T>
+class Array : public std::vector<T> {
+ public:
+  using std::vector<T>::vector;
+  T& operator[](long long i) { check(i); return std::vector<T>::operator[](static_cast<size_t>(i)); }
+  const T& operator[](long long i) const {
+    check(i);
+    return std::vector<T>::operator[](static_cast<size_t>(i));
+  }
+  T& at(long long i) { return (*this)[i]; }
+  const T& at(long long i) const { return (*this)[i]; }
+  // True when i is a valid index.
+  bool has(long long i) const { return i >= 0 && static_cast<size_t>(i) < this->size(); }
+
+ private:
+  void check(long long i) const {
+    if (!has(i)) throw IndexError(i, this->size(), this);
+  }
+};
+
+}  // namespace tf

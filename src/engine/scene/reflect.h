@@ -1,0 +1,454 @@
+#pragma once
+// Declared fields and handlers of component classes. One declaration beside each class serves
+// delayed calls, widget and animation-event bindings, named-call broadcasts, cloning and the
+// console:
+//
+//   class Turret : public tf::Component {
+//     TF_COMPONENT(Turret)
+//    public:
+//     float speed = 30;
+//     tf::Ref<tf::SceneObject> target;
+//     void Fire();
+//   };
+//   TF_COMPONENT_TYPE(Turret) {       // in turret.cpp
+//     t.field("speed", &Turret::speed);
+//     t.field("target", &Turret::target);
+//     t.handler("Fire", &Turret::Fire);
+//   }
+#include <any>
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/ref.h"
+
+namespace tf {
+
+class Component;
+class SceneObject;
+class World;
+
+// The one argument a handler may take: none, int, float, string, or a game-defined record.
+using HandlerArg = std::variant<std::monostate, int, float, std::string, std::any>;
+
+// Converts handler arguments into a game-defined record type R (for example an int into a damage
+// record). Set once by the game: RecordConversion<R>::from_int = ...
+template <typename R>
+struct RecordConversion {
+  static inline std::function<std::optional<R>(int)> from_int;
+  static inline std::function<std::optional<R>(float)> from_float;
+};
+
+// What the console and clones need to turn text into references.
+struct FieldContext {
+  World* world = nullptr;
+  // Old target -> new target while cloning; empty when not cloning.
+  const std::unordered_map<const Identified*, Identified*>* remap = nullptr;
+};
+
+// One declared field.
+struct FieldInfo {
+  std::string name;
+  std::string type_name;
+  std::function<std::string(const Component&)> get;
+  // Parses text into the field; returns an error message, empty on success.
+  std::function<std::string(Component&, std::string_view, const FieldContext&)> set;
+  // Copies the field from src to dst, remapping references inside a cloned hierarchy.
+  std::function<void(const Component& src, Component& dst, const FieldContext&)> copy;
+  // True when `where` is the field itself or inside it (an element of an array field).
+  std::function<bool(const Component&, const void* where)> contains;
+};
+
+enum class ArgKind { None, Int, Float, String, Record };
+
+// One declared handler.
+struct HandlerInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::string arg_type;
+  // Calls the handler; returns an error message when the argument does not fit, else empty.
+  std::function<std::string(Component&, const HandlerArg&)> call;
+};
+
+// Everything declared about one component class.
+class ComponentType {
+ public:
+  const std::string& name() const { return name_; }
+  const std::vector<FieldInfo>& fields() const { return fields_; }
+  const std::vector<HandlerInfo>& handlers() const { return handlers_; }
+  const FieldInfo* field(std::string_view name) const;
+  const HandlerInfo* handler(std::string_view name) const;
+  // True when this type is `name` or derives from a type declared as `name`.
+  bool is_a(std::string_view name) const;
+  // Makes a default instance; nullptr for abstract bases.
+  std::unique_ptr<Component> create() const { return factory_ ? factory_() : nullptr; }
+
+  // Every type made so far, by name.
+  static const ComponentType* find(std::string_view name);
+
+  std::string name_;
+  std::vector<std::string> bases_;
+  std::vector<FieldInfo> fields_;
+  std::vector<HandlerInfo> handlers_;
+  std::function<std::unique_ptr<Component>()> factory_;
+};
+
+void register_component_type(const ComponentType* type);
+
+// ---- conversions of field values to and from console text
+
+std::string field_to_text(const SceneObject* obj);  // path, or "null"
+SceneObject* field_resolve_object(const FieldContext& ctx, std::string_view text, std::string& error);
+
+template <typename T, typename = void>
+struct FieldTraits {
+  static constexpr bool settable = false;
+  static std::string name() { return "value"; }
+  static std::string to_text(const T&) { return "<value>"; }
+  static std::string from_text(T&, std::string_view, const FieldContext&) { return "not settable"; }
+  static void copy(const T& src, T& dst, const FieldContext&) { dst = src; }
+};
+
+std::string format_float(double v);
+bool parse_bool(std::string_view s, bool& out);
+bool parse_int(std::string_view s, long long& out);
+bool parse_double(std::string_view s, double& out);
+
+template <>
+struct FieldTraits<bool> {
+  static constexpr bool settable = true;
+  static std::string name() { return "bool"; }
+  static std::string to_text(const bool& v) { return v ? "true" : "false"; }
+  static std::string from_text(bool& v, std::string_view s, const FieldContext&) {
+    return parse_bool(s, v) ? "" : "expected true or false";
+  }
+  static void copy(const bool& s, bool& d, const FieldContext&) { d = s; }
+};
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static constexpr bool settable = true;
+  static std::string name() { return "int"; }
+  static std::string to_text(const T& v) { return std::to_string(v); }
+  static std::string from_text(T& v, std::string_view s, const FieldContext&) {
+    long long x;
+    if (!parse_int(s, x)) return "expected an integer";
+    if (x < static_cast<long long>(std::numeric_limits<T>::min()) ||
+        (x > 0 && static_cast<unsigned long long>(x) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+      return "integer out of range";
+    v = static_cast<T>(x);
+    return "";
+  }
+  static void copy(const T& s, T& d, const FieldContext&) { d = s; }
+};
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static constexpr bool settable = true;
+  static std::string name() { return "enum"; }
+  static std::string to_text(const T& v) { return std::to_string(static_cast<long long>(v)); }
+  static std::string from_text(T& v, std::string_view s, const FieldContext&) {
+    long long x;
+    if (!parse_int(s, x)) return "expected an integer";
+    v = static_cast<T>(x);
+    return "";
+  }
+  static void copy(const T& s, T& d, const FieldContext&) { d = s; }
+};
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static constexpr bool settable = true;
+  static std::string name() { return "float"; }
+  static std::string to_text(const T& v) { return format_float(v); }
+  static std::string from_text(T& v, std::string_view s, const FieldContext&) {
+    double x;
+    if (!parse_double(s, x)) return "expected a number";
+    v = static_cast<T>(x);
+    return "";
+  }
+  static void copy(const T& s, T& d, const FieldContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<std::string> {
+  static constexpr bool settable = true;
+  static std::string name() { return "string"; }
+  static std::string to_text(const std::string& v) { return v; }
+  static std::string from_text(std::string& v, std::string_view s, const FieldContext&) {
+    v = std::string(s);
+    return "";
+  }
+  static void copy(const std::string& s, std::string& d, const FieldContext&) { d = s; }
+};
+
+// Vectors print and parse as "x,y,z".
+template <>
+struct FieldTraits<Vec3> {
+  static constexpr bool settable = true;
+  static std::string name() { return "vec3"; }
+  static std::string to_text(const Vec3& v);
+  static std::string from_text(Vec3& v, std::string_view s, const FieldContext&);
+  static void copy(const Vec3& s, Vec3& d, const FieldContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<Vec2> {
+  static constexpr bool settable = true;
+  static std::string name() { return "vec2"; }
+  static std::string to_text(const Vec2& v);
+  static std::string from_text(Vec2& v, std::string_view s, const FieldContext&);
+  static void copy(const Vec2& s, Vec2& d, const FieldContext&) { d = s; }
+};
+
+// Colours print and parse as "r,g,b,a".
+template <>
+struct FieldTraits<Color> {
+  static constexpr bool settable = true;
+  static std::string name() { return "color"; }
+  static std::string to_text(const Color& v);
+  static std::string from_text(Color& v, std::string_view s, const FieldContext&);
+  static void copy(const Color& s, Color& d, const FieldContext&) { d = s; }
+};
+
+// Remaps a target inside a cloned hierarchy to its copy.
+template <typename T>
+T* remap_target(T* target, const FieldContext& ctx) {
+  if (!target || !ctx.remap) return target;
+  auto it = ctx.remap->find(static_cast<const Identified*>(target));
+  return it == ctx.remap->end() ? target : static_cast<T*>(it->second);
+}
+
+template <typename T>
+struct FieldTraits<Ref<T>> {
+  static constexpr bool settable = true;
+  static std::string name() { return "ref"; }
+  static std::string to_text(const Ref<T>& v);
+  static std::string from_text(Ref<T>& v, std::string_view s, const FieldContext& ctx);
+  static void copy(const Ref<T>& s, Ref<T>& d, const FieldContext& ctx) { d = remap_target(s.get(), ctx); }
+};
+
+template <typename T>
+struct FieldTraits<Array<T>> {
+  static constexpr bool settable = false;
+  static std::string name() { return "array"; }
+  static std::string to_text(const Array<T>& v) {
+    std::string out = "[";
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i) out += ", ";
+      out += FieldTraits<T>::to_text(v[static_cast<long long>(i)]);
+    }
+    return out + "]";
+  }
+  static std::string from_text(Array<T>&, std::string_view, const FieldContext&) {
+    return "arrays are not settable from text";
+  }
+  static void copy(const Array<T>& s, Array<T>& d, const FieldContext& ctx) {
+    d.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+      FieldTraits<T>::copy(s[static_cast<long long>(i)], d[static_cast<long long>(i)], ctx);
+  }
+};
+
+template <typename T>
+struct FieldTraits<std::vector<T>> {
+  static constexpr bool settable = false;
+  static std::string name() { return "list"; }
+  static std::string to_text(const std::vector<T>& v) {
+    std::string out = "[";
+    for (size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + FieldTraits<T>::to_text(v[i]);
+    return out + "]";
+  }
+  static std::string from_text(std::vector<T>&, std::string_view, const FieldContext&) {
+    return "lists are not settable from text";
+  }
+  static void copy(const std::vector<T>& s, std::vector<T>& d, const FieldContext& ctx) {
+    d.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::copy(s[i], d[i], ctx);
+  }
+};
+
+// ---- handler argument conversion
+
+template <typename A>
+std::optional<A> convert_handler_arg(const HandlerArg& arg) {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_same_v<D, int>) {
+    if (auto* i = std::get_if<int>(&arg)) return *i;
+    if (auto* f = std::get_if<float>(&arg)) return static_cast<int>(*f);
+    if (auto* s = std::get_if<std::string>(&arg)) {
+      long long x;
+      if (parse_int(*s, x) && x >= INT32_MIN && x <= INT32_MAX) return static_cast<int>(x);
+    }
+    return std::nullopt;
+  } else if constexpr (std::is_same_v<D, float>) {
+    if (auto* f = std::get_if<float>(&arg)) return *f;
+    if (auto* i = std::get_if<int>(&arg)) return static_cast<float>(*i);
+    if (auto* s = std::get_if<std::string>(&arg)) {
+      double x;
+      if (parse_double(*s, x)) return static_cast<float>(x);
+    }
+    return std::nullopt;
+  } else if constexpr (std::is_same_v<D, std::string>) {
+    if (auto* s = std::get_if<std::string>(&arg)) return *s;
+    if (auto* i = std::get_if<int>(&arg)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&arg)) return format_float(*f);
+    return std::nullopt;
+  } else {
+    if (auto* a = std::get_if<std::any>(&arg)) {
+      if (auto* r = std::any_cast<D>(a)) return *r;
+      return std::nullopt;
+    }
+    long long x;
+    if (auto* i = std::get_if<int>(&arg); i && RecordConversion<D>::from_int) return RecordConversion<D>::from_int(*i);
+    if (auto* f = std::get_if<float>(&arg); f && RecordConversion<D>::from_float)
+      return RecordConversion<D>::from_float(*f);
+    if (auto* s = std::get_if<std::string>(&arg); s && RecordConversion<D>::from_int && parse_int(*s, x) &&
+                                                   x >= INT32_MIN && x <= INT32_MAX)
+      return RecordConversion<D>::from_int(static_cast<int>(x));
+    return std::nullopt;
+  }
+}
+
+template <typename A>
+ArgKind arg_kind_of() {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
+  else return ArgKind::Record;
+}
+
+// Wraps a record into a handler argument.
+template <typename R>
+HandlerArg make_record_arg(R record) { return HandlerArg(std::in_place_type<std::any>, std::move(record)); }
+
+// Builds a ComponentType for class C.
+template <typename C>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+  // Declares a field by its exact name.
+  template <typename Owner, typename T>
+  TypeBuilder& field(std::string name, T Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, C>);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type_name = FieldTraits<T>::name();
+    f.get = [member](const Component& c) {
+      return FieldTraits<T>::to_text(static_cast<const C&>(c).*member);
+    };
+    f.set = [member](Component& c, std::string_view s, const FieldContext& ctx) {
+      return FieldTraits<T>::from_text(static_cast<C&>(c).*member, s, ctx);
+    };
+    f.copy = [member](const Component& src, Component& dst, const FieldContext& ctx) {
+      FieldTraits<T>::copy(static_cast<const C&>(src).*member, static_cast<C&>(dst).*member, ctx);
+    };
+    f.contains = [member](const Component& c, const void* where) {
+      const T& v = static_cast<const C&>(c).*member;
+      if (static_cast<const void*>(&v) == where) return true;
+      if constexpr (requires { v.data(); v.size(); }) {
+        if constexpr (!std::is_same_v<T, std::string>) {
+          const auto* b = v.data();
+          const void* e = b + v.size();
+          return where >= static_cast<const void*>(b) && where < e;
+        }
+      }
+      return false;
+    };
+    replace_or_add(type_.fields_, std::move(f));
+    return *this;
+  }
+
+  // Declares a handler callable by name: no argument, or one int, float, string or record.
+  template <typename Owner>
+  TypeBuilder& handler(std::string name, void (Owner::*fn)()) {
+    HandlerInfo h;
+    h.name = std::move(name);
+    h.call = [fn](Component& c, const HandlerArg&) {
+      (static_cast<C&>(c).*fn)();
+      return std::string();
+    };
+    replace_or_add(type_.handlers_, std::move(h));
+    return *this;
+  }
+  template <typename Owner, typename A>
+  TypeBuilder& handler(std::string name, void (Owner::*fn)(A)) {
+    HandlerInfo h;
+    h.name = std::move(name);
+    h.arg = arg_kind_of<A>();
+    h.arg_type = h.arg == ArgKind::Record ? "record" : "";
+    h.call = [fn, hname = h.name](Component& c, const HandlerArg& arg) {
+      auto value = convert_handler_arg<A>(arg);
+      if (!value) return std::string("argument does not fit handler ") + hname;
+      (static_cast<C&>(c).*fn)(*value);
+      return std::string();
+    };
+    replace_or_add(type_.handlers_, std::move(h));
+    return *this;
+  }
+
+  // Takes every field and handler declared by base class B.
+  template <typename B>
+  TypeBuilder& inherit() {
+    static_assert(std::is_base_of_v<B, C>);
+    const ComponentType& base = B::static_type();
+    type_.bases_.push_back(base.name());
+    for (const auto& b : base.bases_) type_.bases_.push_back(b);
+    for (const auto& f : base.fields()) replace_or_add(type_.fields_, f);
+    for (const auto& h : base.handlers()) replace_or_add(type_.handlers_, h);
+    return *this;
+  }
+
+ private:
+  template <typename Info>
+  static void replace_or_add(std::vector<Info>& list, Info info) {
+    for (auto& existing : list)
+      if (existing.name == info.name) { existing = std::move(info); return; }
+    list.push_back(std::move(info));
+  }
+  ComponentType& type_;
+};
+
+template <typename C>
+ComponentType make_component_type(const char* name, void (*describe)(TypeBuilder<C>&)) {
+  ComponentType type;
+  type.name_ = name;
+  if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+    type.factory_ = [] { return std::unique_ptr<Component>(new C()); };
+  TypeBuilder<C> builder(type);
+  describe(builder);
+  return type;
+}
+
+}  // namespace tf
+
+// Inside the class body: declares the type accessors.
+#define TF_COMPONENT(Class)                                        \
+ public:                                                           \
+  static const ::tf::ComponentType& static_type();                 \
+  const ::tf::ComponentType& type() const override { return static_type(); } \
+  static void tf_describe(::tf::TypeBuilder<Class>& t);            \
+                                                                   \
+ private:
+
+// In the .cpp: defines the type; the braces that follow declare fields and handlers on `t`.
+#define TF_COMPONENT_TYPE(Class)                                                        \
+  const ::tf::ComponentType& Class::static_type() {                                     \
+    static const ::tf::ComponentType type = ::tf::make_component_type<Class>(#Class, &Class::tf_describe); \
+    static const bool registered = (::tf::register_component_type(&type), true);       \
+    (void)registered;                                                                   \
+    return type;                                                                        \
+  }                                                                                     \
+  void Class::tf_describe([[maybe_unused]] ::tf::TypeBuilder<Class>& t)

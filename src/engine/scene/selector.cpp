@@ -1,0 +1,87 @@
+#include "engine/scene/selector.h"
+
+#include <charconv>
+
+#include "engine/scene/world.h"
+
+namespace tf {
+
+namespace {
+
+void collect_path(const World& world, std::string_view path, std::vector<SceneObject*>& out) {
+  // Every object whose path matches (names may repeat among siblings).
+  std::vector<std::string_view> parts;
+  size_t start = 1;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  if (parts.empty()) return;
+  std::vector<SceneObject*> level;
+  for (SceneObject* r : world.roots())
+    if (r->name() == parts[0] && !r->is_destroy_marked()) level.push_back(r);
+  for (size_t i = 1; i < parts.size(); ++i) {
+    std::vector<SceneObject*> next;
+    for (SceneObject* o : level)
+      for (SceneObject* ch : o->children())
+        if (ch->name() == parts[i] && !ch->is_destroy_marked()) next.push_back(ch);
+    level.swap(next);
+  }
+  out = level;
+}
+
+}  // namespace
+
+std::vector<SceneObject*> select_objects(const World& world, std::string_view sel, std::string& error) {
+  std::vector<SceneObject*> out;
+  error.clear();
+  long long pick = -1;
+  size_t hash = sel.rfind('#');
+  if (hash != std::string_view::npos) {
+    std::string_view num = sel.substr(hash + 1);
+    long long n = 0;
+    auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), n);
+    if (ec == std::errc() && end == num.data() + num.size() && !num.empty() && n >= 0) {
+      pick = n;
+      sel = sel.substr(0, hash);
+    }
+  }
+  auto starts = [&](std::string_view p) { return sel.substr(0, p.size()) == p; };
+  if (!sel.empty() && sel.front() == '/') {
+    collect_path(world, sel, out);
+  } else if (starts("name:")) {
+    std::string_view name = sel.substr(5);
+    world.for_each_object([&](SceneObject& o) {
+      if (o.name() == name && !o.is_destroy_marked()) out.push_back(&o);
+    });
+  } else if (starts("tag:")) {
+    out = world.find_all_with_tag(sel.substr(4));
+  } else if (starts("type:")) {
+    std::string_view type = sel.substr(5);
+    world.for_each_object([&](SceneObject& o) {
+      if (!o.is_destroy_marked() && o.get_component(type)) out.push_back(&o);
+    });
+  } else {
+    error = "bad selector '" + std::string(sel) + "' (use /Path, name:, tag: or type:)";
+    return out;
+  }
+  if (pick >= 0) {
+    if (static_cast<size_t>(pick) < out.size()) {
+      SceneObject* one = out[static_cast<size_t>(pick)];
+      out.assign(1, one);
+    } else {
+      out.clear();
+    }
+  }
+  if (out.empty()) error = "no object matches '" + std::string(sel) + (pick >= 0 ? "#" + std::to_string(pick) : "") + "'";
+  return out;
+}
+
+SceneObject* select_object(const World& world, std::string_view sel, std::string& error) {
+  auto all = select_objects(world, sel, error);
+  return all.empty() ? nullptr : all.front();
+}
+
+}  // namespace tf

@@ -1,0 +1,71 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent, with world views.
+#include "engine/core/math.h"
+
+namespace tf {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(SceneObject* owner) : owner_(owner) {}
+
+  // ---- local (relative to the parent)
+  const Vec3& local_position() const { return local_position_; }
+  const Quat& local_rotation() const { return local_rotation_; }
+  const Vec3& local_scale() const { return local_scale_; }
+  void set_local_position(const Vec3& p);
+  void set_local_rotation(const Quat& q);
+  void set_local_scale(const Vec3& s);
+  Vec3 local_euler_angles() const { return quat_to_euler(local_rotation_); }
+  void set_local_euler_angles(const Vec3& degrees) { set_local_rotation(quat_from_euler(degrees)); }
+
+  // ---- world
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossy_scale() const;
+  void set_position(const Vec3& p);
+  void set_rotation(const Quat& q);
+  Vec3 euler_angles() const { return quat_to_euler(rotation()); }
+  void set_euler_angles(const Vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
+  void set_position_and_rotation(const Vec3& p, const Quat& q);
+  Vec3 forward() const { return rotation() * kForward; }
+  Vec3 right() const { return rotation() * kRight; }
+  Vec3 up() const { return rotation() * kUp; }
+  // Turns the object so forward is `dir`.
+  void set_forward(const Vec3& dir) { set_rotation(look_rotation(dir)); }
+
+  // ---- matrices and conversions
+  Mat4 local_matrix() const;
+  Mat4 local_to_world() const;
+  Mat4 world_to_local() const;
+  Vec3 transform_point(const Vec3& p) const;
+  Vec3 inverse_transform_point(const Vec3& p) const;
+  Vec3 transform_direction(const Vec3& d) const { return rotation() * d; }
+  Vec3 inverse_transform_direction(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+
+  // ---- movement
+  void translate(const Vec3& delta, Space space = Space::Self);
+  // Rotates by Euler degrees about the object's own axes or the world axes.
+  void rotate(const Vec3& degrees, Space space = Space::Self);
+  void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+  // Rotates about a world axis through a world point.
+  void rotate_around(const Vec3& point, const Vec3& axis, float degrees);
+  // Turns forward toward a world point.
+  void look_at(const Vec3& target, const Vec3& up = kUp);
+
+  // Bumped on every change of this transform (not of its parents).
+  uint32_t version() const { return version_; }
+
+ private:
+  const Transform* parent() const;
+  SceneObject* owner_;
+  Vec3 local_position_{0};
+  Quat local_rotation_{1, 0, 0, 0};
+  Vec3 local_scale_{1};
+  uint32_t version_ = 0;
+};
+
+}  // namespace tf

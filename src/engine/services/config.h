@@ -1,0 +1,24 @@
+#pragma once
+// Start-up settings of the engine, filled from the command line by the application.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tf {
+
+struct EngineConfig {
+  // No window and no audio device: the null backends.
+  bool headless = false;
+  // Why the run is headless when it was not asked for (shown once at start-up).
+  std::string headless_reason;
+  // Frames per simulated second in headless runs.
+  int fps = 60;
+  // Seed of the engine's random generator; chosen at random (and logged) when absent.
+  std::optional<uint64_t> seed;
+  // Headless runs end after this many simulated seconds (0: no limit).
+  double max_seconds = 0;
+  // Where the preference store and the log file live; empty: the platform default.
+  std::string data_dir;
+};
+
+}  // namespace tf

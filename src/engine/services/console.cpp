@@ -1,0 +1,477 @@
+#include "engine/services/console.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/scene/selector.h"
+#include "engine/scene/world.h"
+#include "engine/services/log.h"
+
+namespace tf {
+
+namespace {
+
+constexpr size_t kHistoryLimit = 500;
+
+bool parse_number(const std::string& s, double& out) { return parse_double(s, out); }
+
+// Numbers compare as numbers; "x,y,z" lists compare element by element; the rest as text.
+bool compare_values(const std::string& a, const std::string& op, const std::string& b, std::string& error) {
+  auto split = [](const std::string& s) {
+    std::vector<std::string> parts;
+    std::stringstream in(s);
+    std::string p;
+    while (std::getline(in, p, ',')) parts.push_back(p);
+    return parts;
+  };
+  double x, y;
+  if (parse_number(a, x) && parse_number(b, y)) {
+    double eps = 1e-4 * std::max(1.0, std::max(std::fabs(x), std::fabs(y)));
+    if (op == "==") return std::fabs(x - y) <= eps;
+    if (op == "!=") return std::fabs(x - y) > eps;
+    if (op == "<") return x < y;
+    if (op == "<=") return x <= y + eps;
+    if (op == ">") return x > y;
+    if (op == ">=") return x + eps >= y;
+  }
+  if (op == "==" || op == "!=") {
+    bool equal = a == b;
+    auto pa = split(a), pb = split(b);
+    if (!equal && pa.size() > 1 && pa.size() == pb.size()) {
+      equal = true;
+      for (size_t i = 0; i < pa.size() && equal; ++i) {
+        if (parse_number(pa[i], x) && parse_number(pb[i], y))
+          equal = std::fabs(x - y) <= 1e-3 * std::max(1.0, std::fabs(x));
+        else
+          equal = pa[i] == pb[i];
+      }
+    }
+    return op == "==" ? equal : !equal;
+  }
+  if (op == "<" || op == "<=" || op == ">" || op == ">=") {
+    error = "cannot order '" + a + "' and '" + b + "' (not numbers)";
+    return false;
+  }
+  error = "unknown operator '" + op + "' (use == != < <= > >=)";
+  return false;
+}
+
+}  // namespace
+
+Console::Console(World& world) : world_(world) {
+  expect_from_ = log().capture_end();
+  register_core_commands();
+}
+
+void Console::add(std::string name, std::string usage, Command fn) {
+  commands_[std::move(name)] = {std::move(usage), std::move(fn)};
+}
+
+bool Console::tokenize(std::string_view line, std::vector<std::string>& out, std::string& error) {
+  out.clear();
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+    if (c == '#') break;
+    std::string word;
+    if (c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char d = line[i];
+        if (d == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+          word += line[i + 1];
+          i += 2;
+          continue;
+        }
+        if (d == '"') { closed = true; ++i; break; }
+        word += d;
+        ++i;
+      }
+      if (!closed) {
+        error = "unterminated string";
+        return false;
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+    }
+    out.push_back(std::move(word));
+  }
+  return true;
+}
+
+void Console::print(const std::string& text) {
+  std::fprintf(stdout, "%s\n", text.c_str());
+  std::fflush(stdout);
+  history_.push_back(text);
+  if (history_.size() > kHistoryLimit) history_.pop_front();
+}
+
+Console::Result Console::run(const Args& words) {
+  auto it = commands_.find(words[0]);
+  if (it == commands_.end()) return Result::fail("unknown command '" + words[0] + "' (try help)");
+  try {
+    return it->second.second(*this, words);
+  } catch (const std::exception& e) {
+    return Result::fail(words[0] + ": " + e.what());
+  }
+}
+
+Console::Result Console::execute_line(std::string_view line) {
+  Args words;
+  std::string error;
+  if (!tokenize(line, words, error)) return Result::fail(error);
+  if (words.empty()) return {};
+  history_.push_back("> " + std::string(line));
+  return run(words);
+}
+
+bool Console::add_script_file(const std::string& path) {
+  std::string text;
+  if (path == "-") {
+    std::stringstream ss;
+    ss << std::cin.rdbuf();
+    text = ss.str();
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "%s:0: cannot open script\n", path.c_str());
+      failed_ = true;
+      world_.request_quit(1);
+      return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  add_script_text(path == "-" ? "<stdin>" : path, text);
+  return true;
+}
+
+void Console::add_script_text(std::string name, std::string_view text) {
+  Script s;
+  s.name = std::move(name);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) nl = text.size();
+    s.lines.emplace_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  scripts_.push_back(std::move(s));
+  had_scripts_ = true;
+}
+
+void Console::fail(const Script& s, size_t line, const std::string& message) {
+  std::fprintf(stderr, "%s:%zu: %s\n", s.name.c_str(), line, message.c_str());
+  std::fflush(stderr);
+  failed_ = true;
+  scripts_.clear();
+  world_.request_quit(1);
+}
+
+void Console::update() {
+  while (!scripts_.empty() && !world_.quit_requested()) {
+    Script& s = scripts_.front();
+    if (s.wait_frames > 0 && --s.wait_frames > 0) return;
+    if (s.wait_until_real >= 0) {
+      if (world_.time().real_time + 1e-9 < s.wait_until_real) return;
+      s.wait_until_real = -1;
+    }
+    if (s.next >= s.lines.size()) {
+      scripts_.pop_front();
+      continue;
+    }
+    size_t line_no = s.next + 1;
+    const std::string& line = s.lines[s.next++];
+    Args words;
+    std::string error;
+    if (!tokenize(line, words, error)) return fail(s, line_no, error);
+    if (words.empty()) continue;
+    Result r = run(words);
+    if (!r.ok) return fail(s, line_no, r.error);
+    if (world_.quit_requested()) {
+      scripts_.clear();
+      return;
+    }
+    if (r.wait_frames > 0) {
+      s.wait_frames = r.wait_frames + 1;  // counted down at the start of each following frame
+      return;
+    }
+    if (r.wait_seconds > 0) {
+      s.wait_until_real = world_.time().real_time + r.wait_seconds;
+      return;
+    }
+  }
+}
+
+SceneObject* Console::object_arg(const std::string& selector, std::string& error) {
+  return select_object(world_, selector, error);
+}
+
+Component* Console::component_arg(SceneObject& obj, const std::string& spec_text, std::string& field,
+                                  std::string& error) {
+  size_t dot = spec_text.find('.');
+  if (dot == std::string::npos) {
+    error = "expected Component.field, got '" + spec_text + "'";
+    return nullptr;
+  }
+  std::string type = spec_text.substr(0, dot);
+  field = spec_text.substr(dot + 1);
+  Component* c = obj.get_component(type);
+  if (!c) error = obj.path() + " has no component " + type;
+  return c;
+}
+
+bool Console::read_field(SceneObject& obj, const std::string& cf, std::string& value, std::string& error) {
+  auto& t = obj.transform();
+  if (cf == "Object.name") { value = obj.name(); return true; }
+  if (cf == "Object.tag") { value = obj.tag(); return true; }
+  if (cf == "Object.active") { value = obj.active_self() ? "true" : "false"; return true; }
+  if (cf == "Object.activeInHierarchy") { value = obj.active_in_hierarchy() ? "true" : "false"; return true; }
+  if (cf == "Object.layer") { value = std::to_string(obj.layer()); return true; }
+  if (cf == "Object.children") { value = std::to_string(obj.child_count()); return true; }
+  if (cf == "Transform.position") { value = FieldTraits<Vec3>::to_text(t.position()); return true; }
+  if (cf == "Transform.localPosition") { value = FieldTraits<Vec3>::to_text(t.local_position()); return true; }
+  if (cf == "Transform.eulerAngles") { value = FieldTraits<Vec3>::to_text(t.euler_angles()); return true; }
+  if (cf == "Transform.localEulerAngles") { value = FieldTraits<Vec3>::to_text(t.local_euler_angles()); return true; }
+  if (cf == "Transform.localScale") { value = FieldTraits<Vec3>::to_text(t.local_scale()); return true; }
+  if (cf == "Transform.forward") { value = FieldTraits<Vec3>::to_text(t.forward()); return true; }
+  std::string field;
+  Component* c = component_arg(obj, cf, field, error);
+  if (!c) return false;
+  if (field == "enabled") { value = c->enabled() ? "true" : "false"; return true; }
+  const FieldInfo* f = c->type().field(field);
+  if (!f) {
+    error = c->type().name() + " has no field '" + field + "'";
+    return false;
+  }
+  value = f->get(*c);
+  return true;
+}
+
+bool Console::write_field(SceneObject& obj, const std::string& cf, const std::string& value, std::string& error) {
+  auto& t = obj.transform();
+  FieldContext ctx{&world_, nullptr};
+  Vec3 v;
+  auto vec = [&](auto apply) {
+    error = FieldTraits<Vec3>::from_text(v, value, ctx);
+    if (error.empty()) apply();
+    return error.empty();
+  };
+  if (cf == "Object.name") { obj.set_name(value); return true; }
+  if (cf == "Object.tag") { obj.set_tag(value); return true; }
+  if (cf == "Object.active") {
+    bool b;
+    if (!parse_bool(value, b)) { error = "expected true or false"; return false; }
+    obj.set_active(b);
+    return true;
+  }
+  if (cf == "Transform.position") return vec([&] { t.set_position(v); });
+  if (cf == "Transform.localPosition") return vec([&] { t.set_local_position(v); });
+  if (cf == "Transform.eulerAngles") return vec([&] { t.set_euler_angles(v); });
+  if (cf == "Transform.localEulerAngles") return vec([&] { t.set_local_euler_angles(v); });
+  if (cf == "Transform.localScale") return vec([&] { t.set_local_scale(v); });
+  std::string field;
+  Component* c = component_arg(obj, cf, field, error);
+  if (!c) return false;
+  if (field == "enabled") {
+    bool b;
+    if (!parse_bool(value, b)) { error = "expected true or false"; return false; }
+    c->set_enabled(b);
+    return true;
+  }
+  const FieldInfo* f = c->type().field(field);
+  if (!f) {
+    error = c->type().name() + " has no field '" + field + "'";
+    return false;
+  }
+  error = f->set(*c, value, ctx);
+  if (!error.empty()) error = c->type().name() + "." + field + ": " + error;
+  return error.empty();
+}
+
+void Console::register_core_commands() {
+  using R = Result;
+  auto need = [](const Args& a, size_t lo, size_t hi, const char* usage) -> std::string {
+    if (a.size() - 1 < lo || a.size() - 1 > hi) return std::string("usage: ") + usage;
+    return "";
+  };
+#define TF_NEED(lo, hi, usage) \
+  if (auto e = need(a, lo, hi, usage); !e.empty()) return R::fail(e)
+
+  add("help", "help: list the commands", [](Console& c, const Args&) {
+    for (auto& [name, entry] : c.commands_) c.print(entry.first);
+    return R{};
+  });
+  add("frames", "frames N: run N frames", [need](Console&, const Args& a) {
+    TF_NEED(1, 1, "frames N");
+    long long n;
+    if (!parse_int(a[1], n) || n < 0 || n > 100000000) return R::fail("frames: expected a frame count");
+    R r;
+    r.wait_frames = static_cast<int>(n);
+    return r;
+  });
+  add("wait", "wait S: run S simulated unscaled seconds", [need](Console&, const Args& a) {
+    TF_NEED(1, 1, "wait S");
+    double s;
+    if (!parse_double(a[1], s) || !(s >= 0) || s > 1e7) return R::fail("wait: expected seconds");
+    R r;
+    r.wait_seconds = s;
+    return r;
+  });
+  add("load", "load SCENE: load a scene by index or name at the end of the frame", [need](Console& c, const Args& a) {
+    TF_NEED(1, 1, "load SCENE");
+    if (!c.world().scenes().resolve(a[1])) return R::fail("load: no scene '" + a[1] + "'");
+    c.world().load_scene(a[1]);
+    return R{};
+  });
+  add("scene", "scene: print the active scene's name", [](Console& c, const Args&) {
+    c.print(c.world().active_scene_name());
+    return R{};
+  });
+  add("find", "find SEL: print each match's path, then found N", [need](Console& c, const Args& a) {
+    TF_NEED(1, 1, "find SEL");
+    std::string error;
+    auto all = select_objects(c.world(), a[1], error);
+    if (all.empty() && error.rfind("bad selector", 0) == 0) return R::fail(error);
+    for (auto* o : all) c.print(o->path());
+    c.print("found " + std::to_string(all.size()));
+    return R{};
+  });
+  add("active", "active SEL: print whether the object is active (self, in hierarchy)", [need](Console& c, const Args& a) {
+    TF_NEED(1, 1, "active SEL");
+    std::string error;
+    SceneObject* o = c.object_arg(a[1], error);
+    if (!o) return R::fail(error);
+    c.print(o->path() + " active=" + (o->active_self() ? "true" : "false") +
+            " inHierarchy=" + (o->active_in_hierarchy() ? "true" : "false"));
+    return R{};
+  });
+  add("setactive", "setactive SEL true|false", [need](Console& c, const Args& a) {
+    TF_NEED(2, 2, "setactive SEL true|false");
+    std::string error;
+    SceneObject* o = c.object_arg(a[1], error);
+    if (!o) return R::fail(error);
+    bool on;
+    if (!parse_bool(a[2], on)) return R::fail("setactive: expected true or false");
+    o->set_active(on);
+    return R{};
+  });
+  add("destroy", "destroy SEL: destroy at the end of the frame", [need](Console& c, const Args& a) {
+    TF_NEED(1, 1, "destroy SEL");
+    std::string error;
+    SceneObject* o = c.object_arg(a[1], error);
+    if (!o) return R::fail(error);
+    c.world().destroy(o);
+    return R{};
+  });
+  add("get", "get SEL Comp.field: print a field", [need](Console& c, const Args& a) {
+    TF_NEED(2, 2, "get SEL Comp.field");
+    std::string error, value;
+    SceneObject* o = c.object_arg(a[1], error);
+    if (!o) return R::fail(error);
+    if (!c.read_field(*o, a[2], value, error)) return R::fail(error);
+    c.print(o->path() + " " + a[2] + " = " + value);
+    return R{};
+  });
+  add("set", "set SEL Comp.field VALUE", [need](Console& c, const Args& a) {
+    TF_NEED(3, 3, "set SEL Comp.field VALUE");
+    std::string error;
+    SceneObject* o = c.object_arg(a[1], error);
+    if (!o) return R::fail(error);
+    if (!c.write_field(*o, a[2], a[3], error)) return R::fail(error);
+    return R{};
+  });
+  add("assert", "assert SEL Comp.field OP VALUE (OP: == != < <= > >=)", [need](Console& c, const Args& a) {
+    TF_NEED(4, 4, "assert SEL Comp.field OP VALUE");
+    std::string error, value;
+    SceneObject* o = c.object_arg(a[1], error);
+    if (!o) return R::fail(error);
+    if (!c.read_field(*o, a[2], value, error)) return R::fail(error);
+    bool ok = compare_values(value, a[3], a[4], error);
+    if (!error.empty()) return R::fail("assert: " + error);
+    if (!ok) return R::fail("assert failed: " + o->path() + " " + a[2] + " is " + value + ", expected " + a[3] + " " + a[4]);
+    return R{};
+  });
+  add("call", "call SEL Comp.Handler [ARG]: call a handler by name", [need](Console& c, const Args& a) {
+    TF_NEED(2, 3, "call SEL Comp.Handler [ARG]");
+    std::string error, handler;
+    SceneObject* o = c.object_arg(a[1], error);
+    if (!o) return R::fail(error);
+    Component* comp = c.component_arg(*o, a[2], handler, error);
+    if (!comp) return R::fail(error);
+    const HandlerInfo* h = comp->type().handler(handler);
+    if (!h) return R::fail(comp->type().name() + " has no handler '" + handler + "'");
+    HandlerArg arg;
+    if (a.size() > 3) arg = a[3];
+    if (h->arg != ArgKind::None && a.size() < 4) return R::fail("call: handler " + handler + " needs an argument");
+    uint64_t errors = c.world().error_count();
+    std::string err;
+    c.world().guarded(comp, h->name.c_str(), [&] {
+      err = h->call(*comp, arg);
+      if (!err.empty()) throw std::runtime_error(err);
+    });
+    if (!err.empty()) return R::fail("call: " + err);
+    (void)errors;
+    return R{};
+  });
+  add("broadcast", "broadcast SEL Handler [ARG]: call a handler on every component of the object", [need](Console& c, const Args& a) {
+    TF_NEED(2, 3, "broadcast SEL Handler [ARG]");
+    std::string error;
+    SceneObject* o = c.object_arg(a[1], error);
+    if (!o) return R::fail(error);
+    HandlerArg arg;
+    if (a.size() > 3) {
+      long long n;
+      if (parse_int(a[3], n) && n >= INT32_MIN && n <= INT32_MAX) arg = static_cast<int>(n);
+      else arg = a[3];
+    }
+    o->broadcast(a[2], arg);
+    return R{};
+  });
+  add("timescale", "timescale [V]: print or set the time scale", [need](Console& c, const Args& a) {
+    TF_NEED(0, 1, "timescale [V]");
+    if (a.size() == 1) {
+      c.print(format_float(c.world().time().time_scale));
+      return R{};
+    }
+    double v;
+    if (!parse_double(a[1], v) || !(v >= 0)) return R::fail("timescale: expected a number >= 0");
+    c.world().set_time_scale(static_cast<float>(v));
+    return R{};
+  });
+  add("log", "log on|off: echo the log to standard output", [need](Console&, const Args& a) {
+    TF_NEED(1, 1, "log on|off");
+    if (a[1] != "on" && a[1] != "off") return R::fail("log: expected on or off");
+    log().set_stdout(a[1] == "on");
+    return R{};
+  });
+  add("quit", "quit [CODE]: end the run", [need](Console& c, const Args& a) {
+    TF_NEED(0, 1, "quit [CODE]");
+    long long code = 0;
+    if (a.size() > 1 && (!parse_int(a[1], code) || code < 0 || code > 255)) return R::fail("quit: expected a code 0..255");
+    c.world().request_quit(static_cast<int>(code));
+    return R{};
+  });
+  auto expect = [need](bool want) {
+    return [need, want](Console& c, const Args& a) {
+      TF_NEED(1, 1, want ? "expect TEXT" : "expect-not TEXT");
+      bool found = log().captured_contains(c.expect_from_, a[1]);
+      c.expect_from_ = log().capture_end();
+      if (found != want)
+        return R::fail(want ? "expected the log to contain \"" + a[1] + "\""
+                            : "expected the log not to contain \"" + a[1] + "\"");
+      return R{};
+    };
+  };
+  add("expect", "expect TEXT: the log since the last expect contains TEXT", expect(true));
+  add("expect-not", "expect-not TEXT: the log since the last expect does not contain TEXT", expect(false));
+#undef TF_NEED
+}
+
+}  // namespace tf

@@ -1,0 +1,91 @@
+#pragma once
+// The console: one command a line, '#' comments, double-quoted strings with \" escapes.
+// Scripts (--exec) run from the start of the first frame; `frames N` and `wait S` let the game
+// run between commands. A failing command prints "FILE:LINE: message" and ends the run with 1.
+// Modules add their own commands with add().
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tf {
+
+class World;
+class SceneObject;
+class Component;
+
+class Console {
+ public:
+  // What a command did: failed (with a message), or asks the script to wait.
+  struct Result {
+    bool ok = true;
+    std::string error;
+    int wait_frames = 0;
+    double wait_seconds = 0;
+    static Result fail(std::string message) { return {false, std::move(message), 0, 0}; }
+  };
+  using Args = std::vector<std::string>;
+  using Command = std::function<Result(Console&, const Args& args)>;
+
+  explicit Console(World& world);
+
+  // Adds (or replaces) a command; `usage` is shown by "help".
+  void add(std::string name, std::string usage, Command fn);
+  bool has(std::string_view name) const { return commands_.count(std::string(name)) != 0; }
+
+  // Runs one line at once (the in-game console). Waits are ignored there.
+  Result execute_line(std::string_view line);
+
+  // Queues a script file; "-" reads standard input. False when it cannot be read.
+  bool add_script_file(const std::string& path);
+  void add_script_text(std::string name, std::string_view text);
+  // Runs script commands until one waits; called at the start of each frame.
+  void update();
+  bool has_scripts() const { return had_scripts_; }
+  bool scripts_finished() const { return scripts_.empty(); }
+  // 0 until a command fails (1) or quit sets a code.
+  bool failed() const { return failed_; }
+
+  // Writes command output (stdout, and the in-game history).
+  void print(const std::string& text);
+  const std::deque<std::string>& history() const { return history_; }
+  World& world() { return world_; }
+
+  // Splits a line into words; false with `error` on an unterminated string.
+  static bool tokenize(std::string_view line, std::vector<std::string>& out, std::string& error);
+
+  // Helpers for commands.
+  SceneObject* object_arg(const std::string& selector, std::string& error);
+  // "Comp.field" -> component on obj and field name; error when either is missing.
+  Component* component_arg(SceneObject& obj, const std::string& comp_dot_field, std::string& field,
+                           std::string& error);
+  // Reads a field, also the object's own pseudo fields (Object.*, Transform.*).
+  bool read_field(SceneObject& obj, const std::string& comp_dot_field, std::string& value, std::string& error);
+  bool write_field(SceneObject& obj, const std::string& comp_dot_field, const std::string& value,
+                   std::string& error);
+
+ private:
+  struct Script {
+    std::string name;
+    std::vector<std::string> lines;
+    size_t next = 0;
+    int wait_frames = 0;
+    double wait_until_real = -1;
+  };
+  void register_core_commands();
+  Result run(const Args& words);
+  void fail(const Script& s, size_t line, const std::string& message);
+
+  World& world_;
+  std::map<std::string, std::pair<std::string, Command>> commands_;
+  std::deque<Script> scripts_;
+  bool had_scripts_ = false;
+  bool failed_ = false;
+  uint64_t expect_from_ = 0;
+  std::deque<std::string> history_;
+};
+
+}  // namespace tf

@@ -1,0 +1,46 @@
+# Shared set-up for ./play and ./test: Debian packages and CMake builds.
+# Sourced, not run.
+
+TF_PACKAGES=(build-essential cmake pkg-config ccache
+  libsdl2-dev libglew-dev libgl-dev libimgui-dev libbullet-dev libopenal-dev libsqlite3-dev
+  libglm-dev libstb-dev libcli11-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  fonts-dejavu-core xvfb xauth libgl1-mesa-dri)
+
+tf_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Installs only the packages that are missing; no apt-get update when none are.
+tf_setup_packages() {
+  local missing=()
+  local p
+  for p in "${TF_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "tankfront: installing missing packages: ${missing[*]}" >&2
+    local sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  fi
+}
+
+# tf_build KIND: release | debug | sanitize. Incremental; configures once.
+tf_build() {
+  local kind="$1" dir="$here/build/$1" type
+  case "$kind" in
+    release) type=Release ;;
+    debug) type=RelWithDebInfo ;;
+    sanitize) type=Debug ;;
+  esac
+  local args=(-S "$here" -B "$dir" -DCMAKE_BUILD_TYPE="$type")
+  [[ "$kind" == sanitize ]] && args+=(-DTF_SANITIZE=ON)
+  [[ "$kind" == release ]] && args+=(-DTF_TESTS=OFF)
+  [[ "${TF_WERROR:-0}" == 1 ]] && args+=(-DTF_WERROR=ON)
+  command -v ccache >/dev/null && args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  if [[ ! -f "$dir/CMakeCache.txt" ]] || [[ "${TF_WERROR:-0}" == 1 ]]; then
+    cmake "${args[@]}" >/dev/null
+  fi
+  cmake --build "$dir" -j "$(tf_jobs)"
+}
+
