@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/render/screen.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/module.h"
 #include "engine/scene/scene_object.h"
@@ -112,6 +113,9 @@ class World {
   const Time& time() const { return time_; }
   void set_time_scale(float scale);
   Random& random() { return random_; }
+  // The screen (virtual 1280x720 headless; the window's drawable size when windowed).
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
 
   // ---- frame
   // Runs one frame of `real_dt` real seconds.
@@ -227,6 +231,7 @@ class World {
   Time time_;
   double physics_accumulator_ = 0;
   Random random_;
+  Screen screen_;
   DelayedCalls delayed_;
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<EngineModule>> modules_;

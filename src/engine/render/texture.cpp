@@ -1,0 +1,23 @@
+#include "engine/render/texture.h"
+
+namespace tf {
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
+    : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), pixels_(std::move(rgba)), name_(std::move(name)) {
+  pixels_.resize(static_cast<size_t>(width_) * height_ * 4, 255);
+}
+
+std::shared_ptr<Texture> Texture::render_target(int width, int height, std::string name) {
+  auto t = std::make_shared<Texture>(width, height, std::vector<uint8_t>{}, std::move(name));
+  t->pixels_.clear();
+  t->render_target_ = true;
+  return t;
+}
+
+void Texture::set_pixels(std::vector<uint8_t> rgba) {
+  pixels_ = std::move(rgba);
+  pixels_.resize(static_cast<size_t>(width_) * height_ * 4, 255);
+  ++version_;
+}
+
+}  // namespace tf

@@ -1,0 +1,41 @@
+#pragma once
+// A texture: RGBA8 pixels on the CPU, uploaded by the windowed backend when first drawn.
+// A render target (the mini-map) has no CPU pixels; its image lives on the GPU.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tf {
+
+class Texture {
+ public:
+  Texture(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
+  // A render target of the given size.
+  static std::shared_ptr<Texture> render_target(int width, int height, std::string name = {});
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& name() const { return name_; }
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  bool is_render_target() const { return render_target_; }
+  // Bumped when the pixels change, so the GPU copy is refreshed.
+  uint32_t version() const { return version_; }
+  void set_pixels(std::vector<uint8_t> rgba);
+
+  // Backend data (the GL texture name in the windowed backend; 0 headless).
+  mutable uint32_t gpu_id = 0;
+  mutable uint32_t gpu_version = 0;
+
+ private:
+  int width_;
+  int height_;
+  std::vector<uint8_t> pixels_;
+  std::string name_;
+  bool render_target_ = false;
+  uint32_t version_ = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace tf
