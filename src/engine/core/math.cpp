@@ -83,8 +83,10 @@ Quat quat_lerp(const Quat& a, const Quat& b, float t) {
 }
 
 float quat_angle(const Quat& a, const Quat& b) {
-  float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.f);
-  return to_deg(2.f * std::acos(d));
+  // atan2 of the relative rotation stays precise for small angles, where acos does not.
+  Quat r = glm::inverse(glm::normalize(a)) * glm::normalize(b);
+  float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return to_deg(2.f * std::atan2(v, std::fabs(r.w)));
 }
 
 Quat rotate_towards(const Quat& from, const Quat& to, float max_degrees) {

@@ -199,7 +199,7 @@ void Console::update() {
       return;
     }
     if (r.wait_frames > 0) {
-      s.wait_frames = r.wait_frames + 1;  // counted down at the start of each following frame
+      s.wait_frames = r.wait_frames;  // counted down at the start of each following frame
       return;
     }
     if (r.wait_seconds > 0) {
