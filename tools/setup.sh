@@ -41,6 +41,13 @@ tf_build() {
   if [[ ! -f "$dir/CMakeCache.txt" ]] || [[ "${TF_WERROR:-0}" == 1 ]]; then
     cmake "${args[@]}" >/dev/null
   fi
-  cmake --build "$dir" -j "$(tf_jobs)"
+  # Quiet when all is well; the whole build log on failure.
+  local log="$dir/build.log"
+  [[ -f "$dir/tankfront" ]] || echo "tankfront: building ($kind); the first build takes a few minutes..." >&2
+  if ! cmake --build "$dir" -j "$(tf_jobs)" >"$log" 2>&1; then
+    grep -E "error|Error" "$log" | head -n 40 >&2
+    echo "tankfront: the $kind build failed; the full log is $log" >&2
+    return 1
+  fi
 }
 

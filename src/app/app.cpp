@@ -30,7 +30,8 @@ int run_app(int argc, char** argv) {
 
   std::unique_ptr<World> world = create_engine(config);
   if (!config.headless_reason.empty())
-    std::fprintf(stderr, "tankfront: %s, running headless.\n", config.headless_reason.c_str());
+    std::fprintf(stderr, "tankfront: %s, running headless%s.\n", config.headless_reason.c_str(),
+                 app.exec.empty() && config.max_seconds <= 0 ? " (Ctrl+C ends it)" : "");
   log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
 
   register_scenes(world->scenes());
