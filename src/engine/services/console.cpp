@@ -213,15 +213,15 @@ SceneObject* Console::object_arg(const std::string& selector, std::string& error
   return select_object(world_, selector, error);
 }
 
-Component* Console::component_arg(SceneObject& obj, const std::string& spec_text, std::string& field,
+Component* Console::component_arg(SceneObject& obj, const std::string& comp_dot_field, std::string& field,
                                   std::string& error) {
-  size_t dot = spec_text.find('.');
+  size_t dot = comp_dot_field.find('.');
   if (dot == std::string::npos) {
-    error = "expected Component.field, got '" + spec_text + "'";
+    error = "expected Component.field, got '" + comp_dot_field + "'";
     return nullptr;
   }
-  std::string type = spec_text.substr(0, dot);
-  field = spec_text.substr(dot + 1);
+  std::string type = comp_dot_field.substr(0, dot);
+  field = comp_dot_field.substr(dot + 1);
   Component* c = obj.get_component(type);
   if (!c) error = obj.path() + " has no component " + type;
   return c;
