@@ -1,0 +1,91 @@
+#include "game/battle/damage_manager_tank.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/audio/sound_source.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/world.h"
+#include "engine/services/log.h"
+#include "engine/ui/slider.h"
+#include "game/core/identifiers.h"
+#include "game/weapons/object_pool_manager_tank.h"
+#include "game/weapons/object_pool_tank.h"
+#include "game/weapons/weapon_system.h"
+
+namespace tf {
+
+TF_COMPONENT_TYPE(DamageManagerTank) {
+  t.field("Effect", &DamageManagerTank::Effect);
+  t.field("HP", &DamageManagerTank::HP);
+  t.field("LatestHit", &DamageManagerTank::LatestHit);
+  t.field("sd", &DamageManagerTank::sd);
+  t.field("EnemyHalfDie", &DamageManagerTank::EnemyHalfDie);
+  t.handler("ApplyDamage", static_cast<void (DamageManagerTank::*)(DamagePack)>(&DamageManagerTank::ApplyDamage));
+  t.handler("Dead", &DamageManagerTank::Dead);
+}
+
+const char* DamageManagerTank::health_box_name(int level) {
+  using namespace object_names;
+  static constexpr const char* kNames[] = {BlackTrack, ThunderTrack, BlackTrack,   GreenTank,
+                                           ThunderTrack, WarTank,    ThunderTrack, GrayTank,
+                                           ThunderTrack, BaseTank,   GrayTank};
+  if (level < 0 || level >= static_cast<int>(std::size(kNames))) return nullptr;
+  return kNames[level];
+}
+
+void DamageManagerTank::on_create() {
+  // A receiver made while a kill is pending erases it: the signal is a single flag.
+  Dm = false;
+  pool_object_ = get_component<ObjectPoolTank>();
+}
+
+void DamageManagerTank::ApplyDamage(DamagePack pack) {
+  if (HP < 0) return;
+  LatestHit = pack.Owner.get();
+  if (object().tag() != tags::Enemy) return;
+  // Saturating, so a huge hit on a huge HP can never overflow.
+  long long next = static_cast<long long>(HP) - pack.Damage;
+  HP = static_cast<int>(std::clamp<long long>(next, INT32_MIN, INT32_MAX));
+  if (HP >= 1 && HP <= 100) {
+    for (long long i = 0; i < static_cast<long long>(EnemyHalfDie.size()); ++i) {
+      EnemyHalfDie[i]->play();
+      log_info("halfdie");
+    }
+  }
+  sd->value = static_cast<float>(HP);
+  if (HP > 0) return;
+  Dm = true;
+  const char* box = health_box_name(prefs(world()).get_int(keys::CurrentLevels));
+  if (box && object().name() == box) {
+    log_info("destroy");
+    HealthBoxBool = true;
+  }
+  call_later("Dead", 0.1f);
+}
+
+void DamageManagerTank::ApplyDamage(int damage) {
+  if (HP < 0) return;
+  long long next = static_cast<long long>(HP) - damage;
+  HP = static_cast<int>(std::clamp<long long>(next, INT32_MIN, INT32_MAX));
+  if (HP <= 0) {
+    log_info("hi");
+    Dead();
+  }
+}
+
+void DamageManagerTank::Dead() {
+  world().destroy(&object());
+  if (SceneObject* effect = Effect.get()) {
+    Vec3 position = transform().position();
+    Quat rotation = transform().rotation();
+    ObjectPoolManagerTank* pool = WeaponSystem::Pool.get();
+    if (pool && effect->get_component<ObjectPoolTank>()) pool->Instantiate(effect, position, rotation);
+    else world().clone(*effect, position, rotation);
+  }
+  if (ObjectPoolTank* own = pool_object_.get()) own->Destroying();
+  else world().destroy(&object());
+  object().broadcast("OnDead");
+}
+
+}  // namespace tf

@@ -1,0 +1,50 @@
+#pragma once
+// DamageManagerTank: hit points of an enemy. Damage arrives through the "ApplyDamage" named-call
+// broadcast with a DamagePack; at 0 or below the receiver raises the kill signal (and, for the
+// level's health-box carrier, the health-box signal) that the battle flow manager consumes in
+// its next frame, and removes its object 0.1 s later, leaving its death effect.
+#include "engine/scene/component.h"
+#include "game/battle/damage_pack.h"
+
+namespace tf {
+
+class Slider;
+class SoundSource;
+class ObjectPoolTank;
+
+class DamageManagerTank : public Component {
+  TF_COMPONENT(DamageManagerTank)
+ public:
+  // Death effect template, cloned (or taken from the pool) where the receiver dies; may be empty.
+  Ref<SceneObject> Effect;
+  // Current hit points.
+  int HP = 500;
+  // The owner of the last pack that passed the first guard.
+  Ref<SceneObject> LatestHit;
+  // Health bar; its value follows HP. Required of every receiver tagged "Enemy".
+  Ref<Slider> sd;
+  // Played by every hit that leaves HP between 1 and 100.
+  Array<Ref<SoundSource>> EnemyHalfDie;
+
+  // Kill signal: set by a dying receiver tagged "Enemy", cleared by the battle flow manager.
+  static inline bool Dm = false;
+  // Health-box signal: set by the dying receiver that bears the level's health-box name.
+  static inline bool HealthBoxBool = false;
+
+  // The receiving end of the "ApplyDamage" broadcast.
+  virtual void ApplyDamage(DamagePack pack);
+  // The integer form: no tag check, no signals, no sounds, no health bar.
+  virtual void ApplyDamage(int damage);
+  // Removal: destroys the object, leaves the death effect, broadcasts "OnDead".
+  void Dead();
+
+  void on_create() override;
+
+  // The name whose death drops a health box in `level`, or nullptr for a level without one.
+  static const char* health_box_name(int level);
+
+ private:
+  Ref<ObjectPoolTank> pool_object_;
+};
+
+}  // namespace tf

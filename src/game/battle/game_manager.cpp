@@ -1,0 +1,216 @@
+#include "game/battle/game_manager.h"
+
+#include "engine/audio/sound_source.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/world.h"
+#include "engine/services/application.h"
+#include "engine/services/log.h"
+#include "engine/ui/label.h"
+#include "game/ads/ad_calls.h"
+#include "game/battle/damage_manager_tank.h"
+#include "game/core/identifiers.h"
+#include "game/core/progress_math.h"
+#include "game/menus/tank_selection.h"
+
+namespace tf {
+
+TF_COMPONENT_TYPE(GameManager) {
+  t.field("gamePlayEnvf", &GameManager::gamePlayEnvf);
+  t.field("cameraPWL", &GameManager::cameraPWL);
+  t.field("Levels", &GameManager::Levels);
+  t.field("Spawnpoint", &GameManager::Spawnpoint);
+  t.field("Players", &GameManager::Players);
+  t.field("PlayerImages", &GameManager::PlayerImages);
+  t.field("FlagImages", &GameManager::FlagImages);
+  t.field("WinPanel", &GameManager::WinPanel);
+  t.field("LoosePanel", &GameManager::LoosePanel);
+  t.field("PausePanel", &GameManager::PausePanel);
+  t.field("EnemyObj", &GameManager::EnemyObj);
+  t.field("Healthbox", &GameManager::Healthbox);
+  t.field("BaseEnemy", &GameManager::BaseEnemy);
+  t.field("PlaySound", &GameManager::PlaySound);
+  t.field("DieSound", &GameManager::DieSound);
+  t.field("NormalClick", &GameManager::NormalClick);
+  t.field("Image1", &GameManager::Image1);
+  t.field("PlayerName", &GameManager::PlayerName);
+  t.field("KillCount", &GameManager::KillCount);
+  t.field("KillPrice", &GameManager::KillPrice);
+  t.field("showlevelnumber", &GameManager::showlevelnumber);
+  t.handler("PauseFn", &GameManager::PauseFn);
+  t.handler("pauseFnTime", &GameManager::pauseFnTime);
+  t.handler("resumeFn", &GameManager::resumeFn);
+  t.handler("HomesFn", &GameManager::HomesFn);
+  t.handler("RestartFn", &GameManager::RestartFn);
+  t.handler("NextLevel", &GameManager::NextLevel);
+  t.handler("WinPanelFn", &GameManager::WinPanelFn);
+  t.handler("WinPanelFnTime", &GameManager::WinPanelFnTime);
+  t.handler("Image1False", &GameManager::Image1False);
+  t.handler("PlaySoundFn", &GameManager::PlaySoundFn);
+  t.handler("NormalClickFn", &GameManager::NormalClickFn);
+  t.handler("rateuslink", &GameManager::rateuslink);
+  t.handler("LevelsCompleted", &GameManager::LevelsCompleted);
+  t.handler("hidegameplayobjects", &GameManager::hidegameplayobjects);
+  t.handler("showgameplayobjects", &GameManager::showgameplayobjects);
+}
+
+namespace {
+
+// Indexed by the stored level, 0..10.
+constexpr GameManager::KillRow kKillTable[] = {
+    {2, 0, 1, 3},   {2, 2, 3, 3},   {3, 4, 5, 4},   {4, 6, 7, 5},   {3, 8, 9, 4},   {4, 10, 11, 5},
+    {4, 12, 13, 5}, {4, 14, 15, 5}, {4, 16, 17, 5}, {4, 18, 19, 5}, {4, 20, 21, 5},
+};
+
+void set_all(Array<Ref<SceneObject>>& list, bool active) {
+  for (long long i = 0; i < static_cast<long long>(list.size()); ++i) list[i]->set_active(active);
+}
+
+}  // namespace
+
+const GameManager::KillRow* GameManager::kill_row(int level) {
+  if (level < 0 || level >= static_cast<int>(std::size(kKillTable))) return nullptr;
+  return &kKillTable[level];
+}
+
+int GameManager::level() const { return prefs(world()).get_int(keys::CurrentLevels); }
+
+void GameManager::on_first_frame() {
+  world().set_time_scale(1);
+  call_later("PlaySoundFn", 0.8f);
+  set_all(Image1, false);
+  Players[TankSelection::countingR]->set_active(true);
+  SceneObject& spawn = *Spawnpoint[level()];
+  for (long long i = 0; i < static_cast<long long>(Players.size()); ++i)
+    Players[i]->transform().set_position_and_rotation(spawn.transform().position(), spawn.transform().rotation());
+  instace = this;
+  counterDM = 0;
+  PauseBool = false;
+  PrefStore& store = prefs(world());
+  if (!FlagImages.empty()) FlagImages[store.get_int(keys::FlagSet)]->set_active(true);
+  if (!PlayerImages.empty()) PlayerImages[store.get_int(keys::PlayerSet)]->set_active(true);
+  PlayerName->text = store.get_string(keys::playerName);
+  showlevelnumber->text = "Level : " + std::to_string(static_cast<long long>(level()) + 1);
+  ads::HideRectBanner();
+}
+
+void GameManager::on_frame() {
+  if (DamageManagerTank::Dm) count_kill();
+  if (DamageManagerTank::HealthBoxBool) drop_health_box();
+}
+
+void GameManager::count_kill() {
+  DieSound->play();
+  counterDM = progress::saturating_increment(counterDM);
+  set_all(Image1, true);
+  if (const KillRow* row = kill_row(level())) {
+    if (counterDM == row->switch_count) {
+      BaseEnemy[row->deactivate]->set_active(false);
+      BaseEnemy[row->activate]->set_active(true);
+    } else if (counterDM == row->win_count) {
+      call_later("WinPanelFn", 2);
+    }
+  }
+  DamageManagerTank::Dm = false;
+  call_later("Image1False", 2.1f);
+  log_info(counterDM);
+  log_info("hello");
+}
+
+void GameManager::drop_health_box() {
+  int lvl = level();
+  if (lvl < 0 || lvl > 11) return;  // no spot: the signal stays set
+  SceneObject& spot = *EnemyObj[lvl];
+  world().clone(*Healthbox[0], spot.transform().position(), spot.transform().rotation());
+  DamageManagerTank::HealthBoxBool = false;
+}
+
+void GameManager::PauseFn() {
+  PauseBool = true;
+  log_info("pausebtn");
+  world().set_time_scale(0);
+  PausePanel->set_active(true);
+  hidegameplayobjects();
+  ads::ShowRectBanner(AdPosition::BottomLeft);
+  ads::showVantorThanInterstitial();
+}
+
+void GameManager::pauseFnTime() { world().set_time_scale(0); }
+
+void GameManager::resumeFn() {
+  PauseBool = false;
+  world().set_time_scale(1);
+  PausePanel->set_active(false);
+  showgameplayobjects();
+  ads::HideRectBanner();
+}
+
+void GameManager::HomesFn() {
+  PauseBool = true;
+  world().set_time_scale(1);
+  world().load_scene(scenes::kMainMenuIndex);
+}
+
+void GameManager::RestartFn() {
+  world().set_time_scale(1);
+  world().load_scene(scenes::kBattleIndex);
+}
+
+void GameManager::NextLevel() {
+  PrefStore& store = prefs(world());
+  if (level() <= 10) {
+    store.set_int(keys::CurrentLevels, store.get_int(keys::UnlockLevels));
+    PauseBool = false;
+    world().set_time_scale(1);
+    // The battle has levels 0..10: after the last one is won there is no next battle, so the
+    // way on is the main menu (where every level button is then open).
+    int next = store.get_int(keys::CurrentLevels);
+    world().load_scene(next >= 0 && next <= progress::kLastLevel ? scenes::kBattleIndex : scenes::kMainMenuIndex);
+    return;
+  }
+  world().set_time_scale(1);
+  world().load_scene(scenes::kMainMenuIndex);
+}
+
+void GameManager::LevelsCompleted() {
+  PrefStore& store = prefs(world());
+  int current = level();
+  if (current > 10) return;
+  KillCount[0]->text = std::to_string(counterDM);
+  int cash = progress::add_cash(store.get_int(keys::KillPrice), progress::kill_pay(counterDM, 1000));
+  store.set_int(keys::KillPrice, cash);
+  KillPrice[0]->text = std::to_string(store.get_int(keys::KillPrice));
+  int unlocked = store.get_int(keys::UnlockLevels);
+  int raised = progress::unlock_after_win(current, unlocked);
+  if (raised != unlocked) store.set_int(keys::UnlockLevels, raised);
+}
+
+void GameManager::WinPanelFn() {
+  LevelsCompleted();
+  WinPanel->set_active(true);
+  call_later("WinPanelFnTime", 2);
+  hidegameplayobjects();
+  cameraPWL->set_active(true);
+  ads::ShowRectBanner(AdPosition::BottomLeft);
+  ads::showVantorThanInterstitial();
+}
+
+void GameManager::WinPanelFnTime() { world().set_time_scale(0); }
+
+void GameManager::Image1False() { set_all(Image1, false); }
+
+void GameManager::PlaySoundFn() { PlaySound->set_active(true); }
+
+void GameManager::NormalClickFn() { NormalClick->play(); }
+
+void GameManager::rateuslink(std::string url) { application(world()).open_url(url); }
+
+void GameManager::set_gameplay_objects(bool active) {
+  gamePlayEnvf->set_active(active);
+  Levels[level()]->set_active(active);
+  Players[TankSelection::countingR]->set_active(active);
+}
+
+void GameManager::hidegameplayobjects() { set_gameplay_objects(false); }
+void GameManager::showgameplayobjects() { set_gameplay_objects(true); }
+
+}  // namespace tf

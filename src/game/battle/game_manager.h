@@ -1,0 +1,84 @@
+#pragma once
+// GameManager: runs a battle from spawn to win. At start it places the chosen tank on the level's
+// spawn point and fills the battle labels; each frame it consumes the kill signal (counting the
+// kill and applying the level's kill table) and the health-box signal; its handlers pause,
+// resume, restart, go home, go to the next level and run the win sequence.
+#include <string>
+
+#include "engine/scene/component.h"
+
+namespace tf {
+
+class Label;
+class SoundSource;
+
+class GameManager : public Component {
+  TF_COMPONENT(GameManager)
+ public:
+  Ref<SceneObject> gamePlayEnvf;
+  Ref<SceneObject> cameraPWL;
+  Array<Ref<SceneObject>> Levels;
+  Array<Ref<SceneObject>> Spawnpoint;
+  Array<Ref<SceneObject>> Players;
+  Array<Ref<SceneObject>> PlayerImages;
+  Array<Ref<SceneObject>> FlagImages;
+  Ref<SceneObject> WinPanel;
+  Ref<SceneObject> LoosePanel;
+  Ref<SceneObject> PausePanel;
+  Array<Ref<SceneObject>> EnemyObj;
+  Array<Ref<SceneObject>> Healthbox;
+  Array<Ref<SceneObject>> BaseEnemy;
+  Ref<SceneObject> PlaySound;
+  Ref<SoundSource> DieSound;
+  Ref<SoundSource> NormalClick;
+  Array<Ref<SceneObject>> Image1;
+  Ref<Label> PlayerName;
+  Array<Ref<Label>> KillCount;
+  Array<Ref<Label>> KillPrice;
+  Ref<Label> showlevelnumber;
+
+  // The manager of the current battle.
+  static inline Ref<GameManager> instace;
+  // Kills counted in this battle.
+  static inline int counterDM = 0;
+  // Set by pausing, going home and defeat; read by the launchers' lock-on drawing.
+  static inline bool PauseBool = false;
+
+  // One row of the kill table: at `switch_count` kills BaseEnemy[deactivate] goes and
+  // BaseEnemy[activate] comes; at `win_count` the win panel is scheduled.
+  struct KillRow {
+    int switch_count;
+    int deactivate;
+    int activate;
+    int win_count;
+  };
+  // The row of a stored level index, or nullptr for a level without one.
+  static const KillRow* kill_row(int level);
+
+  void PauseFn();
+  void pauseFnTime();
+  void resumeFn();
+  void HomesFn();
+  void RestartFn();
+  void NextLevel();
+  void WinPanelFn();
+  void WinPanelFnTime();
+  void Image1False();
+  void PlaySoundFn();
+  void NormalClickFn();
+  void rateuslink(std::string url);
+  void LevelsCompleted();
+  void hidegameplayobjects();
+  void showgameplayobjects();
+
+  void on_first_frame() override;
+  void on_frame() override;
+
+ private:
+  void count_kill();
+  void drop_health_box();
+  void set_gameplay_objects(bool active);
+  int level() const;
+};
+
+}  // namespace tf

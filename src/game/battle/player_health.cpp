@@ -1,0 +1,80 @@
+#include "game/battle/player_health.h"
+
+#include "engine/physics/contact.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/world.h"
+#include "engine/services/log.h"
+#include "engine/ui/slider.h"
+#include "game/ads/ad_calls.h"
+#include "game/battle/game_manager.h"
+#include "game/core/identifiers.h"
+
+namespace tf {
+
+TF_COMPONENT_TYPE(PlayerHealth) {
+  t.field("PlayerSlider", &PlayerHealth::PlayerSlider);
+  t.field("CurrentHealth", &PlayerHealth::CurrentHealth);
+  t.field("HealthLowSound", &PlayerHealth::HealthLowSound);
+  t.field("DestroyParticles", &PlayerHealth::DestroyParticles);
+  t.field("obj1", &PlayerHealth::obj1);
+  t.field("JoyStatic", &PlayerHealth::JoyStatic);
+  t.field("FireBtn", &PlayerHealth::FireBtn);
+  t.field("ForceBool", &PlayerHealth::ForceBool);
+  t.handler("ShowFailPanel", &PlayerHealth::ShowFailPanel);
+  t.handler("FailTimeFn", &PlayerHealth::FailTimeFn);
+  t.handler("OnDestroyFn", &PlayerHealth::OnDestroyFn);
+}
+
+void PlayerHealth::on_first_frame() {
+  instance = this;
+  for (long long i = 0; i < static_cast<long long>(DestroyParticles.size()); ++i) DestroyParticles[i]->set_active(false);
+  JoyStatic->set_active(true);
+  FireBtn->set_active(true);
+  ForceBool = false;
+}
+
+void PlayerHealth::on_frame() {
+  if (!ForceBool) return;
+  RigidBody* body = obj1[0]->get_component<RigidBody>();
+  if (!body) return;
+  body->add_force(transform().up() * 1200.f);
+  body->set_mass(200);
+  log_info("force");
+}
+
+void PlayerHealth::on_collision_begin(const Collision& collision) {
+  if (!collision.object || collision.object->tag() != tags::newBullet || CurrentHealth <= 0) return;
+  int level = prefs(world()).get_int(keys::CurrentLevels);
+  CurrentHealth -= hit_cost(level);
+  log_info(level == 10 ? "Decrease 100%" : "Decrease 50%");
+  PlayerSlider->value = static_cast<float>(CurrentHealth);
+  if (CurrentHealth == 150) {
+    log_info("healthsound");
+    HealthLowSound->set_active(true);
+    return;
+  }
+  if (CurrentHealth >= 50) return;
+  // Defeat.
+  DestroyParticles[0]->set_active(true);
+  call_later("ShowFailPanel", 0.8f);
+  JoyStatic->set_active(false);
+  FireBtn->set_active(false);
+  GameManager::PauseBool = true;
+}
+
+void PlayerHealth::ShowFailPanel() {
+  world().set_time_scale(0);
+  GameManager& manager = *GameManager::instace;
+  manager.LoosePanel->set_active(true);
+  manager.hidegameplayobjects();
+  manager.cameraPWL->set_active(true);
+  ads::ShowRectBanner(AdPosition::BottomLeft);
+  ads::showInterstitialThanVantor();
+}
+
+void PlayerHealth::FailTimeFn() { world().set_time_scale(0); }
+
+void PlayerHealth::OnDestroyFn() { world().destroy(&object()); }
+
+}  // namespace tf

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "battle_fixture.h"
+
+namespace tf::testing {
+
+class GameManagerTest : public BattleFixture {};
+
+TEST_F(GameManagerTest, StartUpPlacesTheChosenTankAndFillsLabels) {
+  TankSelection::countingR = 3;
+  prefs(*world).write_all({{keys::PlayerSet, 2}, {keys::FlagSet, 7}, {keys::playerName, "Ada"}});
+  start_battle(10);
+  EXPECT_TRUE(gm->Players[3]->active_self());
+  EXPECT_FALSE(gm->Players[2]->active_self());
+  EXPECT_FLOAT_EQ(gm->Players[0]->transform().position().x, 100);  // every tank to spawn 10
+  EXPECT_TRUE(gm->PlayerImages[2]->active_self());
+  EXPECT_TRUE(gm->FlagImages[7]->active_self());
+  EXPECT_EQ(gm->PlayerName->text, "Ada");
+  EXPECT_EQ(gm->showlevelnumber->text, "Level : 11");
+  EXPECT_FALSE(gm->Image1[0]->active_self());
+  EXPECT_EQ(GameManager::instace.get(), gm);
+  EXPECT_EQ(GameManager::counterDM, 0);
+  step_seconds(0.9);
+  EXPECT_TRUE(gm->PlaySound->active_self());
+}
+
+// Every row of the kill table: the base switch at its count, the win 2 s after its count.
+class KillTable : public BattleFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KillTable, SwitchThenWin) {
+  int level = GetParam();
+  const GameManager::KillRow* row = GameManager::kill_row(level);
+  ASSERT_NE(row, nullptr);
+  start_battle(level);
+  for (int k = 1; k < row->switch_count; ++k) kill();
+  EXPECT_FALSE(gm->BaseEnemy[row->activate]->active_self());
+  gm->BaseEnemy[row->deactivate]->set_active(true);
+  kill();
+  EXPECT_FALSE(gm->BaseEnemy[row->deactivate]->active_self());
+  EXPECT_TRUE(gm->BaseEnemy[row->activate]->active_self());
+  for (int k = row->switch_count + 1; k <= row->win_count; ++k) kill();
+  EXPECT_EQ(GameManager::counterDM, row->win_count);
+  step_seconds(1.9);
+  EXPECT_FALSE(gm->WinPanel->active_self());
+  step_seconds(0.2);
+  EXPECT_TRUE(gm->WinPanel->active_self());
+  EXPECT_TRUE(gm->cameraPWL->active_self());
+  EXPECT_FALSE(gm->gamePlayEnvf->active_self());
+  EXPECT_EQ(gm->KillCount[0]->text, std::to_string(row->win_count));
+  step_seconds(2.1);
+  EXPECT_EQ(world->time().time_scale, 0) << "the battle freezes 2 s after the win panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, KillTable, ::testing::Range(0, 11));
+
+TEST_F(GameManagerTest, WinCreditsCashAndUnlocksWithoutLowering) {
+  prefs(*world).write_all({{keys::KillPrice, 500}, {keys::UnlockLevels, 0}});
+  start_battle(0);
+  for (int k = 0; k < 3; ++k) kill();
+  step_seconds(2.1);
+  EXPECT_EQ(prefs(*world).get_int(keys::KillPrice), 3500);
+  EXPECT_EQ(gm->KillPrice[0]->text, "3500");
+  EXPECT_EQ(gm->KillCount[0]->text, "3");
+  EXPECT_EQ(prefs(*world).get_int(keys::UnlockLevels), 1);
+  // Replaying an early level never lowers the unlock; winning the last level unlocks 11.
+  prefs(*world).write_all({{keys::UnlockLevels, 6}, {keys::CurrentLevels, 3}});
+  gm->LevelsCompleted();
+  EXPECT_EQ(prefs(*world).get_int(keys::UnlockLevels), 6);
+  prefs(*world).set_int(keys::CurrentLevels, 10);
+  gm->LevelsCompleted();
+  EXPECT_EQ(prefs(*world).get_int(keys::UnlockLevels), 11);
+  // A stored cash near the 32-bit limit saturates instead of overflowing.
+  prefs(*world).set_int(keys::KillPrice, INT32_MAX - 10);
+  gm->LevelsCompleted();
+  EXPECT_EQ(prefs(*world).get_int(keys::KillPrice), INT32_MAX);
+}
+
+TEST_F(GameManagerTest, KillImagesFlashAndEachKillSchedulesItsOwnHide) {
+  start_battle(5);
+  kill();
+  EXPECT_TRUE(gm->Image1[0]->active_self());
+  step_seconds(1.0);
+  kill();
+  step_seconds(1.15);  // the first kill's hide lands 2.1 s after it
+  EXPECT_FALSE(gm->Image1[0]->active_self());
+  EXPECT_TRUE(log_has("hello"));
+}
+
+TEST_F(GameManagerTest, TwoKillsBeforeAFrameCountAsOne) {
+  start_battle(5);
+  DamageManagerTank::Dm = true;
+  DamageManagerTank::Dm = true;
+  step();
+  EXPECT_EQ(GameManager::counterDM, 1);
+}
+
+TEST_F(GameManagerTest, HealthBoxDropsAtTheLevelSpot) {
+  start_battle(2);
+  DamageManagerTank::HealthBoxBool = true;
+  step();
+  EXPECT_FALSE(DamageManagerTank::HealthBoxBool);
+  SceneObject* box = world->find_with_tag(tags::Healthbox);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->transform().position(), gm->EnemyObj[2]->transform().position());
+  prefs(*world).set_int(keys::CurrentLevels, 12);
+  DamageManagerTank::HealthBoxBool = true;
+  step();
+  EXPECT_TRUE(DamageManagerTank::HealthBoxBool) << "no spot for level 12: the signal stays set";
+}
+
+TEST_F(GameManagerTest, PauseResumeAndWaysOut) {
+  start_battle(1);
+  gm->PauseFn();
+  EXPECT_TRUE(GameManager::PauseBool);
+  EXPECT_EQ(world->time().time_scale, 0);
+  EXPECT_TRUE(gm->PausePanel->active_self());
+  EXPECT_FALSE(gm->Players[0]->active_self());
+  EXPECT_TRUE(log_has("pausebtn"));
+  gm->resumeFn();
+  EXPECT_FALSE(GameManager::PauseBool);
+  EXPECT_EQ(world->time().time_scale, 1);
+  EXPECT_TRUE(gm->Players[0]->active_self());
+  EXPECT_TRUE(gm->Levels[1]->active_self());
+}
+
+TEST_F(GameManagerTest, NextLevelStoresTheUnlockedLevel) {
+  world->scenes().add(1, "MainMenu", [](World& w) { w.create_object("Menu"); });
+  world->scenes().add(2, "Battle", [](World& w) { w.create_object("Battle"); });
+  prefs(*world).set_int(keys::UnlockLevels, 6);
+  start_battle(3);
+  gm->NextLevel();
+  EXPECT_EQ(prefs(*world).get_int(keys::CurrentLevels), 6);
+  step();
+  EXPECT_EQ(world->active_scene_name(), "Battle");
+}
+
+TEST_F(GameManagerTest, NextLevelAfterTheLastGoesToTheMenu) {
+  world->scenes().add(1, "MainMenu", [](World& w) { w.create_object("Menu"); });
+  world->scenes().add(2, "Battle", [](World& w) { w.create_object("Battle"); });
+  prefs(*world).set_int(keys::UnlockLevels, 11);
+  start_battle(10);
+  gm->NextLevel();
+  EXPECT_EQ(prefs(*world).get_int(keys::CurrentLevels), 11);
+  step();
+  EXPECT_EQ(world->active_scene_name(), "MainMenu");
+  EXPECT_EQ(world->time().time_scale, 1);
+}
+
+}  // namespace tf::testing
