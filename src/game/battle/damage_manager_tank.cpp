@@ -34,9 +34,14 @@ const char* DamageManagerTank::health_box_name(int level) {
   return kNames[level];
 }
 
+void DamageManagerTank::raise_kill() {
+  Dm = true;
+  if (KillsPending < INT32_MAX) ++KillsPending;
+}
+
 void DamageManagerTank::on_create() {
-  // A receiver made while a kill is pending erases it: the signal is a single flag.
-  Dm = false;
+  // A pending kill is left alone: a receiver appearing must not erase another's death. The
+  // battle's start-up clears what an earlier battle left.
   pool_object_ = get_component<ObjectPoolTank>();
 }
 
@@ -54,8 +59,13 @@ void DamageManagerTank::ApplyDamage(DamagePack pack) {
     }
   }
   sd->value = static_cast<float>(HP);
-  if (HP > 0) return;
-  Dm = true;
+  if (HP > 0) {
+    kill_raised_ = false;
+    return;
+  }
+  if (kill_raised_) return;  // already dying: one death, one kill
+  kill_raised_ = true;
+  raise_kill();
   const char* box = health_box_name(prefs(world()).get_int(keys::CurrentLevels));
   if (box && object().name() == box) {
     log_info("destroy");

@@ -28,6 +28,8 @@ class DamageManagerTank : public Component {
 
   // Kill signal: set by a dying receiver tagged "Enemy", cleared by the battle flow manager.
   static inline bool Dm = false;
+  // Kills raised since the manager last looked, so deaths in the same frame are each counted.
+  static inline int KillsPending = 0;
   // Health-box signal: set by the dying receiver that bears the level's health-box name.
   static inline bool HealthBoxBool = false;
 
@@ -42,9 +44,13 @@ class DamageManagerTank : public Component {
 
   // The name whose death drops a health box in `level`, or nullptr for a level without one.
   static const char* health_box_name(int level);
+  // Raises the kill signal for one death.
+  static void raise_kill();
 
  private:
   Ref<ObjectPoolTank> pool_object_;
+  // The kill of this receiver was raised; a later hit at exactly 0 does not raise another.
+  bool kill_raised_ = false;
 };
 
 }  // namespace tf

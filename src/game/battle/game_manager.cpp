@@ -1,5 +1,8 @@
 #include "game/battle/game_manager.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/audio/sound_source.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
@@ -72,14 +75,25 @@ const GameManager::KillRow* GameManager::kill_row(int level) {
   return &kKillTable[level];
 }
 
-int GameManager::level() const { return prefs(world()).get_int(keys::CurrentLevels); }
-
 void GameManager::on_first_frame() {
+  // A stored level or tank outside the battle's range (older data, a hand-edited file) plays
+  // the nearest valid one.
+  auto lvl = progress::nearest_level(prefs(world()).get_int(keys::CurrentLevels));
+  if (lvl.clamped) log_warning("stored level is outside 0..10; playing level ", lvl.value);
+  level_ = lvl.value;
+  auto tank = progress::nearest_tank(TankSelection::countingR);
+  if (tank.clamped) log_warning("selected tank is outside 0..9; using tank ", tank.value);
+  tank_ = tank.value;
+  win_pending_ = false;
+  defeated_ = false;
+  // Kills raised before this battle started belong to no battle.
+  DamageManagerTank::Dm = false;
+  DamageManagerTank::KillsPending = 0;
   world().set_time_scale(1);
   call_later("PlaySoundFn", 0.8f);
   set_all(Image1, false);
-  Players[TankSelection::countingR]->set_active(true);
-  SceneObject& spawn = *Spawnpoint[level()];
+  Players[tank_]->set_active(true);
+  SceneObject& spawn = *Spawnpoint[level_];
   for (long long i = 0; i < static_cast<long long>(Players.size()); ++i)
     Players[i]->transform().set_position_and_rotation(spawn.transform().position(), spawn.transform().rotation());
   instace = this;
@@ -89,35 +103,45 @@ void GameManager::on_first_frame() {
   if (!FlagImages.empty()) FlagImages[store.get_int(keys::FlagSet)]->set_active(true);
   if (!PlayerImages.empty()) PlayerImages[store.get_int(keys::PlayerSet)]->set_active(true);
   PlayerName->text = store.get_string(keys::playerName);
-  showlevelnumber->text = "Level : " + std::to_string(static_cast<long long>(level()) + 1);
+  showlevelnumber->text = "Level : " + std::to_string(level_ + 1);
   ads::HideRectBanner();
 }
 
 void GameManager::on_frame() {
-  if (DamageManagerTank::Dm) count_kill();
+  // Every death since the last frame counts, each with its own sound, flash, table step and pay.
+  int kills = std::max(DamageManagerTank::KillsPending, DamageManagerTank::Dm ? 1 : 0);
+  DamageManagerTank::KillsPending = 0;
+  DamageManagerTank::Dm = false;
+  for (int i = 0; i < kills; ++i) count_kill();
   if (DamageManagerTank::HealthBoxBool) drop_health_box();
+}
+
+bool GameManager::try_defeat() {
+  if (win_pending_ || defeated_) return false;
+  defeated_ = true;
+  return true;
 }
 
 void GameManager::count_kill() {
   DieSound->play();
   counterDM = progress::saturating_increment(counterDM);
   set_all(Image1, true);
-  if (const KillRow* row = kill_row(level())) {
+  if (const KillRow* row = kill_row(level_)) {
     if (counterDM == row->switch_count) {
       BaseEnemy[row->deactivate]->set_active(false);
       BaseEnemy[row->activate]->set_active(true);
-    } else if (counterDM == row->win_count) {
+    } else if (counterDM == row->win_count && !defeated_) {
+      win_pending_ = true;
       call_later("WinPanelFn", 2);
     }
   }
-  DamageManagerTank::Dm = false;
   call_later("Image1False", 2.1f);
   log_info(counterDM);
   log_info("hello");
 }
 
 void GameManager::drop_health_box() {
-  int lvl = level();
+  int lvl = prefs(world()).get_int(keys::CurrentLevels);
   if (lvl < 0 || lvl > 11) return;  // no spot: the signal stays set
   SceneObject& spot = *EnemyObj[lvl];
   world().clone(*Healthbox[0], spot.transform().position(), spot.transform().rotation());
@@ -157,14 +181,14 @@ void GameManager::RestartFn() {
 
 void GameManager::NextLevel() {
   PrefStore& store = prefs(world());
-  if (level() <= 10) {
-    store.set_int(keys::CurrentLevels, store.get_int(keys::UnlockLevels));
+  int next = store.get_int(keys::UnlockLevels);
+  // The battle has levels 0..10: once the last is won there is no next battle, so the way on is
+  // the main menu (where every level button is then open), and no level past 10 is stored.
+  if (level_ <= progress::kLastLevel && next >= progress::kFirstLevel && next <= progress::kLastLevel) {
+    store.set_int(keys::CurrentLevels, next);
     PauseBool = false;
     world().set_time_scale(1);
-    // The battle has levels 0..10: after the last one is won there is no next battle, so the
-    // way on is the main menu (where every level button is then open).
-    int next = store.get_int(keys::CurrentLevels);
-    world().load_scene(next >= 0 && next <= progress::kLastLevel ? scenes::kBattleIndex : scenes::kMainMenuIndex);
+    world().load_scene(scenes::kBattleIndex);
     return;
   }
   world().set_time_scale(1);
@@ -173,7 +197,7 @@ void GameManager::NextLevel() {
 
 void GameManager::LevelsCompleted() {
   PrefStore& store = prefs(world());
-  int current = level();
+  int current = level_;
   if (current > 10) return;
   KillCount[0]->text = std::to_string(counterDM);
   int cash = progress::add_cash(store.get_int(keys::KillPrice), progress::kill_pay(counterDM, 1000));
@@ -185,6 +209,7 @@ void GameManager::LevelsCompleted() {
 }
 
 void GameManager::WinPanelFn() {
+  if (defeated_) return;  // the tank was lost while the win was pending
   LevelsCompleted();
   WinPanel->set_active(true);
   call_later("WinPanelFnTime", 2);
@@ -206,8 +231,8 @@ void GameManager::rateuslink(std::string url) { application(world()).open_url(ur
 
 void GameManager::set_gameplay_objects(bool active) {
   gamePlayEnvf->set_active(active);
-  Levels[level()]->set_active(active);
-  Players[TankSelection::countingR]->set_active(active);
+  Levels[level_]->set_active(active);
+  Players[tank_]->set_active(active);
 }
 
 void GameManager::hidegameplayobjects() { set_gameplay_objects(false); }

@@ -55,6 +55,16 @@ class GameManager : public Component {
   // The row of a stored level index, or nullptr for a level without one.
   static const KillRow* kill_row(int level);
 
+  // A battle ends once: the first of a win reaching its count and a defeat wins.
+  bool win_pending() const { return win_pending_; }
+  bool defeated() const { return defeated_; }
+  // Player health asks before it runs the defeat; false once the battle is decided.
+  bool try_defeat();
+  // The level this battle plays (the stored one, moved into 0..10 at start-up).
+  int level() const { return level_; }
+  // The garage index of the player's tank (countingR, moved into 0..9 at start-up).
+  int tank() const { return tank_; }
+
   void PauseFn();
   void pauseFnTime();
   void resumeFn();
@@ -78,7 +88,10 @@ class GameManager : public Component {
   void count_kill();
   void drop_health_box();
   void set_gameplay_objects(bool active);
-  int level() const;
+  int level_ = 0;
+  int tank_ = 0;
+  bool win_pending_ = false;
+  bool defeated_ = false;
 };
 
 }  // namespace tf

@@ -45,7 +45,8 @@ void PlayerHealth::on_frame() {
 
 void PlayerHealth::on_collision_begin(const Collision& collision) {
   if (!collision.object || collision.object->tag() != tags::newBullet || CurrentHealth <= 0) return;
-  int level = prefs(world()).get_int(keys::CurrentLevels);
+  GameManager* manager = GameManager::instace.get();
+  int level = manager ? manager->level() : prefs(world()).get_int(keys::CurrentLevels);
   CurrentHealth -= hit_cost(level);
   log_info(level == 10 ? "Decrease 100%" : "Decrease 50%");
   PlayerSlider->value = static_cast<float>(CurrentHealth);
@@ -55,7 +56,9 @@ void PlayerHealth::on_collision_begin(const Collision& collision) {
     return;
   }
   if (CurrentHealth >= 50) return;
-  // Defeat.
+  // Defeat, once per battle, and not when the win is already pending.
+  if (defeated_ || (manager && !manager->try_defeat())) return;
+  defeated_ = true;
   DestroyParticles[0]->set_active(true);
   call_later("ShowFailPanel", 0.8f);
   JoyStatic->set_active(false);

@@ -40,6 +40,9 @@ class PlayerHealth : public Component {
 
   // Health taken by one hit at `level`.
   static int hit_cost(int level) { return level == 10 ? 100 : 50; }
+
+ private:
+  bool defeated_ = false;
 };
 
 }  // namespace tf

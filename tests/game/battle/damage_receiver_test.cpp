@@ -52,9 +52,10 @@ TEST_F(DamageReceiver, OverkillIgnoresFurtherHitsButExactZeroStillTakesThem) {
   auto* b = enemy("B");
   hit(b, 500);
   DamageManagerTank::Dm = false;
+  DamageManagerTank::KillsPending = 0;
   hit(b, 10);
-  EXPECT_EQ(b->HP, -10);
-  EXPECT_TRUE(DamageManagerTank::Dm) << "a receiver at exactly 0 dies again";
+  EXPECT_EQ(b->HP, -10) << "a receiver at exactly 0 still takes hits";
+  EXPECT_FALSE(DamageManagerTank::Dm) << "but its one death is counted once";
 }
 
 TEST_F(DamageReceiver, HealthBoxNameDependsOnTheLevel) {
@@ -82,10 +83,11 @@ TEST_F(DamageReceiver, OnlyEnemiesTakeDamage) {
   EXPECT_FALSE(DamageManagerTank::Dm);
 }
 
-TEST_F(DamageReceiver, CreatingAReceiverErasesAPendingKill) {
-  DamageManagerTank::Dm = true;
+TEST_F(DamageReceiver, CreatingAReceiverKeepsAPendingKill) {
+  DamageManagerTank::raise_kill();
   enemy();
-  EXPECT_FALSE(DamageManagerTank::Dm);
+  EXPECT_TRUE(DamageManagerTank::Dm);
+  EXPECT_EQ(DamageManagerTank::KillsPending, 1);
 }
 
 TEST_F(DamageReceiver, DeathLeavesTheEffectAndConsoleIntsBecomePacks) {
@@ -183,6 +185,37 @@ TEST_F(PlayerHealthTest, WarningAtOneFiftyAndDefeatBelowFifty) {
   EXPECT_TRUE(gm->cameraPWL->active_self());
   hit();
   EXPECT_EQ(ph->CurrentHealth, 0) << "hits at 0 are ignored";
+}
+
+TEST_F(PlayerHealthTest, ABattleEndsOnce) {
+  start_battle(0);
+  tank(0);
+  ph->CurrentHealth = 60;  // as after a refill to a maximum that is not a multiple of 50
+  hit();
+  EXPECT_EQ(ph->CurrentHealth, 10);
+  EXPECT_TRUE(gm->defeated());
+  hit();  // still above 0: the defeat is not repeated
+  step_seconds(2);
+  EXPECT_EQ(log_count(LogLevel::Error), 0u);
+  EXPECT_TRUE(gm->LoosePanel->active_self());
+  // A win reached after the defeat shows no win panel.
+  for (int k = 0; k < 3; ++k) DamageManagerTank::raise_kill();
+  world->set_time_scale(1);
+  step_seconds(2.5);
+  EXPECT_FALSE(gm->WinPanel->active_self());
+}
+
+TEST_F(PlayerHealthTest, APendingWinBlocksTheDefeat) {
+  start_battle(0);
+  tank(0);
+  for (int k = 0; k < 3; ++k) kill();
+  ASSERT_TRUE(gm->win_pending());
+  ph->CurrentHealth = 50;
+  hit();
+  EXPECT_FALSE(gm->defeated());
+  step_seconds(2.1);
+  EXPECT_TRUE(gm->WinPanel->active_self());
+  EXPECT_FALSE(gm->LoosePanel->active_self());
 }
 
 TEST_F(PlayerHealthTest, LastLevelCostsAHundredAndNeverWarns) {

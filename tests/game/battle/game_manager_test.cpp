@@ -86,12 +86,29 @@ TEST_F(GameManagerTest, KillImagesFlashAndEachKillSchedulesItsOwnHide) {
   EXPECT_TRUE(log_has("hello"));
 }
 
-TEST_F(GameManagerTest, TwoKillsBeforeAFrameCountAsOne) {
-  start_battle(5);
-  DamageManagerTank::Dm = true;
-  DamageManagerTank::Dm = true;
+TEST_F(GameManagerTest, DeathsInTheSameFrameAreEachCounted) {
+  start_battle(0);
+  DamageManagerTank::raise_kill();
+  DamageManagerTank::raise_kill();
   step();
-  EXPECT_EQ(GameManager::counterDM, 1);
+  EXPECT_EQ(GameManager::counterDM, 2);
+  EXPECT_TRUE(gm->BaseEnemy[1]->active_self()) << "the table step ran for the second kill";
+}
+
+TEST_F(GameManagerTest, KillsPendingFromAnEarlierBattleDoNotCarryOver) {
+  DamageManagerTank::raise_kill();
+  start_battle(0);
+  EXPECT_EQ(GameManager::counterDM, 0);
+}
+
+TEST_F(GameManagerTest, StoredLevelOutsideTheRangePlaysTheNearest) {
+  TankSelection::countingR = 42;
+  start_battle(15);
+  EXPECT_EQ(gm->level(), 10);
+  EXPECT_EQ(gm->showlevelnumber->text, "Level : 11");
+  EXPECT_TRUE(gm->Players[9]->active_self());
+  EXPECT_EQ(log_count(LogLevel::Warning), 2u);
+  EXPECT_EQ(log_count(LogLevel::Error), 0u);
 }
 
 TEST_F(GameManagerTest, HealthBoxDropsAtTheLevelSpot) {
