@@ -1,6 +1,7 @@
 #include "scenes/scene_list.h"
 
 #include "engine/scene/world.h"
+#include "scenes/test_battle/test_battle_scene.h"
 
 namespace tf {
 
@@ -16,6 +17,9 @@ void build_loader(World& world) {
 
 }  // namespace
 
-void register_scenes(SceneRegistry& registry) { registry.add(0, "Loader", build_loader); }
+void register_scenes(SceneRegistry& registry) {
+  registry.add(0, "Loader", build_loader);
+  registry.add(kTestBattleIndex, kTestBattleName, build_test_battle);
+}
 
 }  // namespace tf
