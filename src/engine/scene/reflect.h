@@ -371,6 +371,23 @@ class TypeBuilder {
     return *this;
   }
 
+  // Declares a static field (one value for the whole program) for the console; cloning leaves
+  // it alone.
+  template <typename T>
+  TypeBuilder& static_field(std::string name, T* variable) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type_name = FieldTraits<T>::name();
+    f.get = [variable](const Component&) { return FieldTraits<T>::to_text(*variable); };
+    f.set = [variable](Component&, std::string_view s, const FieldContext& ctx) {
+      return FieldTraits<T>::from_text(*variable, s, ctx);
+    };
+    f.copy = [](const Component&, Component&, const FieldContext&) {};
+    f.contains = [variable](const Component&, const void* where) { return where == variable; };
+    replace_or_add(type_.fields_, std::move(f));
+    return *this;
+  }
+
   // Declares a handler callable by name: no argument, or one int, float, string or record.
   template <typename Owner>
   TypeBuilder& handler(std::string name, void (Owner::*fn)()) {

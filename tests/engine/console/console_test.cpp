@@ -9,6 +9,7 @@ class Target : public Component {
   TF_COMPONENT(Target)
  public:
   int hp = 100;
+  static inline int kills = 0;
   float speed = 2.5f;
   std::string title = "tank";
   Ref<SceneObject> aim;
@@ -22,6 +23,7 @@ TF_COMPONENT_TYPE(Target) {
   t.field("speed", &Target::speed);
   t.field("title", &Target::title);
   t.field("aim", &Target::aim);
+  t.static_field("kills", &Target::kills);
   t.handler("Damage", &Target::Damage);
   t.handler("Reset", &Target::Reset);
   t.handler("Rename", &Target::Rename);
@@ -86,6 +88,7 @@ TEST_F(ConsoleTest, FieldsReadWriteAndAssert) {
       {"assert name:Tank Target.nope == 1", false},  {"assert name:Nobody Target.hp == 1", false},
       {"set name:Tank Target.hp lots", false},       {"set name:Tank Target.hp 99999999999", false},
       {"assert name:Tank Target.enabled == true", true},
+      {"set name:Tank Target.kills 4", true},        {"assert name:Tank Target.kills == 4", true},
   };
   for (auto& c : cases) EXPECT_EQ(run(c.line).ok, c.ok) << c.line;
 }
