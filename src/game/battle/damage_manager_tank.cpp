@@ -21,6 +21,8 @@ TF_COMPONENT_TYPE(DamageManagerTank) {
   t.field("LatestHit", &DamageManagerTank::LatestHit);
   t.field("sd", &DamageManagerTank::sd);
   t.field("EnemyHalfDie", &DamageManagerTank::EnemyHalfDie);
+  t.static_field("Dm", &DamageManagerTank::Dm);
+  t.static_field("HealthBoxBool", &DamageManagerTank::HealthBoxBool);
   t.handler("ApplyDamage", static_cast<void (DamageManagerTank::*)(DamagePack)>(&DamageManagerTank::ApplyDamage));
   t.handler("Dead", &DamageManagerTank::Dead);
 }

@@ -39,6 +39,8 @@ TF_COMPONENT_TYPE(GameManager) {
   t.field("KillCount", &GameManager::KillCount);
   t.field("KillPrice", &GameManager::KillPrice);
   t.field("showlevelnumber", &GameManager::showlevelnumber);
+  t.static_field("counterDM", &GameManager::counterDM);
+  t.static_field("PauseBool", &GameManager::PauseBool);
   t.handler("PauseFn", &GameManager::PauseFn);
   t.handler("pauseFnTime", &GameManager::pauseFnTime);
   t.handler("resumeFn", &GameManager::resumeFn);
