@@ -7,9 +7,9 @@ namespace tf {
 
 namespace {
 // A template is known by its handle, which no later object ever reuses.
-uint64_t template_key(const SceneObject* prefab) {
-  if (!prefab) return 0;
-  Handle h = prefab->handle();
+uint64_t template_key(const SceneObject* template_object) {
+  if (!template_object) return 0;
+  Handle h = template_object->handle();
   return (uint64_t{h.generation} << 32) | h.index;
 }
 }  // namespace
@@ -21,31 +21,33 @@ void ObjectPoolManagerTank::on_first_frame() {
   used_exists_ = true;
 }
 
-SceneObject* ObjectPoolManagerTank::Instantiate(SceneObject* prefab, const Vec3& position, const Quat& rotation) {
-  return Instantiate(prefab, position, rotation, -1);
+SceneObject* ObjectPoolManagerTank::Instantiate(SceneObject* template_object, const Vec3& position,
+                                                const Quat& rotation) {
+  return Instantiate(template_object, position, rotation, -1);
 }
 
-SceneObject* ObjectPoolManagerTank::Instantiate(SceneObject* prefab, const Vec3& position, const Quat& rotation,
-                                                float lifeTime) {
-  if (!used_exists_ || !prefab) return nullptr;
-  if (ObjectPoolTank* reused = take_free(*prefab)) {
-    reused->OnSpawn(position, prefab->transform().local_scale(), rotation, prefab, lifeTime);
+SceneObject* ObjectPoolManagerTank::Instantiate(SceneObject* template_object, const Vec3& position,
+                                                const Quat& rotation, float lifeTime) {
+  if (!used_exists_ || !template_object) return nullptr;
+  const Transform& source = template_object->transform();
+  if (ObjectPoolTank* reused = take_free(*template_object)) {
+    reused->OnSpawn(position, source.local_scale(), rotation, template_object, lifeTime);
     return &reused->object();
   }
-  SceneObject* clone = world().clone(*prefab, position, prefab->transform().rotation());
+  SceneObject* clone = world().clone(*template_object, position, source.rotation());
   if (ObjectPoolTank* copy = clone->get_component<ObjectPoolTank>()) {
     copy->pool_ = this;
     copy->pool_epoch_ = epoch_;
     copy->pool_index_ = static_cast<uint32_t>(usedObject.size());
     copy->filed_key_ = 0;
     usedObject.emplace_back(copy);
-    copy->OnSpawn(position, clone->transform().local_scale(), rotation, prefab, lifeTime);
+    copy->OnSpawn(position, clone->transform().local_scale(), rotation, template_object, lifeTime);
   }
   return clone;
 }
 
-ObjectPoolTank* ObjectPoolManagerTank::take_free(SceneObject& prefab) {
-  auto it = free_.find(template_key(&prefab));
+ObjectPoolTank* ObjectPoolManagerTank::take_free(SceneObject& template_object) {
+  auto it = free_.find(template_key(&template_object));
   if (it == free_.end()) return nullptr;
   FreeSlotSet& slots = it->second;
   // Entries that went stale since they were filed (destroyed, or spawned or re-templated by
@@ -56,7 +58,8 @@ ObjectPoolTank* ObjectPoolManagerTank::take_free(SceneObject& prefab) {
     if (!copy) continue;
     copy->filed_key_ = 0;
     // An object whose destruction is already requested is gone by the end of this frame.
-    if (copy->object().is_destroy_marked() || copy->Active || copy->Prefab.get() != &prefab) continue;
+    if (copy->object().is_destroy_marked() || copy->Active) continue;
+    if (copy->Prefab.get() != &template_object) continue;
     return copy;
   }
   return nullptr;

@@ -3,10 +3,14 @@
 // it clones stays in `usedObject` (cloning order) until ClearPool(). A request for a template
 // reuses that template's oldest free copy, else clones a new one.
 //
-// Free copies are indexed per template: each template has a FreeSlotSet of the usedObject
-// positions of its released copies, so an acquire takes the lowest position (the copy cloned
-// first, exactly the copy a walk of usedObject from the oldest entry would find) and a release
-// files its copy back, each in a few word operations, however many objects are pooled.
+// A request does not walk usedObject. Free copies are indexed per template: each template has a
+// FreeSlotSet of the usedObject positions of its released copies, so an acquire takes the lowest
+// position (the copy cloned first: exactly the copy a walk of usedObject from the oldest entry
+// would find) and a release files its copy back, each in a few word operations however many
+// objects are pooled. Two consequences of indexing rather than walking:
+//  - a copy counts as free when it was released through Destroying(); writing its Active field
+//    by hand (console) does not file it;
+//  - a copy whose destruction is requested is not handed out again in the frame before it goes.
 #include <cstdint>
 #include <unordered_map>
 
@@ -20,12 +24,13 @@ class ObjectPoolTank;
 class ObjectPoolManagerTank : public Component {
   TF_COMPONENT(ObjectPoolManagerTank)
  public:
-  // A scene object spawned from `prefab` (a template object) at `position` with `rotation`, or
-  // nullptr before this manager's first frame or for an empty template. `lifeTime` in seconds;
-  // -1 keeps the object's own LifeTime. A template without ObjectPoolTank is cloned every time
-  // and never tracked.
-  SceneObject* Instantiate(SceneObject* prefab, const Vec3& position, const Quat& rotation, float lifeTime);
-  SceneObject* Instantiate(SceneObject* prefab, const Vec3& position, const Quat& rotation);
+  // A scene object spawned from the template object at `position` with `rotation`, or nullptr
+  // before this manager's first frame or for an empty template. `lifeTime` in seconds; -1 keeps
+  // the object's own LifeTime. A template without ObjectPoolTank is cloned every time and never
+  // tracked.
+  SceneObject* Instantiate(SceneObject* template_object, const Vec3& position, const Quat& rotation,
+                           float lifeTime);
+  SceneObject* Instantiate(SceneObject* template_object, const Vec3& position, const Quat& rotation);
   // Forgets every pooled object; the objects are neither deactivated nor destroyed.
   void ClearPool();
 
@@ -42,7 +47,7 @@ class ObjectPoolManagerTank : public Component {
   void file_free(ObjectPoolTank& copy);
   void unfile(ObjectPoolTank& copy);
   bool owns(const ObjectPoolTank& copy) const;
-  ObjectPoolTank* take_free(SceneObject& prefab);
+  ObjectPoolTank* take_free(SceneObject& template_object);
 
   Array<Ref<ObjectPoolTank>> usedObject;
   bool used_exists_ = false;

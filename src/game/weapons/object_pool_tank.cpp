@@ -49,12 +49,12 @@ void ObjectPoolTank::on_activate() {
   if (LifeTime > 0) start_routine(setDestrying(LifeTime));
 }
 
-void ObjectPoolTank::OnSpawn(const Vec3& position, const Vec3& scale, const Quat& rotation, SceneObject* prefab,
-                             float lifeTime) {
+void ObjectPoolTank::OnSpawn(const Vec3& position, const Vec3& scale, const Quat& rotation,
+                             SceneObject* template_object, float lifeTime) {
   if (ObjectPoolManagerTank* pool = pool_.get()) pool->unfile(*this);
   if (lifeTime != -1) LifeTime = lifeTime;
   set_own_renderer_enabled(true);
-  Prefab = prefab;
+  Prefab = template_object;
   Transform& tr = transform();
   tr.set_position(position);
   tr.set_rotation(rotation);

@@ -21,8 +21,8 @@ class ObjectPoolTank : public Component {
   float LifeTime = 0;
 
   // (Re)initialises and activates the object (see the .cpp for the order of the steps).
-  virtual void OnSpawn(const Vec3& position, const Vec3& scale, const Quat& rotation, SceneObject* prefab,
-                       float lifeTime);
+  virtual void OnSpawn(const Vec3& position, const Vec3& scale, const Quat& rotation,
+                       SceneObject* template_object, float lifeTime);
   // Releases the object; calls Destroying().
   virtual void OnDestroyed();
 

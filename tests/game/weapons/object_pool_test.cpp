@@ -122,6 +122,8 @@ struct LifetimeCase {
   double released_at;  // seconds after the spawn; < 0: never
 };
 
+void PrintTo(const LifetimeCase& c, std::ostream* os) { *os << c.name; }
+
 class PoolLifetime : public WeaponScene, public ::testing::WithParamInterface<LifetimeCase> {};
 
 TEST_P(PoolLifetime, ReleasedByTheShortestPendingReleaseRoutine) {
