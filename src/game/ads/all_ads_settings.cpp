@@ -25,6 +25,11 @@ void AllAdsSettings::on_create() {
   else if (Instance.get() != this) world().destroy(&object());
 }
 
+void AllAdsSettings::on_destroy() {
+  // Instance would test empty from now on anyway; letting go keeps no handle past the world.
+  if (Instance.get() == this) Instance = nullptr;
+}
+
 // No ad network is connected yet, so no ad is ever loaded and every operation does nothing.
 // TODO(ads): the orchestrator with its two networks, fallbacks and reward fills these in.
 void AllAdsSettings::initLoadingADs() {}

@@ -45,6 +45,7 @@ class AllAdsSettings : public Component {
 
   // Takes Instance when there is none; a second orchestrator removes its own object.
   void on_create() override;
+  void on_destroy() override;
 };
 
 }  // namespace tf

@@ -1,6 +1,7 @@
 #include "game/weapons/finder_pool_tank.h"
 
 #include "engine/scene/world.h"
+#include "game/weapons/weapon_system.h"
 
 namespace tf {
 
@@ -17,6 +18,11 @@ TargetCollector* FinderPoolTank::FindTargetTag(std::string_view tag) {
   }
   it->second.IsActive = true;
   return &it->second;
+}
+
+void FinderPoolTank::on_destroy() {
+  // Same as an emptied reference for every reader, and no handle outlives the world.
+  if (WeaponSystem::Finder.get() == this) WeaponSystem::Finder = nullptr;
 }
 
 void FinderPoolTank::ClearTarget() { TargetList.clear(); }

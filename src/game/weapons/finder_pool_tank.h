@@ -25,6 +25,7 @@ class FinderPoolTank : public Component {
   int TargetTypeCount = 0;
 
   void on_frame() override;
+  void on_destroy() override;
 
   // Number of tags asked for so far.
   size_t tag_count() const { return TargetList.size(); }

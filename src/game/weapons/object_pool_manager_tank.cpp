@@ -2,6 +2,7 @@
 
 #include "engine/scene/world.h"
 #include "game/weapons/object_pool_tank.h"
+#include "game/weapons/weapon_system.h"
 
 namespace tf {
 
@@ -19,6 +20,12 @@ TF_COMPONENT_TYPE(ObjectPoolManagerTank) { t.handler("ClearPool", &ObjectPoolMan
 void ObjectPoolManagerTank::on_first_frame() {
   usedObject.clear();
   used_exists_ = true;
+}
+
+void ObjectPoolManagerTank::on_destroy() {
+  // The registry would test empty from now on anyway; letting go here also keeps the static from
+  // holding a handle into a world that is being torn down.
+  if (WeaponSystem::Pool.get() == this) WeaponSystem::Pool = nullptr;
 }
 
 SceneObject* ObjectPoolManagerTank::Instantiate(SceneObject* template_object, const Vec3& position,

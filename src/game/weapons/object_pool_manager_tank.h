@@ -40,6 +40,7 @@ class ObjectPoolManagerTank : public Component {
   ObjectPoolTank* used_at(long long i) const;
 
   void on_first_frame() override;
+  void on_destroy() override;
 
  private:
   friend class ObjectPoolTank;

@@ -108,5 +108,12 @@ TEST_F(AdCalls, TheFirstOrchestratorKeepsInstanceAndALaterOneRemovesItself) {
   EXPECT_EQ(world->error_count(), 0u);
 }
 
+TEST_F(AdCalls, InstanceHoldsNothingOnceItsWorldIsGone) {
+  world->create_object("Ads")->add_component<RecordingAds>();
+  ASSERT_TRUE(ads::available());
+  world.reset();
+  EXPECT_FALSE(ads::available());  // a handle into a freed world would be a use after free
+}
+
 }  // namespace
 }  // namespace tf::testing

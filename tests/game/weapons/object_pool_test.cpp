@@ -251,6 +251,15 @@ TEST_F(ObjectPool, RegistryFollowsTheManagerAndItsDestructionClearsPoolAndFinder
   EXPECT_TRUE(WeaponSystem::Finder.empty());
 }
 
+TEST_F(ObjectPool, RegistryHoldsNothingOnceItsWorldIsGone) {
+  add_weapon_system();
+  ASSERT_FALSE(WeaponSystem::Pool.empty());
+  world.reset();
+  // Testing a handle into a freed world would be a use after free (the sanitizer build checks).
+  EXPECT_TRUE(WeaponSystem::Pool.empty());
+  EXPECT_TRUE(WeaponSystem::Finder.empty());
+}
+
 TEST_F(ObjectPool, RegistryIsEmptyWithoutPoolOrFinderInTheScene) {
   world->create_object("Lonely")->add_component<WeaponSystemManagerTank>();
   EXPECT_TRUE(WeaponSystem::Pool.empty());
