@@ -101,6 +101,7 @@ class Component : public Identified {
   bool pending_first_ = false; // queued for on_first_frame
   bool destroy_marked_ = false;
   int routine_count_ = 0;
+  int32_t active_slot_ = -1;  // place in the world's list of active components
   friend struct RoutineScheduler;
 };
 

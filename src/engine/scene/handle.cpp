@@ -2,6 +2,20 @@
 
 namespace tf {
 
+std::vector<HandleTable*>& HandleTable::registry() {
+  // Slot 0 stays empty: id 0 means "no table".
+  static std::vector<HandleTable*> tables(1, nullptr);
+  return tables;
+}
+
+HandleTable::HandleTable() {
+  // Ids are never reused, so a stale id can never name a newer table.
+  id_ = static_cast<uint32_t>(registry().size());
+  registry().push_back(this);
+}
+
+HandleTable::~HandleTable() { registry()[id_] = nullptr; }
+
 Handle HandleTable::add(void* ptr) {
   uint32_t index;
   if (!free_.empty()) {

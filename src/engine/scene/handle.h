@@ -14,9 +14,22 @@ struct Handle {
   explicit operator bool() const { return generation != 0; }
 };
 
-// Table of live objects (scene objects and components) by handle.
+// Table of live objects (scene objects and components) by handle. Each table has a process-wide
+// id, so a reference that outlives its world (a static one, say) finds no table and tests
+// empty instead of reading freed memory.
 class HandleTable {
  public:
+  HandleTable();
+  ~HandleTable();
+  HandleTable(const HandleTable&) = delete;
+  HandleTable& operator=(const HandleTable&) = delete;
+  uint32_t id() const { return id_; }
+  // The live table with this id, or nullptr once it is gone. Game thread only.
+  static HandleTable* lookup(uint32_t id) {
+    const auto& r = registry();
+    return id < r.size() ? r[id] : nullptr;
+  }
+
   // Registers ptr; returns its handle.
   Handle add(void* ptr);
   // Frees the slot: every handle to it tests empty from now on.
@@ -34,9 +47,11 @@ class HandleTable {
     void* ptr = nullptr;
     uint32_t generation = 1;
   };
+  static std::vector<HandleTable*>& registry();
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   size_t live_ = 0;
+  uint32_t id_ = 0;
 };
 
 }  // namespace tf

@@ -14,12 +14,12 @@ namespace tf {
 class Identified {
  public:
   Handle handle() const { return handle_; }
-  HandleTable* handle_table() const { return table_; }
+  uint32_t table_id() const { return table_id_; }
 
  protected:
   friend class World;
   Handle handle_{};
-  HandleTable* table_ = nullptr;
+  uint32_t table_id_ = 0;
 };
 
 template <typename T>
@@ -36,8 +36,9 @@ class Ref {
 
   // The target, or nullptr when empty.
   T* get() const {
-    if (!table_) return nullptr;
-    void* p = table_->get(handle_);
+    HandleTable* table = HandleTable::lookup(table_id_);
+    if (!table) return nullptr;
+    void* p = table->get(handle_);
     return p ? static_cast<T*>(static_cast<Identified*>(p)) : nullptr;
   }
   // The target; raises EmptyReferenceError when empty.
@@ -50,7 +51,7 @@ class Ref {
   }
   explicit operator bool() const { return get() != nullptr; }
   bool empty() const { return get() == nullptr; }
-  void reset() { table_ = nullptr; handle_ = {}; }
+  void reset() { table_id_ = 0; handle_ = {}; }
   Handle handle() const { return handle_; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
@@ -59,10 +60,10 @@ class Ref {
   void assign(T* target) {
     if (!target) { reset(); return; }
     const Identified* id = target;
-    table_ = id->handle_table();
+    table_id_ = id->table_id();
     handle_ = id->handle();
   }
-  HandleTable* table_ = nullptr;
+  uint32_t table_id_ = 0;
   Handle handle_{};
 };
 

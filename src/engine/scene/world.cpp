@@ -19,7 +19,7 @@ SceneObject* World::new_object(std::string name, SceneObject* parent, bool is_te
   SceneObject* raw = obj.get();
   raw->order_ = next_order_++;
   raw->handle_ = handles_.add(static_cast<Identified*>(raw));
-  raw->table_ = &handles_;
+  raw->table_id_ = handles_.id();
   raw->is_template_ = is_template || (parent && parent->is_template_);
   objects_.emplace(raw->order_, std::move(obj));
   if (parent) {
@@ -45,7 +45,7 @@ void World::register_component(Component* c, SceneObject* owner) {
   c->object_ = owner;
   c->world_ = this;
   c->handle_ = handles_.add(static_cast<Identified*>(c));
-  c->table_ = &handles_;
+  c->table_id_ = handles_.id();
 }
 
 SceneObject* World::clone_node(const SceneObject& src, SceneObject* parent, bool as_template,
@@ -185,6 +185,7 @@ void World::activate_component(Component* c) {
   }
   if (c->enabled_ && obj->active_in_hierarchy_ && !c->activated_ && !c->destroy_marked_) {
     c->activated_ = true;
+    c->active_slot_ = static_cast<int32_t>(active_.size());
     active_.push_back(c);
     if (!c->first_framed_ && !c->pending_first_) {
       c->pending_first_ = true;
@@ -197,8 +198,11 @@ void World::activate_component(Component* c) {
 void World::deactivate_component(Component* c) {
   if (!c->activated_) return;
   c->activated_ = false;
-  auto it = std::find(active_.begin(), active_.end(), c);
-  if (it != active_.end()) active_.erase(it);
+  if (c->active_slot_ >= 0 && static_cast<size_t>(c->active_slot_) < active_.size() && active_[c->active_slot_] == c) {
+    active_[c->active_slot_] = nullptr;
+    ++active_holes_;
+  }
+  c->active_slot_ = -1;
   guarded(c, "on_deactivate", [c] { c->on_deactivate(); });
 }
 
@@ -407,6 +411,7 @@ void World::run_frame(double real_dt) {
   routines_.real_time = time_.real_time;
   routines_.frame = time_.frame_count;
 
+  compact_active();
   if (on_frame_start) on_frame_start(*this);
   // 1. platform events and input
   for (auto& m : modules_) m->on_platform_events(*this);
@@ -443,6 +448,18 @@ void World::run_frame(double real_dt) {
   for (auto& m : modules_) m->on_end_frame(*this);
 }
 
+void World::compact_active() {
+  if (active_holes_ == 0) return;
+  size_t w = 0;
+  for (Component* c : active_) {
+    if (!c) continue;
+    c->active_slot_ = static_cast<int32_t>(w);
+    active_[w++] = c;
+  }
+  active_.resize(w);
+  active_holes_ = 0;
+}
+
 void World::run_first_frames() {
   // Components activated by on_first_frame hooks get theirs in the same pass.
   while (!first_frame_queue_.empty()) {
@@ -471,7 +488,7 @@ void World::run_physics_steps() {
     time_.delta_time = Time::kPhysicsStep;
     snapshot_.assign(active_.begin(), active_.end());
     for (Component* c : snapshot_) {
-      if (!c->activated_ || !c->first_framed_ || c->destroy_marked_) continue;
+      if (!c || !c->activated_ || !c->first_framed_ || c->destroy_marked_) continue;
       guarded(c, "on_physics_step", [c] { c->on_physics_step(); });
     }
     for (auto& m : modules_) m->on_physics_step(*this);
@@ -486,7 +503,7 @@ void World::run_physics_steps() {
 void World::run_frame_hooks() {
   snapshot_.assign(active_.begin(), active_.end());
   for (Component* c : snapshot_) {
-    if (!c->activated_ || !c->first_framed_ || c->destroy_marked_) continue;
+    if (!c || !c->activated_ || !c->first_framed_ || c->destroy_marked_) continue;
     guarded(c, "on_frame", [c] { c->on_frame(); });
   }
 }
@@ -494,7 +511,7 @@ void World::run_frame_hooks() {
 void World::run_gui_hooks() {
   snapshot_.assign(active_.begin(), active_.end());
   for (Component* c : snapshot_) {
-    if (!c->activated_ || !c->first_framed_ || c->destroy_marked_) continue;
+    if (!c || !c->activated_ || !c->first_framed_ || c->destroy_marked_) continue;
     guarded(c, "on_gui", [c] { c->on_gui(); });
   }
 }

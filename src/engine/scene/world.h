@@ -206,7 +206,10 @@ class World {
   std::unordered_map<std::string, std::map<uint64_t, SceneObject*>, TagHash, std::equal_to<>> tag_index_;
 
   // Components that are active and enabled (frame and physics hooks), in activation order.
+  // Removal leaves a null hole (O(1)); holes are squeezed out once a frame.
   std::vector<Component*> active_;
+  size_t active_holes_ = 0;
+  void compact_active();
   std::vector<Component*> snapshot_;
   std::vector<Ref<Component>> first_frame_queue_;
   std::vector<Ref<Component>> first_frame_work_;

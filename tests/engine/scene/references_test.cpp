@@ -156,3 +156,21 @@ TEST_F(References, ComponentQueriesByTypeOnDescendantsAndScene) {
 }
 
 }  // namespace tf::testing
+
+namespace tf::testing {
+
+TEST(ReferencesAcrossWorlds, AStaticReferenceOutlivingItsWorldTestsEmpty) {
+  static Ref<SceneObject> kept;
+  {
+    World first;
+    kept = first.create_object("A");
+    EXPECT_TRUE(kept);
+  }
+  EXPECT_FALSE(kept);
+  World second;
+  second.create_object("B");
+  EXPECT_FALSE(kept) << "a new world never answers for an old one's handles";
+  EXPECT_EQ(kept.get(), nullptr);
+}
+
+}  // namespace tf::testing
