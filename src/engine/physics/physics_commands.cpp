@@ -5,6 +5,7 @@
 #include "engine/physics/physics_module.h"
 #include "engine/scene/world.h"
 #include "engine/services/console.h"
+#include "engine/services/log.h"
 
 namespace tf {
 
@@ -20,9 +21,11 @@ void PhysicsModule::register_commands(Console& console) {
                 PhysicsStats s = stats();
                 char ms[64];
                 std::snprintf(ms, sizeof ms, "%.3f ms (%.3f ms with sync and events)", s.step_ms, s.total_ms);
-                c.print("physics: bodies " + std::to_string(s.bodies) + " colliders " + std::to_string(s.colliders) +
-                        " contacts " + std::to_string(s.contacts) + " steps " + std::to_string(s.steps) +
-                        " last step " + ms);
+                std::string line = "physics: bodies " + std::to_string(s.bodies) + " colliders " +
+                                   std::to_string(s.colliders) + " contacts " + std::to_string(s.contacts) + " steps " +
+                                   std::to_string(s.steps) + " last step " + ms;
+                c.print(line);
+                log_info(line);  // scripts check it with `expect`
                 return Console::Result{};
               });
   console.add("raycast", "raycast X Y Z DX DY DZ [DIST]: print every hit along the ray, nearest first",
@@ -40,6 +43,7 @@ void PhysicsModule::register_commands(Console& console) {
                   c.print("hit " + h.object->path() + " " + h.collider->type().name() + " distance " +
                           format_float(h.distance) + " point " + vec_text(h.point) + " normal " + vec_text(h.normal));
                 c.print("hits " + std::to_string(hits.size()));
+                log_info("raycast: hits ", hits.size(), hits.empty() ? "" : " first " + hits[0].object->path());
                 return Console::Result{};
               });
 }
