@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/physics/physics_module.h"
 #include "engine/services/log.h"
 
 namespace tf {
@@ -27,6 +28,7 @@ std::unique_ptr<World> create_engine(EngineConfig& config) {
   WorldOptions options;
   options.seed = *config.seed;
   auto world = std::make_unique<World>(options);
+  world->add_module(std::make_unique<PhysicsModule>());
   return world;
 }
 

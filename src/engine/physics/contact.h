@@ -24,7 +24,7 @@ struct Collision {
   Collider* this_collider = nullptr; // this side's collider
   std::vector<ContactPoint> contacts;
   Vec3 normal{0};                    // average contact normal
-  Vec3 relative_velocity{0};
+  Vec3 relative_velocity{0};        // the other side's velocity minus this side's, before the step
 };
 
 // A trigger contact: the other collider.

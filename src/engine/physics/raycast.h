@@ -34,6 +34,8 @@ inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// Whether queries report trigger colliders. Default is Ignore: sight, aim and weapon rays look
+// through trigger volumes (detection zones, pick-up areas), and explosions push solid parts only.
 enum class TriggerHits { Default, Hit, Ignore };
 
 // First hit along the ray within max_distance; false when nothing is hit or there is no physics.

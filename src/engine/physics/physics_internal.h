@@ -1,0 +1,169 @@
+#pragma once
+// Engine-private physics state: the Bullet objects behind colliders and rigid bodies. Only the
+// physics sources include this header; game code sees the components alone.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/ref.h"
+
+namespace tf {
+
+class Collider;
+class RigidBody;
+class SceneObject;
+class PhysicsModule;
+
+inline btVector3 to_bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion to_bt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Vec3 from_bt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline Quat from_bt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform make_bt_transform(const Vec3& p, const Quat& q) { return btTransform(to_bt(q), to_bt(p)); }
+
+// A collider's Bullet shape and the buffers it points into (meshes and heightfields keep a
+// pointer to their data, so the data lives beside the shape).
+struct ShapeData {
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> mesh;
+  std::vector<float> floats;
+  std::vector<int> ints;
+  // Where the shape's origin sits in the collider object's local space (before scaling).
+  Vec3 local_center{0};
+};
+
+enum class ActorKind : uint8_t { Static, Kinematic, Dynamic };
+
+// One Bullet collision object: a rigid body with its colliders, or a lone static or trigger
+// collider.
+struct Actor {
+  ActorKind kind = ActorKind::Static;
+  bool trigger = false;
+  bool in_world = false;
+  bool is_body = false;
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+  std::unique_ptr<btCompoundShape> compound;  // bodies whose shape is not one plain collider
+  std::unique_ptr<btCompoundShape> empty;     // bodies without colliders
+  RigidBody* body = nullptr;                  // the body, or the body a trigger rides on
+  Collider* single = nullptr;                 // lone static or trigger collider
+  std::vector<Collider*> colliders;           // a body's solid colliders, child index order
+  SceneObject* anchor = nullptr;              // the object whose transform the actor follows
+  uint64_t stamp = 0;                         // transform versions when last synced
+  uint32_t layer_bits = 0;                    // layers of its colliders
+  uint32_t collide_mask = 0;                  // layers they collide with
+  Vec3 last_position{0};
+  Quat last_rotation{1, 0, 0, 0};
+};
+
+struct ColliderImpl {
+  PhysicsModule* module = nullptr;
+  ShapeData shape;
+  bool shape_built = false;
+  uint64_t shape_hash = 0;
+  Vec3 shape_scale{1};
+  Actor own;               // used when the collider is static or a trigger
+  Actor* actor = nullptr;  // where the collider lives now; nullptr while waiting for a home
+  int child_index = -1;
+  uint64_t child_stamp = 0;
+  bool registered = false;
+  int layer = 0;
+  uint64_t seq = 0;
+};
+
+struct BodyImpl {
+  PhysicsModule* module = nullptr;
+  Actor actor;
+  bool registered = false;
+  bool dirty = false;
+  size_t index = 0;                  // in the module's body list
+  std::vector<Collider*> triggers;   // trigger colliders riding on this body
+  // What was last handed to Bullet, to notice field writes.
+  float mass = 1;
+  float drag = -1;
+  float angular_drag = -1;
+  bool use_gravity = true;
+  bool kinematic = false;
+  uint8_t freeze = 0;
+  Vec3 written_velocity{0};
+  Vec3 written_angular{0};
+  Vec3 step_velocity{0};  // velocity before the current step (contact relative velocity)
+};
+
+// Decides which actor pairs Bullet's broadphase keeps: layers, kinds, ignore pairs.
+struct PairFilter : btOverlapFilterCallback {
+  PhysicsModule* module = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Two colliders, the lower creation number first.
+struct PairKey {
+  uint64_t a = 0, b = 0;
+  auto operator<=>(const PairKey&) const = default;
+};
+
+struct RawPoint {
+  PairKey key;
+  Collider* a;
+  Collider* b;
+  Vec3 point;
+  Vec3 normal;  // toward a
+  float separation;
+};
+
+struct PairState {
+  PairKey key;
+  Ref<Collider> a, b;
+  bool trigger = false;
+};
+
+enum class EventKind : uint8_t { Begin, Stay, End };
+
+struct PairEvent {
+  EventKind kind;
+  PairKey key;
+  Ref<Collider> a, b;
+  bool trigger;
+  size_t first = 0, last = 0;  // its points in raw_points
+};
+
+struct PhysicsWorld {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+
+  std::vector<RigidBody*> bodies;       // registered bodies
+  std::vector<Collider*> loose;         // static and trigger colliders in the world
+  std::vector<Ref<Collider>> homeless;  // registered colliders waiting for a home
+  std::vector<Ref<RigidBody>> dirty_bodies;
+  bool dirty = false;
+  size_t collider_count = 0;
+
+  uint32_t layer_rows[32];  // bit j of row i: layers i and j collide
+  std::unordered_set<uint64_t> ignored;  // hashed PairKeys
+  std::vector<PairKey> ignored_keys;
+
+  std::vector<RawPoint> raw_points;
+  std::vector<PairState> pairs;       // touching pairs after the last step, sorted
+  std::vector<PairState> next_pairs;
+  std::vector<PairEvent> events;
+  double step_ms = 0, total_ms = 0;
+  uint64_t steps = 0;
+};
+
+inline uint64_t pair_hash(const PairKey& k) { return k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull); }
+
+// The collider an actor's shape part belongs to (child index for compound bodies).
+Collider* collider_of(const Actor* actor, int index);
+// The world pose of a collider's shape origin.
+void collider_pose(const Collider& c, Vec3& position, Quat& rotation);
+
+// The sum of transform versions from `from` up to (not including) `stop`.
+uint64_t transform_stamp(const SceneObject* from, const SceneObject* stop = nullptr);
+
+}  // namespace tf

@@ -1,0 +1,86 @@
+#pragma once
+// PhysicsModule: the physics world (Bullet inside). Once per engine physics step it pushes moved
+// objects and changed body fields into the world, steps it by exactly 0.02 s (no sub-steps),
+// writes dynamic bodies back to their objects, then delivers the contacts and trigger overlaps
+// of that step, begin / stay / end, ordered by the colliders' creation order.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/raycast.h"
+#include "engine/scene/module.h"
+
+namespace tf {
+
+class Collider;
+class RigidBody;
+struct PhysicsWorld;
+
+// What `physics` prints.
+struct PhysicsStats {
+  size_t bodies = 0;
+  size_t colliders = 0;
+  size_t contacts = 0;  // touching collider pairs after the last step (triggers included)
+  double step_ms = 0;   // the last Bullet step
+  double total_ms = 0;  // the last step with syncing and event delivery
+  uint64_t steps = 0;
+};
+
+class PhysicsModule : public EngineModule {
+ public:
+  static constexpr float kGravity = -9.81f;
+  // Contacts closer than this count as touching.
+  static constexpr float kTouchDistance = 0.01f;
+
+  PhysicsModule();
+  ~PhysicsModule() override;
+  const char* name() const override { return "physics"; }
+  void on_attach(World& world) override;
+  void on_physics_step(World& world) override;
+  void register_commands(Console& console) override;
+  void on_shutdown(World& world) override;
+
+  // ---- layers: every pair of layers collides unless switched off
+  void set_layers_collide(int a, int b, bool collide);
+  bool layers_collide(int a, int b) const;
+  // ---- contacts between two given colliders are ignored (until either is deactivated)
+  void ignore_collision(Collider* a, Collider* b, bool ignore = true);
+  bool is_ignoring(const Collider* a, const Collider* b) const;
+
+  // ---- queries (see raycast.h for the free functions game code calls)
+  bool raycast(const Ray& ray, RaycastHit& hit, float max_distance, uint32_t layer_mask, TriggerHits triggers);
+  void raycast_all(const Ray& ray, float max_distance, uint32_t layer_mask, TriggerHits triggers,
+                   std::vector<RaycastHit>& out);
+  void overlap_sphere(const Vec3& center, float radius, uint32_t layer_mask, TriggerHits triggers,
+                      std::vector<Collider*>& out);
+
+  PhysicsStats stats() const;
+  World* world() const { return world_; }
+
+  // ---- used by the components
+  void add_collider(Collider* c);
+  void remove_collider(Collider* c);
+  void refresh_collider(Collider* c);
+  void forget_collider(Collider* c);
+  void add_body(RigidBody* b);
+  void remove_body(RigidBody* b);
+  // Applies changed body fields (mass, drag, gravity, frozen axes) at once.
+  void apply_body_fields(RigidBody* b);
+  // Puts waiting colliders and changed bodies into the world; queries and forces call it.
+  void flush();
+  // True when the two colliders may touch (layers and ignore pairs).
+  bool colliders_may_touch(const Collider* a, const Collider* b) const;
+  PhysicsWorld& internals() { return *w_; }
+
+ private:
+  void sync_before_step();
+  void sync_after_step();
+  void gather_contacts();
+  void deliver_events();
+  // Ends (and reports) every contact of a collider leaving the world.
+  void end_contacts_of(Collider* c);
+  std::unique_ptr<PhysicsWorld> w_;
+  World* world_ = nullptr;
+};
+
+}  // namespace tf

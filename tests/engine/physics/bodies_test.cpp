@@ -1,0 +1,240 @@
+// Rigid bodies: fields, forces, explosions, cloning, pooling, bad data, repeatability.
+#include <cmath>
+
+#include "physics_fixture.h"
+
+#include "engine/scene/world.h"
+
+namespace tf::testing {
+
+struct FieldCase {
+  const char* name;
+  void (*setup)(RigidBody&);
+  float expected_y;  // after 1 s, starting at y = 10 with no ground
+  float tolerance;
+};
+
+class BodyFields : public PhysicsTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(BodyFields, FallAfterOneSecond) {
+  SceneObject* o = make_body("Crate", {0, 10, 0});
+  GetParam().setup(*body(o));
+  step(50);
+  EXPECT_NEAR(o->transform().position().y, GetParam().expected_y, GetParam().tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, BodyFields,
+    ::testing::Values(
+        // Semi-implicit Euler at 0.02 s: y = 10 - g dt^2 n(n+1)/2 = 10 - 5.0031 after 50 steps.
+        FieldCase{"Gravity", [](RigidBody&) {}, 10 - 5.003f, 0.01f},
+        FieldCase{"NoGravity", [](RigidBody& b) { b.use_gravity = false; }, 10, 1e-4f},
+        FieldCase{"FrozenY", [](RigidBody& b) { b.freeze_position_y = true; }, 10, 1e-4f},
+        FieldCase{"Kinematic", [](RigidBody& b) { b.is_kinematic = true; }, 10, 1e-4f},
+        FieldCase{"Drag", [](RigidBody& b) { b.drag = 5; }, 8.4f, 0.3f},
+        FieldCase{"Velocity", [](RigidBody& b) { b.use_gravity = false; b.velocity = {0, 3, 0}; }, 13, 0.01f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, FieldWrittenBetweenStepsTakesEffect) {
+  SceneObject* o = make_body("Crate", {0, 10, 0});
+  RigidBody* rb = body(o);
+  rb->use_gravity = false;
+  step(5);
+  rb->velocity = {2, 0, 0};  // as the console's `set` does
+  step(50);
+  EXPECT_NEAR(o->transform().position().x, 2.f, 0.05f);
+  EXPECT_NEAR(rb->velocity.x, 2.f, 1e-4f);
+  rb->use_gravity = true;
+  step(10);
+  EXPECT_LT(rb->velocity.y, -1.f);
+}
+
+struct ExplosionCase {
+  const char* name;
+  Vec3 center;
+  float radius;
+  float upwards;
+  Vec3 expected_velocity;  // force 10 as an impulse on a 1 kg ball of radius 0.5 at the origin
+};
+
+class Explosion : public PhysicsTest, public ::testing::WithParamInterface<ExplosionCase> {};
+
+TEST_P(Explosion, PushDirectionAndFalloff) {
+  const ExplosionCase& c = GetParam();
+  SceneObject* ball = make_body("Ball", {0, 0, 0}, 1);
+  body(ball)->use_gravity = false;
+  body(ball)->add_explosion_force(10, c.center, c.radius, c.upwards, ForceMode::Impulse);
+  Vec3 v = body(ball)->velocity;
+  EXPECT_NEAR(v.x, c.expected_velocity.x, 0.02f);
+  EXPECT_NEAR(v.y, c.expected_velocity.y, 0.02f);
+  EXPECT_NEAR(v.z, c.expected_velocity.z, 0.02f);
+}
+
+// Closest point of the ball to (-2, 0, 0) is (-0.5, 0, 0): 1.5 away, 0.7 of full strength at radius 5.
+const Vec3 kLifted = glm::normalize(Vec3(1.5f, 3, 0)) * 7.f;
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Explosion,
+    ::testing::Values(ExplosionCase{"FromTheLeft", {-2, 0, 0}, 5, 0, {7, 0, 0}},
+                      ExplosionCase{"FromBelow", {0, -2, 0}, 5, 0, {0, 7, 0}},
+                      ExplosionCase{"Farther", {0, 0, 4}, 5, 0, {0, 0, -3}},
+                      ExplosionCase{"OutOfReach", {-6, 0, 0}, 5, 0, {0, 0, 0}},
+                      ExplosionCase{"UpwardsModifier", {-2, 0, 0}, 5, 3, kLifted},
+                      ExplosionCase{"NoRadiusNoFalloff", {-20, 0, 0}, 0, 0, {10, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ForceModes) {
+  SceneObject* o = make_body("Crate", {0, 0, 0}, 0, 2);
+  RigidBody* rb = body(o);
+  rb->use_gravity = false;
+  rb->add_force({4, 0, 0}, ForceMode::Impulse);
+  EXPECT_NEAR(rb->velocity.x, 2.f, 1e-4f);  // at once: 4 N s on 2 kg
+  rb->add_force({0, 0, 1}, ForceMode::VelocityChange);
+  EXPECT_NEAR(rb->velocity.z, 1.f, 1e-4f);
+  rb->add_force({0, 100, 0});  // 100 N over one 0.02 s step on 2 kg: +1 m/s
+  step();
+  EXPECT_NEAR(rb->velocity.y, 1.f, 1e-3f);
+  step();
+  EXPECT_NEAR(rb->velocity.y, 1.f, 1e-3f);  // forces last one step
+  rb->add_torque({0, 1, 0}, ForceMode::VelocityChange);
+  EXPECT_NEAR(rb->angular_velocity.y, 1.f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, CloneCopiesBodyAndCollidersAndSimulatesApart) {
+  make_ground();
+  SceneObject* tmpl = world->create_template("Shell");
+  auto* rb = tmpl->add_component<RigidBody>();
+  rb->mass = 3;
+  rb->velocity = {1, 0, 0};
+  rb->set_freeze_rotation(true);  // the ball hangs below the origin; keep it from tipping over
+  SceneObject* part = world->create_template("Casing", tmpl);
+  part->add_component<SphereCollider>()->radius = 0.25f;
+  part->transform().set_local_position({0, -0.25f, 0});
+  step();  // templates never enter physics
+  EXPECT_EQ(physics->stats().bodies, 0u);
+  EXPECT_TRUE(raycast_all(*world, Ray{{0, 10, 0}, {0, -1, 0}}).size() == 1);
+
+  SceneObject* a = world->clone(*tmpl, Vec3(0, 3, 0), quat_identity());
+  SceneObject* b = world->clone(*tmpl, Vec3(5, 6, 0), quat_identity());
+  RigidBody* ra = body(a);
+  RigidBody* rb2 = body(b);
+  EXPECT_EQ(ra->mass, 3.f);
+  EXPECT_TRUE(ra->freeze_rotation_x && ra->freeze_rotation_y && ra->freeze_rotation_z);
+  step();
+  EXPECT_EQ(physics->stats().bodies, 2u);
+  auto* ca = a->find_child("Casing")->get_component<Collider>();
+  EXPECT_EQ(ca->attached_rigidbody(), ra);
+  EXPECT_NE(ca, tmpl->find_child("Casing")->get_component<Collider>());
+  step(100);
+  EXPECT_NEAR(a->transform().position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+  EXPECT_GT(b->transform().position().x, a->transform().position().x + 4);
+  EXPECT_NE(ra->velocity, rb2->velocity);
+  EXPECT_EQ(tmpl->transform().position(), Vec3(0));
+}
+
+TEST_F(PhysicsTest, PooledBodyComesBackWhereItIsPut) {
+  make_ground();
+  SceneObject* o = make_body("Shell", {0, 1, 0});
+  step(50);
+  o->set_active(false);
+  step(5);
+  EXPECT_EQ(physics->stats().bodies, 0u);
+  EXPECT_EQ(physics->stats().colliders, 1u);  // the ground
+  o->transform().set_position({3, 4, 0});
+  body(o)->set_velocity({0, 0, 0});
+  o->set_active(true);
+  RaycastHit hit;
+  ASSERT_TRUE(raycast(*world, Ray{{3, 10, 0}, {0, -1, 0}}, hit));  // found before the next step
+  EXPECT_EQ(hit.object, o);
+  step(60);
+  EXPECT_NEAR(o->transform().position().x, 3, 0.01f);
+  EXPECT_NEAR(o->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, MovingAChildColliderMovesThatPartOfTheBody) {
+  SceneObject* tank = world->create_object("Tank");
+  tank->add_component<RigidBody>()->is_kinematic = true;
+  SceneObject* barrel = world->create_object("Barrel", tank);
+  barrel->transform().set_local_position({0, 0, 2});
+  barrel->add_component<BoxCollider>();
+  step();
+  RaycastHit hit;
+  ASSERT_TRUE(raycast(*world, Ray{{0, 10, 2}, {0, -1, 0}}, hit));
+  barrel->transform().set_local_position({2, 0, 0});
+  step();
+  EXPECT_FALSE(raycast(*world, Ray{{0, 10, 2}, {0, -1, 0}}, hit));
+  ASSERT_TRUE(raycast(*world, Ray{{2, 10, 0}, {0, -1, 0}}, hit));
+  EXPECT_EQ(hit.object, barrel);
+}
+
+struct BadCase {
+  const char* name;
+  void (*act)(RigidBody&);
+};
+
+class BadData : public PhysicsTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadData, RefusedWithOneErrorNamingTheObject) {
+  SceneObject* o = make_body("Crate", {0, 5, 0});
+  step(2);
+  mark_log();
+  GetParam().act(*body(o));
+  step(3);
+  EXPECT_EQ(log_count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log_has("'/Crate'"));
+  EXPECT_TRUE(is_finite(o->transform().position()));
+  EXPECT_TRUE(is_finite(body(o)->velocity));
+  EXPECT_GT(body(o)->mass, 0.f);
+  EXPECT_LT(o->transform().position().y, 5.f);  // still simulated
+}
+
+const float kNaN = std::nanf("");
+const float kInf = std::numeric_limits<float>::infinity();
+INSTANTIATE_TEST_SUITE_P(
+    Physics, BadData,
+    ::testing::Values(BadCase{"VelocitySetter", [](RigidBody& b) { b.set_velocity({kNaN, 0, 0}); }},
+                      BadCase{"VelocityField", [](RigidBody& b) { b.velocity = {0, kInf, 0}; }},
+                      BadCase{"Force", [](RigidBody& b) { b.add_force({0, 0, kInf}); }},
+                      BadCase{"Torque", [](RigidBody& b) { b.add_torque({kNaN, 0, 0}); }},
+                      BadCase{"Explosion", [](RigidBody& b) { b.add_explosion_force(kNaN, {0, 0, 0}, 5); }},
+                      BadCase{"Position", [](RigidBody& b) { b.transform().set_position({kNaN, 0, 0}); }},
+                      BadCase{"ZeroMass", [](RigidBody& b) { b.set_mass(0); }},
+                      BadCase{"NegativeMassField", [](RigidBody& b) { b.mass = -2; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ZeroMassOnActivationIsRefused) {
+  SceneObject* o = world->create_object("Crate");
+  auto* rb = o->add_component<RigidBody>();
+  (void)rb;
+  SceneObject* t = world->create_template("Bad");
+  t->add_component<RigidBody>()->mass = 0;
+  t->add_component<BoxCollider>();
+  mark_log();
+  SceneObject* c = world->clone(*t);
+  EXPECT_EQ(log_count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log_has("'/Bad'"));
+  EXPECT_EQ(body(c)->mass, 1.f);
+}
+
+TEST_F(PhysicsTest, SameSceneRepeatsExactly) {
+  auto run = [this]() {
+    world = std::make_unique<World>(WorldOptions{7});
+    physics = world->add_module(std::make_unique<PhysicsModule>());
+    make_ground(GroundKind::Terrain);
+    std::vector<SceneObject*> crates;
+    for (int i = 0; i < 20; ++i)
+      crates.push_back(make_body("Crate", {float(i % 5) * 0.7f - 1.4f, 1.f + float(i) * 1.1f, float(i % 3) * 0.3f}, i % 3));
+    step(150);
+    std::vector<float> out;
+    for (auto* c : crates) {
+      Vec3 p = c->transform().position();
+      out.insert(out.end(), {p.x, p.y, p.z});
+    }
+    return out;
+  };
+  std::vector<float> first = run();
+  std::vector<float> second = run();
+  EXPECT_EQ(first, second);
+}
+
+}  // namespace tf::testing

@@ -1,0 +1,136 @@
+// Ray casts and sphere overlaps.
+#include "physics_fixture.h"
+
+#include "engine/scene/world.h"
+
+namespace tf::testing {
+
+class Queries : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    // Three posts along +z, a trigger zone before them, and one post on its own layer.
+    for (int i = 0; i < 3; ++i) {
+      SceneObject* o = world->create_object("Post" + std::to_string(i));
+      o->transform().set_position({0, 0, 5.f * float(i + 1)});
+      posts.push_back(o->add_component<BoxCollider>());
+    }
+    SceneObject* zone = world->create_object("Zone");
+    zone->transform().set_position({0, 0, 2});
+    auto* z = zone->add_component<BoxCollider>();
+    z->is_trigger = true;
+    zone_collider = z;
+  }
+  std::vector<std::string> names(const std::vector<RaycastHit>& hits) {
+    std::vector<std::string> out;
+    for (auto& h : hits) out.push_back(h.object->name());
+    return out;
+  }
+  std::vector<BoxCollider*> posts;
+  Collider* zone_collider = nullptr;
+};
+
+struct RayCase {
+  const char* name;
+  int layer_of_post1;  // the middle post's layer
+  uint32_t mask;
+  TriggerHits triggers;
+  float max_distance;
+  std::vector<std::string> all;  // raycast_all, nearest first
+};
+
+class RayTable : public Queries, public ::testing::WithParamInterface<RayCase> {};
+
+TEST_P(RayTable, FirstAndAllHits) {
+  const RayCase& c = GetParam();
+  posts[1]->object().set_layer(c.layer_of_post1);
+  Ray ray{{0, 0, 0}, {0, 0, 1}};
+  auto hits = raycast_all(*world, ray, c.max_distance, c.mask, c.triggers);
+  EXPECT_EQ(names(hits), c.all);
+  for (size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+  RaycastHit first;
+  bool hit = raycast(*world, ray, first, c.max_distance, c.mask, c.triggers);
+  ASSERT_EQ(hit, !c.all.empty());
+  if (!hit) return;
+  EXPECT_EQ(first.object->name(), c.all[0]);
+  EXPECT_FLOAT_EQ(first.distance, hits[0].distance);
+  EXPECT_NEAR(first.point.z, first.distance, 1e-4f);
+  EXPECT_NEAR(first.normal.z, -1.f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, RayTable,
+    ::testing::Values(
+        RayCase{"Defaults", 0, kDefaultRaycastLayers, TriggerHits::Default, kInfinity, {"Post0", "Post1", "Post2"}},
+        RayCase{"TriggersWhenAsked", 0, kDefaultRaycastLayers, TriggerHits::Hit, kInfinity,
+                {"Zone", "Post0", "Post1", "Post2"}},
+        RayCase{"MaxDistance", 0, kDefaultRaycastLayers, TriggerHits::Default, 10, {"Post0", "Post1"}},
+        RayCase{"ShortOfEverything", 0, kDefaultRaycastLayers, TriggerHits::Default, 3, {}},
+        RayCase{"IgnoreRaycastLayer", kIgnoreRaycastLayer, kDefaultRaycastLayers, TriggerHits::Default, kInfinity,
+                {"Post0", "Post2"}},
+        RayCase{"IgnoreRaycastLayerNamed", kIgnoreRaycastLayer, kAllLayers, TriggerHits::Default, kInfinity,
+                {"Post0", "Post1", "Post2"}},
+        RayCase{"OnlyLayer9", 9, 1u << 9, TriggerHits::Default, kInfinity, {"Post1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Queries, RayHitsTerrainAndBodyPartsAndRefusesBadRays) {
+  SceneObject* g = world->create_object("Ground");
+  g->transform().set_position({-20, 0, -20});
+  auto* t = g->add_component<TerrainCollider>();
+  t->samples_x = t->samples_z = 3;
+  t->heights = {0, 0, 0, 0, 4, 0, 0, 0, 0};  // a hill in the middle, 4 high at (0, 0)
+  t->size_x = t->size_z = 40;
+  RaycastHit hit;
+  ASSERT_TRUE(raycast(*world, Ray{{0, 50, 0}, {0, -1, 0}}, hit));
+  EXPECT_EQ(hit.collider, t);
+  EXPECT_NEAR(hit.point.y, 4.f, 1e-3f);
+  ASSERT_TRUE(raycast(*world, Ray{{10, 50, 10}, {0, -1, 0}}, hit));
+  EXPECT_NEAR(hit.point.y, t->height_at(30, 30), 1e-3f);
+
+  // A ray against a body's child collider names the child and the body.
+  SceneObject* tank = world->create_object("Tank");
+  tank->transform().set_position({30, 10, 0});
+  auto* rb = tank->add_component<RigidBody>();
+  rb->use_gravity = false;
+  SceneObject* turret = world->create_object("Turret", tank);
+  turret->transform().set_local_position({0, 1, 0});
+  auto* tc = turret->add_component<SphereCollider>();
+  ASSERT_TRUE(raycast(*world, Ray{{30, 20, 0}, {0, -1, 0}}, hit));
+  EXPECT_EQ(hit.collider, tc);
+  EXPECT_EQ(hit.rigidbody, rb);
+  EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
+
+  mark_log();
+  EXPECT_FALSE(raycast(*world, Ray{{0, NAN, 0}, {0, -1, 0}}, hit));
+  EXPECT_EQ(log_count(LogLevel::Error), 1u);
+  EXPECT_FALSE(raycast(*world, Ray{{0, 50, 0}, {0, 0, 0}}, hit));
+}
+
+TEST_F(Queries, OverlapSphereReturnsCollidersInReach) {
+  auto names_of = [](const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (auto* c : cs) out.push_back(c->object().name());
+    return out;
+  };
+  // Post0 spans z 4.5..5.5, Post1 9.5..10.5.
+  EXPECT_EQ(names_of(overlap_sphere(*world, {0, 0, 0}, 4.6f)), std::vector<std::string>{"Post0"});
+  EXPECT_EQ(names_of(overlap_sphere(*world, {0, 0, 0}, 4.6f, kAllLayers, TriggerHits::Hit)),
+            (std::vector<std::string>{"Post0", "Zone"}));
+  EXPECT_EQ(names_of(overlap_sphere(*world, {0, 0, 7.5f}, 2.1f)), (std::vector<std::string>{"Post0", "Post1"}));
+  posts[1]->object().set_layer(5);
+  step();
+  EXPECT_EQ(names_of(overlap_sphere(*world, {0, 0, 7.5f}, 2.1f, 1u << 5)), std::vector<std::string>{"Post1"});
+  EXPECT_TRUE(overlap_sphere(*world, {0, 0, -10}, 1).empty());
+}
+
+TEST_F(Queries, InactiveCollidersAreNotFound) {
+  posts[0]->object().set_active(false);
+  RaycastHit hit;
+  ASSERT_TRUE(raycast(*world, Ray{{0, 0, 0}, {0, 0, 1}}, hit));
+  EXPECT_EQ(hit.object->name(), "Post1");
+  posts[0]->object().set_active(true);
+  ASSERT_TRUE(raycast(*world, Ray{{0, 0, 0}, {0, 0, 1}}, hit));
+  EXPECT_EQ(hit.object->name(), "Post0");
+}
+
+}  // namespace tf::testing
