@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/audio/audio_module.h"
+#include "engine/input/input_module.h"
 #include "engine/services/log.h"
+#include "engine/ui/ui_module.h"
 
 namespace tf {
 
@@ -27,6 +30,10 @@ std::unique_ptr<World> create_engine(EngineConfig& config) {
   WorldOptions options;
   options.seed = *config.seed;
   auto world = std::make_unique<World>(options);
+  // Audio, input and UI after the window module: UI draws inside its GUI frame.
+  add_input_module(*world, config);
+  add_ui_module(*world, config);
+  add_audio_module(*world, config);
   return world;
 }
 
