@@ -103,6 +103,13 @@ void AudioModule::set_bus_volume(AudioBus bus, float volume) {
 
 float AudioModule::bus_volume(AudioBus bus) const { return bus_volume_[static_cast<int>(bus)]; }
 
+void AudioModule::on_platform_events(World&) {
+  if (notice_.empty()) return;
+  if (notice_warning_) log_warning(notice_);
+  else log_info(notice_);
+  notice_.clear();
+}
+
 void AudioModule::follow_listener(World& world) {
   SceneObject* cam = world.find_with_tag("MainCamera");
   if (!cam) return;
@@ -159,21 +166,25 @@ void AudioModule::register_commands(Console& console) {
 
 void add_audio_module(World& world, const EngineConfig& config) {
   std::unique_ptr<AudioBackend> backend;
+  std::string notice;
+  bool warning = false;
   if (config.headless) {
     // Headless runs never touch a device; a stray OpenAL user stays silent too.
     setenv("ALSOFT_DRIVERS", "null", 1);
-    log_info("audio: no audio device (headless); sounds are recorded, not heard");
+    notice = "audio: no audio device (headless); sounds are recorded, not heard";
   } else {
     std::string error;
     backend = OpenAlAudio::open(error);
     if (!backend) {
       setenv("ALSOFT_DRIVERS", "null", 1);
-      log_warning("audio: no audio device (", error, "); the game goes on without sound");
+      notice = "audio: no audio device (" + error + "); the game goes on without sound";
+      warning = true;
     }
   }
   if (!backend) backend = std::make_unique<NullAudio>();
-  if (config.mute) log_info("audio: muted (--mute)");
-  world.add_module(std::make_unique<AudioModule>(std::move(backend), config.mute));
+  if (config.mute) notice += notice.empty() ? "audio: muted (--mute)" : "; muted (--mute)";
+  auto* audio = world.add_module(std::make_unique<AudioModule>(std::move(backend), config.mute));
+  audio->set_notice(std::move(notice), warning);
 }
 
 }  // namespace tf

@@ -30,9 +30,15 @@ struct SoundRecord {
 class AudioModule : public EngineModule {
  public:
   explicit AudioModule(std::unique_ptr<AudioBackend> backend, bool muted = false);
+  // A line said once, at the first frame (why there is no sound), so scripts can expect it.
+  void set_notice(std::string line, bool warning) {
+    notice_ = std::move(line);
+    notice_warning_ = warning;
+  }
   ~AudioModule() override;
   const char* name() const override { return "audio"; }
   void on_attach(World& world) override;
+  void on_platform_events(World& world) override;
   void on_end_frame(World& world) override;
   void register_commands(Console& console) override;
   void on_shutdown(World& world) override;
@@ -83,6 +89,8 @@ class AudioModule : public EngineModule {
   std::deque<SoundRecord> played_;
   uint64_t played_count_ = 0;
   double last_real_time_ = 0;
+  std::string notice_;
+  bool notice_warning_ = false;
 };
 
 // Creates the audio module for this run: OpenAL Soft when windowed and a device opens,
