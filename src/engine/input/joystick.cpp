@@ -22,7 +22,10 @@ Vec2 Joystick::shape(Vec2 raw) const {
   float m = glm::length(raw);
   float dz = std::clamp(dead_zone, 0.f, 0.95f);
   if (m <= dz || m <= 0) return Vec2(0);
-  Vec2 v = raw * (std::min(1.f, (m - dz) / (1 - dz)) / m);
+  // Past full throw (a keyboard diagonal) the value stays as given; below it, rescale so the
+  // edge of the dead zone reads 0 and the rim reads 1.
+  float rim = std::min(m, 1.f);
+  Vec2 v = raw * (((rim - dz) / (1 - dz)) / rim);
   return {std::clamp(v.x, -1.f, 1.f), std::clamp(v.y, -1.f, 1.f)};
 }
 
