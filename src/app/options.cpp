@@ -18,6 +18,7 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
   auto* seed_opt = cli.add_option("--seed", seed, "Seed of the random generator (default: random, logged)");
   cli.add_option("--max-seconds", engine.max_seconds, "End a headless run after S simulated seconds")
       ->check(CLI::Range(0.0, 1e9));
+  cli.add_flag("--mute", engine.mute, "Play no sound");
   cli.add_option("--data-dir", engine.data_dir, "Folder of the preference store and the log");
   try {
     cli.parse(argc, argv);

@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/audio/audio_module.h"
+#include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/services/log.h"
+#include "engine/ui/ui_module.h"
 
 namespace tf {
 
@@ -29,6 +32,10 @@ std::unique_ptr<World> create_engine(EngineConfig& config) {
   options.seed = *config.seed;
   auto world = std::make_unique<World>(options);
   world->add_module(std::make_unique<PhysicsModule>());
+  // Audio, input and UI after the window module: UI draws inside its GUI frame.
+  add_input_module(*world, config);
+  add_ui_module(*world, config);
+  add_audio_module(*world, config);
   return world;
 }
 

@@ -19,6 +19,8 @@ struct EngineConfig {
   double max_seconds = 0;
   // Where the preference store and the log file live; empty: the platform default.
   std::string data_dir;
+  // No sound at all (the audio module still records what would play).
+  bool mute = false;
 };
 
 }  // namespace tf

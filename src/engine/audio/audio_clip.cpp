@@ -1,0 +1,57 @@
+#include "engine/audio/audio_clip.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/audio/clip_synth.h"
+
+namespace tf {
+
+AudioClip::AudioClip(std::string name, int sample_rate, std::vector<int16_t> samples)
+    : name_(std::move(name)), sample_rate_(sample_rate > 0 ? sample_rate : 22050), samples_(std::move(samples)) {}
+
+namespace {
+
+struct Library {
+  std::map<std::string, AudioClipPtr, std::less<>> clips;
+  bool built = false;
+};
+
+Library& library() {
+  static Library lib;
+  return lib;
+}
+
+void ensure_built() {
+  Library& lib = library();
+  if (lib.built) return;
+  lib.built = true;
+  for (auto& clip : synthesize_builtin_clips())
+    if (!lib.clips.count(clip->name())) lib.clips[clip->name()] = clip;
+}
+
+}  // namespace
+
+AudioClipPtr find_audio_clip(std::string_view name) {
+  ensure_built();
+  auto& clips = library().clips;
+  auto it = clips.find(name);
+  return it == clips.end() ? nullptr : it->second;
+}
+
+void register_audio_clip(AudioClipPtr clip) {
+  if (!clip) return;
+  ensure_built();
+  library().clips[clip->name()] = std::move(clip);
+}
+
+std::vector<std::string> audio_clip_names() {
+  ensure_built();
+  std::vector<std::string> out;
+  for (auto& [name, clip] : library().clips) out.push_back(name);
+  return out;
+}
+
+void build_builtin_audio_clips() { ensure_built(); }
+
+}  // namespace tf

@@ -1,0 +1,190 @@
+#include "engine/audio/audio_module.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/backends/null/audio_null.h"
+#include "engine/backends/openal/openal_audio.h"
+#include "engine/scene/world.h"
+#include "engine/services/config.h"
+#include "engine/services/console.h"
+#include "engine/services/log.h"
+
+namespace tf {
+
+namespace {
+constexpr size_t kRecordLimit = 256;
+const char* bus_name(AudioBus b) { return b == AudioBus::Music ? "music" : "effects"; }
+}  // namespace
+
+AudioModule::AudioModule(std::unique_ptr<AudioBackend> backend, bool muted)
+    : backend_(backend ? std::move(backend) : std::make_unique<NullAudio>()), muted_(muted) {}
+
+AudioModule::~AudioModule() = default;
+
+AudioModule* AudioModule::of(World& world) { return world.module<AudioModule>(); }
+
+void AudioModule::on_attach(World& world) {
+  world_ = &world;
+  build_builtin_audio_clips();
+  last_real_time_ = world.time().real_time;
+}
+
+uint32_t AudioModule::start(SoundSource* source, const AudioClipPtr& clip, float volume, bool loop,
+                            const Vec3* point) {
+  if (!clip) return 0;
+  Voice v;
+  v.source = source;
+  v.owner = source;
+  v.volume = volume;
+  v.fixed = point != nullptr;
+  v.bus = source ? source->bus : AudioBus::Effects;
+  v.params.loop = loop;
+  if (point) {
+    v.params.position = *point;
+    v.params.spatial_blend = 1;
+  }
+  v.params = params_for(v);
+
+  SoundRecord rec;
+  rec.frame = world_ ? world_->time().frame_count : 0;
+  rec.clip = clip->name();
+  rec.source = source ? source->object().path()
+             : point  ? "point " + FieldTraits<Vec3>::to_text(v.params.position)
+                      : std::string("interface");
+  rec.bus = v.bus;
+  rec.volume = v.params.gain;
+  rec.pitch = v.params.pitch;
+  rec.loop = loop;
+  played_.push_back(std::move(rec));
+  if (played_.size() > kRecordLimit) played_.pop_front();
+  ++played_count_;
+
+  uint32_t id = backend_->play(clip, v.params);
+  if (id) voices_[id] = std::move(v);
+  return id;
+}
+
+VoiceParams AudioModule::params_for(const Voice& v) const {
+  VoiceParams p = v.params;
+  float gain = v.volume * bus_volume_[static_cast<int>(v.bus)];
+  if (const SoundSource* s = v.source.get()) {
+    gain *= s->mute ? 0.f : std::max(0.f, s->volume);
+    p.pitch = std::clamp(s->pitch, 0.01f, 8.f);
+    p.spatial_blend = std::clamp(s->spatial_blend, 0.f, 1.f);
+    p.position = s->transform().position();
+  }
+  p.gain = muted_ ? 0.f : std::clamp(gain, 0.f, 4.f);
+  return p;
+}
+
+void AudioModule::stop(uint32_t voice) {
+  if (!voice) return;
+  backend_->stop(voice);
+  voices_.erase(voice);
+}
+
+void AudioModule::stop_all_of(const SoundSource* source) {
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (it->second.owner == source && !it->second.fixed) {
+      backend_->stop(it->first);
+      it = voices_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool AudioModule::playing(uint32_t voice) const { return voices_.count(voice) && backend_->playing(voice); }
+
+void AudioModule::set_bus_volume(AudioBus bus, float volume) {
+  bus_volume_[static_cast<int>(bus)] = std::clamp(volume, 0.f, 1.f);
+}
+
+float AudioModule::bus_volume(AudioBus bus) const { return bus_volume_[static_cast<int>(bus)]; }
+
+void AudioModule::on_platform_events(World&) {
+  if (notice_.empty()) return;
+  if (notice_warning_) log_warning(notice_);
+  else log_info(notice_);
+  notice_.clear();
+}
+
+void AudioModule::follow_listener(World& world) {
+  SceneObject* cam = world.find_with_tag("MainCamera");
+  if (!cam) return;
+  const Transform& t = cam->transform();
+  backend_->set_listener(t.position(), t.forward(), t.up());
+}
+
+void AudioModule::on_end_frame(World& world) {
+  follow_listener(world);
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    Voice& v = it->second;
+    bool gone = v.owner && !v.source.get();
+    if (gone || !backend_->playing(it->first)) {
+      backend_->stop(it->first);
+      it = voices_.erase(it);
+      continue;
+    }
+    VoiceParams p = params_for(v);
+    if (!v.fixed) v.params.position = p.position;
+    backend_->update_voice(it->first, p);
+    ++it;
+  }
+  double now = world.time().real_time;
+  backend_->update(static_cast<float>(std::max(0.0, now - last_real_time_)));
+  last_real_time_ = now;
+}
+
+void AudioModule::on_shutdown(World&) {
+  for (auto& [id, v] : voices_) backend_->stop(id);
+  voices_.clear();
+}
+
+void AudioModule::register_commands(Console& console) {
+  console.add("sounds", "sounds [clear | expect CLIP | expect-not CLIP]: the sounds played", [this](Console& c, const Console::Args& a) {
+    if (a.size() >= 3 && (a[1] == "expect" || a[1] == "expect-not")) {
+      bool found = std::any_of(played_.begin(), played_.end(), [&](const SoundRecord& r) { return r.clip == a[2]; });
+      bool want = a[1] == "expect";
+      if (found != want)
+        return Console::Result::fail(want ? "sound '" + a[2] + "' was not played" : "sound '" + a[2] + "' was played");
+      return Console::Result{};
+    }
+    if (a.size() == 2 && a[1] == "clear") {
+      clear_played();
+      return Console::Result{};
+    }
+    if (a.size() != 1) return Console::Result::fail("usage: sounds [clear | expect CLIP | expect-not CLIP]");
+    for (const auto& r : played_)
+      c.print(cat("sound ", r.clip, " frame ", r.frame, " ", bus_name(r.bus), " volume ", format_float(r.volume),
+                  " pitch ", format_float(r.pitch), r.loop ? " loop" : "", " from ", r.source));
+    c.print(cat("sounds ", played_count_, " (", backend_->name(), muted_ ? ", muted" : "", ")"));
+    return Console::Result{};
+  });
+}
+
+void add_audio_module(World& world, const EngineConfig& config) {
+  std::unique_ptr<AudioBackend> backend;
+  std::string notice;
+  bool warning = false;
+  if (config.headless) {
+    // Headless runs never touch a device; a stray OpenAL user stays silent too.
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    notice = "audio: no audio device (headless); sounds are recorded, not heard";
+  } else {
+    std::string error;
+    backend = OpenAlAudio::open(error);
+    if (!backend) {
+      setenv("ALSOFT_DRIVERS", "null", 1);
+      notice = "audio: no audio device (" + error + "); the game goes on without sound";
+      warning = true;
+    }
+  }
+  if (!backend) backend = std::make_unique<NullAudio>();
+  if (config.mute) notice += notice.empty() ? "audio: muted (--mute)" : "; muted (--mute)";
+  auto* audio = world.add_module(std::make_unique<AudioModule>(std::move(backend), config.mute));
+  audio->set_notice(std::move(notice), warning);
+}
+
+}  // namespace tf

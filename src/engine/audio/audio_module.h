@@ -1,0 +1,100 @@
+#pragma once
+// AudioModule: plays clips through a backend, follows the "MainCamera" object with the
+// listener, applies the music and effects buses and the mute switch, and records every play
+// (console: sounds).
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/sound_source.h"
+#include "engine/scene/module.h"
+#include "engine/scene/ref.h"
+
+namespace tf {
+
+struct EngineConfig;
+
+// One recorded play.
+struct SoundRecord {
+  uint64_t frame = 0;
+  std::string clip;
+  std::string source;  // the source's object path, or "point x,y,z"
+  AudioBus bus = AudioBus::Effects;
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+};
+
+class AudioModule : public EngineModule {
+ public:
+  explicit AudioModule(std::unique_ptr<AudioBackend> backend, bool muted = false);
+  // A line said once, at the first frame (why there is no sound), so scripts can expect it.
+  void set_notice(std::string line, bool warning) {
+    notice_ = std::move(line);
+    notice_warning_ = warning;
+  }
+  ~AudioModule() override;
+  const char* name() const override { return "audio"; }
+  void on_attach(World& world) override;
+  void on_platform_events(World& world) override;
+  void on_end_frame(World& world) override;
+  void register_commands(Console& console) override;
+  void on_shutdown(World& world) override;
+
+  // The module of a world, or nullptr.
+  static AudioModule* of(World& world);
+
+  // ---- playing (SoundSource calls these)
+  // Starts a voice for `source`, or at a fixed point, or (neither) plain at the listener;
+  // returns its id, 0 when nothing plays.
+  uint32_t start(SoundSource* source, const AudioClipPtr& clip, float volume, bool loop,
+                 const Vec3* point = nullptr);
+  void stop(uint32_t voice);
+  // Stops every voice of a source.
+  void stop_all_of(const SoundSource* source);
+  bool playing(uint32_t voice) const;
+
+  // ---- volume
+  void set_bus_volume(AudioBus bus, float volume);
+  float bus_volume(AudioBus bus) const;
+  void set_muted(bool muted) { muted_ = muted; }
+  bool muted() const { return muted_; }
+
+  const AudioBackend& backend() const { return *backend_; }
+  // Recent plays, oldest first (bounded), and the count since start or the last clear.
+  const std::deque<SoundRecord>& played() const { return played_; }
+  uint64_t played_count() const { return played_count_; }
+  void clear_played() { played_.clear(); played_count_ = 0; }
+  size_t voice_count() const { return voices_.size(); }
+
+ private:
+  struct Voice {
+    Ref<SoundSource> source;
+    const SoundSource* owner = nullptr;  // identity only, never followed
+    float volume = 1;
+    bool fixed = false;
+    AudioBus bus = AudioBus::Effects;
+    VoiceParams params;
+  };
+  VoiceParams params_for(const Voice& v) const;
+  void follow_listener(World& world);
+
+  World* world_ = nullptr;
+  std::unique_ptr<AudioBackend> backend_;
+  bool muted_ = false;
+  float bus_volume_[2] = {1, 1};
+  std::unordered_map<uint32_t, Voice> voices_;
+  std::deque<SoundRecord> played_;
+  uint64_t played_count_ = 0;
+  double last_real_time_ = 0;
+  std::string notice_;
+  bool notice_warning_ = false;
+};
+
+// Creates the audio module for this run: OpenAL Soft when windowed and a device opens,
+// otherwise the null backend (saying once why there is no sound).
+void add_audio_module(World& world, const EngineConfig& config);
+
+}  // namespace tf

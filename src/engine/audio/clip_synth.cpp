@@ -1,0 +1,224 @@
+#include "engine/audio/clip_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <cstdint>
+
+namespace tf {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kRate = static_cast<float>(kSynthRate);
+
+// A float buffer of a given length, with the few generators the clips are made of.
+struct Buffer {
+  std::vector<float> s;
+  explicit Buffer(float seconds) : s(static_cast<size_t>(seconds * kRate), 0.f) {}
+  size_t size() const { return s.size(); }
+  float t(size_t i) const { return static_cast<float>(i) / kRate; }
+};
+
+// Deterministic white noise in -1..1.
+struct Noise {
+  uint32_t state;
+  explicit Noise(uint32_t seed) : state(seed) {}
+  float next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 23) - 1.f;
+  }
+};
+
+// One-pole low-pass filter; cutoff in Hz.
+struct LowPass {
+  float a, y = 0;
+  explicit LowPass(float cutoff) : a(1.f - std::exp(-2.f * kPi * cutoff / kRate)) {}
+  float step(float x) { return y += a * (x - y); }
+};
+
+float env_exp(float t, float decay) { return std::exp(-t / decay); }
+float tri(float phase) { return 4.f * std::fabs(phase - std::floor(phase + 0.5f)) - 1.f; }
+float square(float phase) { return phase - std::floor(phase) < 0.5f ? 1.f : -1.f; }
+float note_hz(int semitones_from_a4) { return 440.f * std::pow(2.f, semitones_from_a4 / 12.f); }
+
+// Scales to a peak of `peak` and converts to 16-bit samples.
+AudioClipPtr finish(const char* name, Buffer& b, float peak = 0.9f) {
+  float m = 1e-6f;
+  for (float v : b.s) m = std::max(m, std::fabs(v));
+  std::vector<int16_t> pcm(b.size());
+  for (size_t i = 0; i < b.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(b.s[i] / m * peak * 32767.f));
+  return std::make_shared<AudioClip>(name, kSynthRate, std::move(pcm));
+}
+
+// A noise burst through a low-pass, with a sine thump under it: the base of shots and blasts.
+void add_blast(Buffer& b, size_t start, float seconds, float cutoff, float decay, float thump_hz,
+               float thump_gain, uint32_t seed) {
+  Noise n(seed);
+  LowPass lp(cutoff);
+  size_t len = std::min(b.size() - std::min(b.size(), start), static_cast<size_t>(seconds * kRate));
+  for (size_t i = 0; i < len; ++i) {
+    float t = b.t(i);
+    float e = env_exp(t, decay);
+    b.s[start + i] += lp.step(n.next()) * e + thump_gain * std::sin(2 * kPi * thump_hz * t * (1 - 0.3f * t)) * e;
+  }
+}
+
+// A metallic click: a short ring with a noise tick.
+void add_click(Buffer& b, size_t start, float hz, float decay, uint32_t seed) {
+  Noise n(seed);
+  size_t len = std::min(b.size() - std::min(b.size(), start), static_cast<size_t>(0.08f * kRate));
+  for (size_t i = 0; i < len; ++i) {
+    float t = b.t(i);
+    b.s[start + i] += (0.6f * std::sin(2 * kPi * hz * t) + 0.4f * n.next()) * env_exp(t, decay);
+  }
+}
+
+AudioClipPtr cannon() {
+  Buffer b(1.0f);
+  add_blast(b, 0, 1.0f, 1800, 0.18f, 55, 1.4f, 11);
+  return finish("cannon", b);
+}
+
+AudioClipPtr machine_gun() {
+  Buffer b(0.14f);
+  add_blast(b, 0, 0.14f, 5000, 0.03f, 160, 0.5f, 23);
+  return finish("machine_gun", b);
+}
+
+AudioClipPtr missile_launch() {
+  Buffer b(1.3f);
+  Noise n(37);
+  LowPass lp(900);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = b.t(i);
+    float e = std::min(1.f, t * 12) * env_exp(t, 0.6f);
+    lp.a = 1.f - std::exp(-2.f * kPi * (600 + 2500 * t) / kRate);
+    b.s[i] = lp.step(n.next()) * e + 0.25f * std::sin(2 * kPi * (200 + 300 * t) * t) * e;
+  }
+  return finish("missile_launch", b);
+}
+
+AudioClipPtr explosion() {
+  Buffer b(2.0f);
+  add_blast(b, 0, 2.0f, 700, 0.45f, 40, 1.8f, 41);
+  add_blast(b, static_cast<size_t>(0.05f * kRate), 1.5f, 3000, 0.12f, 90, 0.3f, 43);
+  return finish("explosion", b);
+}
+
+// Loops: every partial fits a whole number of cycles into the clip, so the loop has no seam.
+AudioClipPtr engine_hum() {
+  Buffer b(1.0f);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = b.t(i);
+    float wobble = 1 + 0.15f * std::sin(2 * kPi * 6 * t);
+    b.s[i] = wobble * (std::sin(2 * kPi * 40 * t) + 0.5f * std::sin(2 * kPi * 80 * t) +
+                       0.3f * tri(120 * t) + 0.15f * square(40 * t));
+  }
+  return finish("engine_hum", b, 0.7f);
+}
+
+AudioClipPtr track_rattle() {
+  Buffer b(0.5f);
+  for (int k = 0; k < 8; ++k) add_click(b, static_cast<size_t>(k * 0.0625f * kRate), 1400.f + 90 * (k % 3), 0.008f, 50u + k);
+  return finish("track_rattle", b, 0.6f);
+}
+
+AudioClipPtr reload() {
+  Buffer b(0.6f);
+  add_click(b, 0, 2500, 0.02f, 61);
+  add_click(b, static_cast<size_t>(0.35f * kRate), 1800, 0.03f, 62);
+  return finish("reload", b);
+}
+
+AudioClipPtr click() {
+  Buffer b(0.05f);
+  add_click(b, 0, 3000, 0.006f, 71);
+  return finish("click", b, 0.7f);
+}
+
+AudioClipPtr radio_chatter() {
+  Buffer b(1.6f);
+  Noise n(83);
+  LowPass lo(2600), hi(500);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = b.t(i);
+    float x = n.next();
+    float band = lo.step(x) - hi.step(x);
+    // Syllables: a slow pulse train with a voice-like buzz under it.
+    float syll = std::max(0.f, std::sin(2 * kPi * 4.5f * t + std::sin(2 * kPi * 1.3f * t)));
+    float voice = 0.5f * tri((140 + 30 * std::sin(2 * kPi * 2 * t)) * t);
+    float beep = (t < 0.08f || t > 1.5f) ? 0.6f * std::sin(2 * kPi * 1200 * t) : 0.f;
+    b.s[i] = (band * 2.5f + voice) * syll * 0.8f + beep;
+  }
+  return finish("radio_chatter", b, 0.7f);
+}
+
+AudioClipPtr alarm() {
+  Buffer b(1.0f);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = b.t(i);
+    float hz = t < 0.5f ? 660.f : 880.f;
+    b.s[i] = 0.6f * square(hz * t) * 0.5f + 0.5f * std::sin(2 * kPi * hz * t);
+  }
+  return finish("alarm", b, 0.6f);
+}
+
+// A short tune of triangle-wave notes: (semitones from A4, start, length) each.
+AudioClipPtr sting(const char* name, const std::vector<std::array<float, 3>>& notes, float seconds) {
+  Buffer b(seconds);
+  for (auto& [semi, start, len] : notes) {
+    float hz = note_hz(static_cast<int>(semi));
+    size_t s0 = static_cast<size_t>(start * kRate);
+    size_t n = std::min(b.size() - std::min(b.size(), s0), static_cast<size_t>(len * kRate));
+    for (size_t i = 0; i < n; ++i) {
+      float t = b.t(i);
+      float e = std::min(1.f, t * 80) * env_exp(t, len * 0.6f);
+      b.s[s0 + i] += e * (tri(hz * t) + 0.3f * std::sin(2 * kPi * 2 * hz * t));
+    }
+  }
+  return finish(name, b, 0.8f);
+}
+
+AudioClipPtr music() {
+  // 120 beats a minute, 4 bars of 4 beats: 8 seconds, chords Am F C G.
+  const float beat = 0.5f;
+  Buffer b(16 * beat);
+  const int roots[4] = {-24, -28, -21, -26};  // A2 F2 C3 G2 from A4
+  const int thirds[4] = {3, 4, 4, 4};
+  for (int bar = 0; bar < 4; ++bar) {
+    for (int k = 0; k < 8; ++k) {  // eighth notes
+      int semi = roots[bar] + (k % 2 ? 12 : 0);
+      int arp = roots[bar] + 24 + (k % 4 == 0 ? 0 : (k % 4 == 1 ? thirds[bar] : (k % 4 == 2 ? 7 : 12)));
+      float hz = note_hz(semi), ahz = note_hz(arp);
+      size_t s0 = static_cast<size_t>((bar * 4 + k * 0.5f) * beat * kRate);
+      size_t n = std::min(b.size() - s0, static_cast<size_t>(beat * 0.5f * kRate));
+      for (size_t i = 0; i < n; ++i) {
+        float t = b.t(i);
+        float e = std::min(1.f, t * 200) * env_exp(t, 0.12f);
+        b.s[s0 + i] += 0.8f * e * tri(hz * t) + 0.25f * e * square(ahz * t);
+      }
+    }
+  }
+  // A soft kick on every beat.
+  for (int k = 0; k < 16; ++k) {
+    size_t s0 = static_cast<size_t>(k * beat * kRate);
+    for (size_t i = 0; i < static_cast<size_t>(0.15f * kRate) && s0 + i < b.size(); ++i) {
+      float t = b.t(i);
+      b.s[s0 + i] += 0.9f * std::sin(2 * kPi * (60 + 80 * env_exp(t, 0.03f)) * t) * env_exp(t, 0.06f);
+    }
+  }
+  return finish("music", b, 0.6f);
+}
+
+}  // namespace
+
+std::vector<AudioClipPtr> synthesize_builtin_clips() {
+  return {cannon(), machine_gun(), missile_launch(), explosion(), engine_hum(), track_rattle(),
+          reload(), click(), radio_chatter(), alarm(),
+          sting("win", {{{3, 0.0f, 0.25f}}, {{7, 0.18f, 0.25f}}, {{10, 0.36f, 0.25f}}, {{15, 0.54f, 0.9f}}}, 1.5f),
+          sting("fail", {{{3, 0.0f, 0.35f}}, {{-2, 0.3f, 0.35f}}, {{-6, 0.6f, 0.35f}}, {{-9, 0.9f, 0.6f}}}, 1.6f),
+          music()};
+}
+
+}  // namespace tf

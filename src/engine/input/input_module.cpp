@@ -1,0 +1,373 @@
+#include "engine/input/input_module.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/backends/null/input_null.h"
+#include "engine/backends/sdl_gl/sdl_input.h"
+#include "engine/physics/raycast.h"
+#include "engine/render/camera.h"
+#include "engine/scene/world.h"
+#include "engine/services/config.h"
+#include "engine/services/console.h"
+#include "engine/services/log.h"
+
+namespace tf {
+
+namespace {
+
+// Keys that also hold a named button.
+const char* button_for_key(std::string_view key) {
+  if (key == "space") return "Jump";
+  if (key == "left ctrl" || key == "right ctrl") return "Fire1";
+  if (key == "left alt" || key == "right alt") return "Fire2";
+  if (key == "left shift" || key == "right shift") return "Fire3";
+  if (key == "escape") return "Pause";
+  return nullptr;
+}
+
+bool is_live(const Touch& t) { return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled; }
+
+Vec2 clamp_unit(Vec2 v) { return {clampf(v.x, -1, 1), clampf(v.y, -1, 1)}; }
+
+}  // namespace
+
+std::string canonical_key_name(std::string_view name) {
+  std::string s;
+  for (char c : name) s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (s == "`") return "backquote";
+  if (s == "esc") return "escape";
+  if (s == "enter") return "return";
+  if (s == "ctrl") return "left ctrl";
+  if (s == "shift") return "left shift";
+  if (s == "alt") return "left alt";
+  return s;
+}
+
+InputModule::InputModule(std::unique_ptr<InputBackend> backend)
+    : backend_(backend ? std::move(backend) : std::make_unique<NullInput>()), picker_(&InputModule::pick_with_camera) {}
+
+InputModule::~InputModule() = default;
+
+InputModule* InputModule::of(World& world) { return world.module<InputModule>(); }
+
+// ---------------------------------------------------------------- feeding
+
+void InputModule::push_touch(int finger_id, Vec2 screen_px, TouchPhase phase) {
+  Event e{Event::TouchEv};
+  e.finger = finger_id;
+  e.v = screen_px;
+  e.phase = phase;
+  pending_.push_back(std::move(e));
+}
+
+void InputModule::push_key(std::string name, bool down) {
+  Event e{Event::KeyEv};
+  e.name = canonical_key_name(name);
+  e.down = down;
+  pending_.push_back(std::move(e));
+}
+
+void InputModule::push_text(std::string utf8) {
+  Event e{Event::TextEv};
+  e.name = std::move(utf8);
+  pending_.push_back(std::move(e));
+}
+
+void InputModule::push_mouse_motion(Vec2 delta, Vec2 at) {
+  Event e{Event::MotionEv};
+  e.v = delta;
+  e.at = at;
+  pending_.push_back(std::move(e));
+}
+
+void InputModule::push_drag(Vec2 virtual_delta) {
+  Event e{Event::MotionEv};
+  e.v = virtual_delta;
+  e.name = "drag";
+  pending_.push_back(std::move(e));
+}
+
+void InputModule::push_button(std::string name, bool down) {
+  Event e{Event::ButtonEv};
+  e.name = std::move(name);
+  e.down = down;
+  pending_.push_back(std::move(e));
+}
+
+void InputModule::push_tap(SceneObject* object) { taps_.emplace_back(object); }
+
+void InputModule::set_text_input(bool on) { backend_->set_text_input(on); }
+
+// ---------------------------------------------------------------- frame step 1
+
+void InputModule::begin_frame() {
+  std::erase_if(touches_, [](const Touch& t) { return !is_live(t); });
+  for (auto& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.delta_position = Vec2(0);
+    t.new_this_frame = false;
+  }
+  keys_down_.clear();
+  keys_up_.clear();
+  buttons_down_.clear();
+  buttons_up_.clear();
+  text_.clear();
+  motion_ = Vec2(0);
+  drag_ = Vec2(0);
+}
+
+void InputModule::on_platform_events(World& world) {
+  frame_dt_ = world.time().unscaled_delta_time;
+  bool was_held = primary_held_;
+  begin_frame();
+  backend_->poll(*this);
+  std::vector<Event> events = std::move(pending_);
+  pending_.clear();
+  for (auto& e : deferred_) events.push_back(std::move(e));
+  // Releases queued this frame (key taps) apply in the next one.
+  deferred_ = std::move(next_frame_);
+  next_frame_.clear();
+  for (const auto& e : events) apply(e);
+  update_primary();
+  Touch* primary = find_touch(primary_finger_);
+  primary_down_ = (primary && primary->new_this_frame) || (!was_held && primary_held_);
+  primary_up_ = (primary && !is_live(*primary)) || (was_held && !primary_held_);
+  if (primary_down_ && primary) primary_press_ = primary->position;
+}
+
+void InputModule::apply(const Event& e) {
+  switch (e.kind) {
+    case Event::TouchEv: apply_touch(e); break;
+    case Event::KeyEv: set_key(e.name, e.down); break;
+    case Event::TextEv: text_ += e.name; break;
+    case Event::MotionEv:
+      if (e.name == "drag") {
+        drag_ += e.v;
+      } else {
+        motion_ += e.v;
+        if (!find_touch(0)) primary_position_ = e.at;
+      }
+      break;
+    case Event::ButtonEv: set_named_button(e.name, e.down); break;
+  }
+}
+
+void InputModule::apply_touch(const Event& e) {
+  Touch* t = find_touch(e.finger);
+  if (e.phase == TouchPhase::Began) {
+    if (!t || !is_live(*t)) {
+      if (t) std::erase_if(touches_, [&](const Touch& x) { return x.finger_id == e.finger; });
+      Touch n;
+      n.finger_id = e.finger;
+      n.position = n.start_position = e.v;
+      n.phase = TouchPhase::Began;
+      n.new_this_frame = true;
+      touches_.push_back(n);
+      return;
+    }
+  }
+  if (!t) return;  // a move or release of a touch we never saw go down
+  t->delta_position += e.v - t->position;
+  t->position = e.v;
+  if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) t->phase = e.phase;
+  else if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+}
+
+void InputModule::update_primary() {
+  Touch* p = find_touch(0);
+  if (!p && !touches_.empty()) p = &touches_.front();
+  primary_finger_ = p ? p->finger_id : -1;
+  primary_held_ = p && is_live(*p);
+  if (p) primary_position_ = p->position;
+}
+
+Touch* InputModule::find_touch(int finger_id) {
+  for (auto& t : touches_)
+    if (t.finger_id == finger_id) return &t;
+  return nullptr;
+}
+
+void InputModule::set_state(std::set<std::string, std::less<>>& held, std::set<std::string, std::less<>>& down,
+                            std::set<std::string, std::less<>>& up, const std::string& name, bool is_down) {
+  bool was = held.count(name) != 0;
+  if (is_down && !was) {
+    held.insert(name);
+    down.insert(name);
+  } else if (!is_down && was) {
+    held.erase(name);
+    up.insert(name);
+  }
+}
+
+void InputModule::set_key(const std::string& name, bool down) {
+  set_state(keys_, keys_down_, keys_up_, name, down);
+  if (const char* b = button_for_key(name)) set_named_button(b, down);
+}
+
+void InputModule::set_named_button(const std::string& name, bool down) {
+  set_state(buttons_, buttons_down_, buttons_up_, name, down);
+}
+
+// ---------------------------------------------------------------- queries
+
+bool InputModule::key(std::string_view name) const { return keys_.count(name) != 0; }
+bool InputModule::key_down(std::string_view name) const { return keys_down_.count(name) != 0; }
+bool InputModule::key_up(std::string_view name) const { return keys_up_.count(name) != 0; }
+bool InputModule::button(std::string_view name) const { return buttons_.count(name) != 0; }
+bool InputModule::button_down(std::string_view name) const { return buttons_down_.count(name) != 0; }
+bool InputModule::button_up(std::string_view name) const { return buttons_up_.count(name) != 0; }
+
+Vec2 InputModule::move_vector() const {
+  Vec2 keys{0};
+  if (key("a") || key("left")) keys.x -= 1;
+  if (key("d") || key("right")) keys.x += 1;
+  if (key("w") || key("up")) keys.y += 1;
+  if (key("s") || key("down")) keys.y -= 1;
+  // The strongest source wins, so a resting stick does not dampen the keys.
+  Vec2 best = keys;
+  for (Vec2 v : {left_stick_, console_stick_})
+    if (glm::length(v) > glm::length(best)) best = v;
+  return clamp_unit(best);
+}
+
+float InputModule::axis(std::string_view name) const {
+  const Screen* screen = world_ ? &world_->screen() : nullptr;
+  float sx = screen ? static_cast<float>(Screen::kVirtualWidth) / std::max(1, screen->width) : 1.f;
+  float sy = screen ? static_cast<float>(Screen::kVirtualHeight) / std::max(1, screen->height) : 1.f;
+  float half = screen ? screen->width * 0.5f : Screen::kVirtualWidth * 0.5f;
+  if (name == "Mouse X" || name == "Mouse Y") {
+    bool x = name == "Mouse X";
+    float v = 0;
+    for (const auto& t : touches_) {
+      if (t.captured || t.start_position.x < half) continue;
+      v += x ? t.delta_position.x * sx : t.delta_position.y * sy;
+    }
+    const Touch* mouse = nullptr;
+    for (const auto& t : touches_)
+      if (t.finger_id == 0) mouse = &t;
+    if (!mouse) v += x ? motion_.x * sx : motion_.y * sy;
+    v *= kDragScale;
+    v += x ? drag_.x * kDragScale : -drag_.y * kDragScale;
+    // A full right stick turns like a drag of 600 virtual pixels a second.
+    v += (x ? right_stick_.x : right_stick_.y) * 600.f * kDragScale * frame_dt_;
+    return v;
+  }
+  if (name == "Horizontal") return move_vector().x;
+  if (name == "Vertical") return move_vector().y;
+  return 0;
+}
+
+Vec2 InputModule::virtual_to_screen(Vec2 v) const {
+  Screen s = world_ ? world_->screen() : Screen{};
+  Vec2 p = s.from_virtual(v);
+  return {p.x, static_cast<float>(s.height) - p.y};
+}
+
+Vec2 InputModule::screen_to_virtual(Vec2 p) const {
+  Screen s = world_ ? world_->screen() : Screen{};
+  return s.to_virtual({p.x, static_cast<float>(s.height) - p.y});
+}
+
+// ---------------------------------------------------------------- frame step 4: taps
+
+SceneObject* InputModule::pick_with_camera(World& world, Vec2 screen_px) {
+  Camera* camera = Camera::current(world);
+  if (!camera) return nullptr;
+  RaycastHit hit;
+  if (!raycast(world, camera->screen_point_to_ray(screen_px), hit, kInfinity, kDefaultRaycastLayers, TriggerHits::Ignore))
+    return nullptr;
+  return hit.object;
+}
+
+void InputModule::on_taps(World& world) {
+  std::vector<Ref<SceneObject>> tapped = std::move(taps_);
+  taps_.clear();
+  if (picker_)
+    for (const auto& t : touches_)
+      if (t.new_this_frame)
+        if (SceneObject* o = picker_(world, t.position)) tapped.emplace_back(o);
+  for (auto& ref : tapped) {
+    SceneObject* obj = ref.get();
+    if (!obj || !obj->active_in_hierarchy() || obj->is_destroy_marked()) continue;
+    // Hooks may add or remove components: go by index over a fixed count.
+    size_t n = obj->components().size();
+    for (size_t i = 0; i < n && i < obj->components().size(); ++i) {
+      Component* c = obj->components()[i].get();
+      if (!c->is_active_and_enabled()) continue;
+      world.guarded(c, "on_tap", [c] { c->on_tap(); });
+    }
+  }
+}
+
+// ---------------------------------------------------------------- console
+
+void InputModule::register_commands(Console& console) {
+  using Args = Console::Args;
+  using Result = Console::Result;
+  auto number = [](const std::string& s, float& out) {
+    double d;
+    if (!parse_double(s, d)) return false;
+    out = static_cast<float>(d);
+    return true;
+  };
+  console.add("key", "key K down|up|tap: press or release a key (tap: down now, up next frame)", [this](Console&, const Args& a) {
+    if (a.size() != 3) return Result::fail("usage: key K down|up|tap");
+    std::string k = canonical_key_name(a[1]);
+    if (a[2] == "down" || a[2] == "up") {
+      push_key(k, a[2] == "down");
+    } else if (a[2] == "tap") {
+      push_key(k, true);
+      Event up{Event::KeyEv};
+      up.name = k;
+      up.down = false;
+      next_frame_.push_back(std::move(up));
+    } else {
+      return Result::fail("key: expected down, up or tap, got '" + a[2] + "'");
+    }
+    return Result{};
+  });
+  console.add("pointer", "pointer X Y down|move|up: the mouse as a touch, at virtual 1280x720 pixels (origin top-left)",
+              [this, number](Console&, const Args& a) {
+    Vec2 v;
+    if (a.size() != 4 || !number(a[1], v.x) || !number(a[2], v.y)) return Result::fail("usage: pointer X Y down|move|up");
+    TouchPhase phase;
+    if (a[3] == "down") phase = TouchPhase::Began;
+    else if (a[3] == "move") phase = TouchPhase::Moved;
+    else if (a[3] == "up") phase = TouchPhase::Ended;
+    else return Result::fail("pointer: expected down, move or up, got '" + a[3] + "'");
+    Vec2 p = virtual_to_screen(v);
+    push_touch(0, p, phase);
+    if (phase == TouchPhase::Moved) push_mouse_motion(Vec2(0), p);
+    return Result{};
+  });
+  console.add("tap", "tap SEL: send the tap notification to the object's components next tap step", [this](Console& c, const Args& a) {
+    if (a.size() != 2) return Result::fail("usage: tap SEL");
+    std::string error;
+    SceneObject* o = c.object_arg(a[1], error);
+    if (!o) return Result::fail(error);
+    push_tap(o);
+    return Result{};
+  });
+  console.add("joystick", "joystick H V: hold the on-screen joystick at H,V (each -1..1; 0 0 lets go)", [this, number](Console&, const Args& a) {
+    Vec2 v;
+    if (a.size() != 3 || !number(a[1], v.x) || !number(a[2], v.y)) return Result::fail("usage: joystick H V");
+    set_console_stick(clamp_unit(v));
+    return Result{};
+  });
+  console.add("drag", "drag DX DY: drag by virtual pixels (x right, y down) for the next frame's Mouse X / Mouse Y", [this, number](Console&, const Args& a) {
+    Vec2 v;
+    if (a.size() != 3 || !number(a[1], v.x) || !number(a[2], v.y)) return Result::fail("usage: drag DX DY");
+    push_drag(v);
+    return Result{};
+  });
+}
+
+void add_input_module(World& world, const EngineConfig& config) {
+  std::unique_ptr<InputBackend> backend;
+  if (!config.headless) backend = std::make_unique<SdlInput>();
+  world.add_module(std::make_unique<InputModule>(std::move(backend)));
+}
+
+}  // namespace tf

@@ -1,0 +1,166 @@
+#pragma once
+// InputModule: touches (real ones and the mouse as a touch), the primary pointer, keys, named
+// buttons, the drag axes "Mouse X" / "Mouse Y", gamepad sticks, text entry, and the tap
+// notification (ray from the current camera through each new touch to a collider -> on_tap on
+// that object's components).
+//
+// Screen positions are pixels of World::screen() with the origin at the bottom-left (y up), as
+// cameras take them. The console speaks virtual 1280x720 pixels with the origin at the top-left,
+// like the widget layout.
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/input_backend.h"
+#include "engine/scene/module.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
+
+namespace tf {
+
+struct EngineConfig;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int finger_id = 0;         // 0 is the mouse
+  Vec2 position{0};          // screen pixels, origin bottom-left
+  Vec2 delta_position{0};    // since last frame
+  Vec2 start_position{0};
+  TouchPhase phase = TouchPhase::Began;
+  // A widget took this touch (it does not drive the drag axes).
+  bool captured = false;
+  // It went down this frame (also when it went up again in the same frame).
+  bool new_this_frame = false;
+};
+
+class InputModule : public EngineModule {
+ public:
+  explicit InputModule(std::unique_ptr<InputBackend> backend = nullptr);
+  ~InputModule() override;
+  const char* name() const override { return "input"; }
+  void on_attach(World& world) override { world_ = &world; }
+  World* world() const { return world_; }
+  void on_platform_events(World& world) override;
+  void on_taps(World& world) override;
+  void register_commands(Console& console) override;
+
+  static InputModule* of(World& world);
+
+  // ---- touches and the pointer
+  size_t touch_count() const { return touches_.size(); }
+  const Touch& touch(size_t i) const { return touches_.at(i); }
+  const std::vector<Touch>& touches() const { return touches_; }
+  Touch* find_touch(int finger_id);
+  // A widget took this touch: it no longer drives the drag axes.
+  void set_captured(int finger_id) {
+    if (Touch* t = find_touch(finger_id)) t->captured = true;
+  }
+  // The primary pointer (the mouse, or the first touch) is held / went down / up this frame.
+  bool pointer_held() const { return primary_held_; }
+  bool pointer_down() const { return primary_down_; }
+  bool pointer_up() const { return primary_up_; }
+  // Where it is (screen pixels, origin bottom-left), and where the current press began.
+  Vec2 pointer_position() const { return primary_position_; }
+  Vec2 pointer_press_position() const { return primary_press_; }
+
+  // ---- keys, by lower-case name ("w", "space", "left", "escape", "backquote", "return")
+  bool key(std::string_view name) const;
+  bool key_down(std::string_view name) const;
+  bool key_up(std::string_view name) const;
+  // ---- named buttons ("Fire1", "Fire2", "Fire3", "Jump", "Pause"), fed by keys and gamepads
+  bool button(std::string_view name) const;
+  bool button_down(std::string_view name) const;
+  bool button_up(std::string_view name) const;
+  // ---- axes: "Mouse X", "Mouse Y" (drags, mouse motion, right stick), "Horizontal",
+  // "Vertical" (keys and left stick); 0 for unknown names.
+  float axis(std::string_view name) const;
+  // The keyboard, gamepad and console stick for joysticks, each axis -1..1.
+  Vec2 move_vector() const;
+  // Text typed this frame (UTF-8).
+  const std::string& text_typed() const { return text_; }
+  void set_text_input(bool on);
+
+  // ---- feeding input (backends and the console); applied at the next frame step 1
+  void push_touch(int finger_id, Vec2 screen_px, TouchPhase phase);
+  void push_key(std::string name, bool down);
+  void push_text(std::string utf8);
+  // The mouse moved by a delta to `at` (screen pixels), button held or not.
+  void push_mouse_motion(Vec2 screen_px_delta, Vec2 at);
+  // A console drag of virtual pixels (x right, y down), for the drag axes of the next frame.
+  void push_drag(Vec2 virtual_delta);
+  void push_button(std::string name, bool down);
+  void set_left_stick(Vec2 v) { left_stick_ = v; }
+  void set_right_stick(Vec2 v) { right_stick_ = v; }
+  // The console's stick (`joystick H V`); 0,0 releases it.
+  void set_console_stick(Vec2 v) { console_stick_ = v; }
+  // Queues a tap notification for an object (console `tap`).
+  void push_tap(SceneObject* object);
+
+  // What a touch at a screen point hits: the current camera's ray to a collider. Replaceable,
+  // so tests can pick without a renderer or physics.
+  using TapPicker = std::function<SceneObject*(World&, Vec2 screen_px)>;
+  void set_tap_picker(TapPicker picker) { picker_ = std::move(picker); }
+  static SceneObject* pick_with_camera(World& world, Vec2 screen_px);
+
+  // Virtual 1280x720 (top-left origin) to screen pixels (bottom-left origin), and back.
+  Vec2 virtual_to_screen(Vec2 v) const;
+  Vec2 screen_to_virtual(Vec2 p) const;
+
+  // Units of "Mouse X" per virtual pixel of drag.
+  static constexpr float kDragScale = 0.1f;
+
+ private:
+  struct Event {
+    enum Kind { TouchEv, KeyEv, TextEv, MotionEv, ButtonEv } kind;
+    explicit Event(Kind k) : kind(k) {}
+    int finger = 0;
+    Vec2 v{0};
+    Vec2 at{0};
+    TouchPhase phase = TouchPhase::Began;
+    std::string name;
+    bool down = false;
+  };
+  void begin_frame();
+  void apply(const Event& e);
+  void apply_touch(const Event& e);
+  void set_key(const std::string& name, bool down);
+  void set_named_button(const std::string& name, bool down);
+  void update_primary();
+  static void set_state(std::set<std::string, std::less<>>& held, std::set<std::string, std::less<>>& down,
+                        std::set<std::string, std::less<>>& up, const std::string& name, bool is_down);
+
+  World* world_ = nullptr;
+  std::unique_ptr<InputBackend> backend_;
+  std::vector<Event> pending_;
+  std::vector<Event> next_frame_;  // key taps release one frame later
+  std::vector<Event> deferred_;
+  std::vector<Touch> touches_;
+  std::set<std::string, std::less<>> keys_, keys_down_, keys_up_;
+  std::set<std::string, std::less<>> buttons_, buttons_down_, buttons_up_;
+  std::set<std::string, std::less<>> key_buttons_;  // buttons held through keys
+  std::string text_;
+  Vec2 motion_{0};        // mouse motion this frame, screen px
+  Vec2 drag_{0};          // console drags this frame, virtual px
+  Vec2 left_stick_{0}, right_stick_{0}, console_stick_{0};
+  bool primary_held_ = false, primary_down_ = false, primary_up_ = false;
+  int primary_finger_ = -1;
+  Vec2 primary_position_{0}, primary_press_{0};
+  std::vector<Ref<SceneObject>> taps_;
+  TapPicker picker_;
+  float frame_dt_ = 0;
+};
+
+// Creates the input module for this run (SDL when windowed, console only headless).
+void add_input_module(World& world, const EngineConfig& config);
+
+// The canonical name of a key as the console and game code write it ("Left Ctrl" -> "left ctrl",
+// "`" -> "backquote", "esc" -> "escape", "enter" -> "return").
+std::string canonical_key_name(std::string_view name);
+
+}  // namespace tf

@@ -1,0 +1,83 @@
+#include "engine/ui/button.h"
+
+#include "engine/audio/audio_module.h"
+#include "engine/scene/world.h"
+
+namespace tf {
+
+TF_COMPONENT_TYPE(Button) {
+  t.inherit<Widget>();
+  t.field("interactable", &Button::interactable);
+  t.field("text", &Button::text);
+  t.field("font_size", &Button::font_size);
+  t.field("text_color", &Button::text_color);
+  t.field("texture", &Button::texture);
+  t.field("normal_color", &Button::normal_color);
+  t.field("pressed_color", &Button::pressed_color);
+  t.field("disabled_color", &Button::disabled_color);
+  t.field("click_sound", &Button::click_sound);
+  t.field("on_click", &Button::on_click);
+  t.handler("Click", &Button::Click);
+}
+
+Button& Button::bind(SceneObject* target, std::string handler, std::string component) {
+  UiBinding b;
+  b.target = target;
+  b.handler = std::move(handler);
+  b.component = std::move(component);
+  on_click.push_back(std::move(b));
+  return *this;
+}
+
+Button& Button::bind(SceneObject* target, std::string handler, std::string component, std::string argument) {
+  bind(target, std::move(handler), std::move(component));
+  on_click.back().argument = std::move(argument);
+  on_click.back().has_argument = true;
+  return *this;
+}
+
+bool Button::click() {
+  if (!is_active_and_enabled() || !interactable) return false;
+  if (!click_sound.empty())
+    if (AudioModule* audio = AudioModule::of(world())) audio->start(nullptr, find_audio_clip(click_sound), 1, false);
+  // Handlers may rebind or destroy this button: work on a copy.
+  std::vector<UiBinding> bindings = on_click;
+  std::string who = describe();
+  for (const auto& b : bindings) invoke_binding(world(), b, {}, who);
+  return true;
+}
+
+void Button::draw(const UiPainter& p) {
+  Color c = !interactable ? disabled_color : (pressed() ? pressed_color : normal_color);
+  UiRect r = rect();
+  if (pressed()) {
+    // Pressed look: darker and a little smaller.
+    r = {r.x + r.w * 0.03f, r.y + r.h * 0.03f, r.w * 0.94f, r.h * 0.94f};
+  }
+  if (texture) p.image(r, *texture, c);
+  else p.fill(r, c, 8);
+  Color tc = text_color;
+  if (!interactable) tc.a *= 0.5f;
+  p.text(r, text, font_size, tc, TextAlign::MiddleCenter);
+}
+
+void Button::pointer_down(Vec2) {
+  if (!interactable) return;
+  pressed_ = true;
+  inside_ = true;
+}
+
+void Button::pointer_drag(Vec2 p) { inside_ = rect().contains(p); }
+
+void Button::pointer_up(Vec2, bool inside) {
+  bool was = pressed_;
+  pressed_ = inside_ = false;
+  if (was && inside) click();
+}
+
+void Button::on_deactivate() {
+  pressed_ = inside_ = false;
+  Widget::on_deactivate();
+}
+
+}  // namespace tf

@@ -1,0 +1,247 @@
+#include "engine/ui/ui_module.h"
+
+#include <algorithm>
+
+#include "engine/backends/null/ui_null.h"
+#include "engine/backends/sdl_gl/ui_imgui.h"
+#include "engine/input/input_module.h"
+#include "engine/scene/world.h"
+#include "engine/services/config.h"
+#include "engine/services/console.h"
+#include "engine/services/log.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/widget_gallery.h"
+
+namespace tf {
+
+UiModule::UiModule(std::unique_ptr<UiBackend> backend)
+    : backend_(backend ? std::move(backend) : std::make_unique<NullUi>()) {}
+
+UiModule::~UiModule() = default;
+
+UiModule* UiModule::of(World& world) { return world.module<UiModule>(); }
+
+void UiModule::add_widget(Widget* w) {
+  if (std::find(widgets_.begin(), widgets_.end(), w) == widgets_.end()) widgets_.push_back(w);
+  order_dirty_ = true;
+}
+
+void UiModule::remove_widget(Widget* w) {
+  std::erase(widgets_, w);
+  std::erase(order_, w);
+  order_dirty_ = true;
+}
+
+// ---------------------------------------------------------------- canvas and layout
+
+float UiModule::canvas_scale() const {
+  const Screen& s = world_ ? world_->screen() : Screen{};
+  float sx = static_cast<float>(s.width) / Screen::kVirtualWidth;
+  float sy = static_cast<float>(s.height) / Screen::kVirtualHeight;
+  float k = std::min(sx, sy);
+  return k > 0 ? k : 1.f;
+}
+
+Vec2 UiModule::canvas_size() const {
+  const Screen& s = world_ ? world_->screen() : Screen{};
+  float k = canvas_scale();
+  return {s.width / k, s.height / k};
+}
+
+Vec2 UiModule::screen_to_canvas(Vec2 p) const {
+  const Screen& s = world_ ? world_->screen() : Screen{};
+  float k = canvas_scale();
+  return {p.x / k, (static_cast<float>(s.height) - p.y) / k};
+}
+
+const UiRect& UiModule::rect_of(Widget* w) {
+  if (w->layout_frame_ == layout_stamp_) return w->rect_;
+  w->layout_frame_ = layout_stamp_;  // set first: a cycle cannot recurse forever
+  Vec2 size = canvas_size();
+  UiRect parent{0, 0, size.x, size.y};
+  if (!dynamic_cast<Canvas*>(w)) {
+    for (SceneObject* o = w->object().parent(); o; o = o->parent()) {
+      if (Widget* pw = o->get_component<Widget>()) {
+        parent = rect_of(pw);
+        break;
+      }
+    }
+  }
+  w->rect_ = dynamic_cast<Canvas*>(w) ? parent : w->layout_in(parent);
+  return w->rect_;
+}
+
+void UiModule::layout() {
+  ++layout_stamp_;
+  for (Widget* w : widgets_) rect_of(w);
+}
+
+namespace {
+
+// Drawing key: canvas sort order, then the path of sibling indices from the root.
+std::vector<int64_t> order_key(const Widget* w) {
+  std::vector<int64_t> path;
+  const SceneObject* o = &w->object();
+  int64_t sort = 0;
+  for (; o; o = o->parent()) {
+    if (auto* c = o->get_component<Canvas>()) sort = c->sort_order;
+    const SceneObject* p = o->parent();
+    if (!p) {
+      path.push_back(static_cast<int64_t>(o->order()));
+      break;
+    }
+    const auto& kids = p->children();
+    path.push_back(std::find(kids.begin(), kids.end(), o) - kids.begin());
+  }
+  path.push_back(sort);
+  std::reverse(path.begin(), path.end());
+  // Several widgets on one object draw in component order.
+  const auto& comps = w->object().components();
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i].get() == w) path.push_back(static_cast<int64_t>(i));
+  return path;
+}
+
+}  // namespace
+
+const std::vector<Widget*>& UiModule::draw_order() {
+  // Parents and sort orders may change without notice: rebuild each call; it is cheap.
+  std::vector<std::pair<std::vector<int64_t>, Widget*>> keyed;
+  keyed.reserve(widgets_.size());
+  for (Widget* w : widgets_) keyed.emplace_back(order_key(w), w);
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  order_.clear();
+  for (auto& [k, w] : keyed) order_.push_back(w);
+  order_dirty_ = false;
+  return order_;
+}
+
+Widget* UiModule::hit_test(Vec2 p, bool* blocked) {
+  if (blocked) *blocked = false;
+  const auto& order = draw_order();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Widget* w = *it;
+    if (!w->raycast_target || !w->rect().contains(p)) continue;
+    if (blocked) *blocked = true;
+    // The touch goes to the nearest widget (itself or above it) that takes the pointer.
+    for (SceneObject* o = &w->object(); o; o = o->parent())
+      for (Widget* cand : o->get_components<Widget>())
+        if (cand->is_active_and_enabled() && cand->handles_pointer()) return cand;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- focus
+
+void UiModule::set_focus(InputField* field) {
+  InputField* old = focus_.get();
+  if (old == field) return;
+  focus_ = field;
+  if (old) old->end_edit();
+  if (InputModule* in = world_ ? InputModule::of(*world_) : nullptr) in->set_text_input(true);
+}
+
+void UiModule::clear_focus(InputField* field) {
+  if (focus_.get() != field) return;
+  focus_.reset();
+  if (InputModule* in = world_ ? InputModule::of(*world_) : nullptr) in->set_text_input(false);
+}
+
+InputField* UiModule::focus() const { return focus_.get(); }
+
+// ---------------------------------------------------------------- frame step 1
+
+void UiModule::route_pointer(World& world) {
+  InputModule* in = InputModule::of(world);
+  if (!in) return;
+  for (const Touch& t : in->touches()) {
+    Vec2 p = screen_to_canvas(t.position);
+    if (t.new_this_frame) {
+      bool blocked = false;
+      Widget* w = hit_test(p, &blocked);
+      if (InputField* f = focus_.get(); f && static_cast<Widget*>(f) != w) f->end_edit();
+      if (blocked) in->set_captured(t.finger_id);
+      if (w) {
+        captures_[t.finger_id] = w;
+        world.guarded(w, "pointer_down", [&] { w->pointer_down(p); });
+      }
+    }
+    auto it = captures_.find(t.finger_id);
+    if (it == captures_.end()) continue;
+    Widget* w = it->second.get();
+    bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    if (w && t.phase == TouchPhase::Moved) world.guarded(w, "pointer_drag", [&] { w->pointer_drag(p); });
+    if (ended) {
+      captures_.erase(it);
+      if (w) {
+        bool inside = w->rect().contains(p) && t.phase == TouchPhase::Ended;
+        world.guarded(w, "pointer_up", [&] { w->pointer_up(p, inside); });
+      }
+    }
+  }
+  // Forget captures of touches that vanished without an end.
+  std::erase_if(captures_, [&](const auto& kv) {
+    for (const Touch& t : in->touches())
+      if (t.finger_id == kv.first) return false;
+    return true;
+  });
+}
+
+void UiModule::on_platform_events(World& world) {
+  backend_->prepare();
+  if (InputModule* in = InputModule::of(world); in && in->key_down("backquote")) console_open_ = !console_open_;
+  layout();
+  route_pointer(world);
+  std::vector<Widget*> snapshot = widgets_;
+  for (Widget* w : snapshot) {
+    if (std::find(widgets_.begin(), widgets_.end(), w) == widgets_.end()) continue;
+    world.guarded(w, "ui_update", [&] { w->ui_update(*this); });
+  }
+}
+
+// ---------------------------------------------------------------- frame step 8
+
+void UiModule::on_gui_begin(World& world) {
+  in_gui_ = backend_->begin(world.screen());
+  if (!in_gui_) return;
+  layout();
+  UiPainter p = painter();
+  for (Widget* w : draw_order()) world.guarded(w, "draw", [&] { w->draw(p); });
+  if (console_ && console_open_) backend_->console_window(*console_, console_open_);
+}
+
+void UiModule::on_gui_end(World&) {
+  if (in_gui_) backend_->end();
+  in_gui_ = false;
+}
+
+// ---------------------------------------------------------------- console
+
+void UiModule::register_commands(Console& console) {
+  console_ = &console;
+  console.add("press", "press SEL: click the Button on the object (it must be active and interactable)",
+              [](Console& c, const Console::Args& a) {
+    if (a.size() != 2) return Console::Result::fail("usage: press SEL");
+    std::string error;
+    SceneObject* o = c.object_arg(a[1], error);
+    if (!o) return Console::Result::fail(error);
+    Button* b = o->get_component<Button>();
+    if (!b) return Console::Result::fail("press: no Button on " + o->path());
+    if (!b->is_active_and_enabled()) return Console::Result::fail("press: the Button on " + o->path() + " is not active");
+    if (!b->interactable) return Console::Result::fail("press: the Button on " + o->path() + " is not interactable");
+    b->click();
+    return Console::Result{};
+  });
+}
+
+void add_ui_module(World& world, const EngineConfig& config) {
+  std::unique_ptr<UiBackend> backend;
+  if (!config.headless) backend = std::make_unique<ImGuiUi>();
+  world.add_module(std::make_unique<UiModule>(std::move(backend)));
+  register_widget_gallery(world.scenes());
+}
+
+}  // namespace tf

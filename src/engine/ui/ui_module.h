@@ -1,0 +1,85 @@
+#pragma once
+// UiModule: lays out the widgets of the active objects in the canvas (virtual 1280x720 scaled to
+// the screen), routes touches to them (frame step 1, after input), draws them at the opening of
+// the GUI pass (frame step 8), serves the immediate-mode GUI (ui/gui.h) during the pass, and
+// shows the in-game console window (backquote key).
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/scene/module.h"
+#include "engine/scene/ref.h"
+#include "engine/ui/ui_backend.h"
+#include "engine/ui/widget.h"
+
+namespace tf {
+
+struct EngineConfig;
+class InputField;
+
+class UiModule : public EngineModule {
+ public:
+  explicit UiModule(std::unique_ptr<UiBackend> backend = nullptr);
+  ~UiModule() override;
+  const char* name() const override { return "ui"; }
+  void on_attach(World& world) override { world_ = &world; }
+  void on_platform_events(World& world) override;
+  void on_gui_begin(World& world) override;
+  void on_gui_end(World& world) override;
+  void register_commands(Console& console) override;
+
+  static UiModule* of(World& world);
+
+  // ---- canvas
+  // Pixels per canvas unit (the canvas keeps its 16:9 units inside any window shape).
+  float canvas_scale() const;
+  // Canvas size in units: 1280x720 at 16:9, wider or taller otherwise.
+  Vec2 canvas_size() const;
+  // Screen pixels (origin bottom-left, as touches) to canvas units (origin top-left).
+  Vec2 screen_to_canvas(Vec2 screen_px) const;
+  // Lays out every active widget now (done each frame before touches and drawing).
+  void layout();
+  // The topmost widget under a canvas point that takes the pointer (a touch on a label inside a
+  // button goes to the button); `blocked` says whether any raycast target is under it.
+  Widget* hit_test(Vec2 canvas_point, bool* blocked = nullptr);
+  // Active widgets in drawing order.
+  const std::vector<Widget*>& draw_order();
+
+  // ---- focus (input fields)
+  void set_focus(InputField* field);
+  void clear_focus(InputField* field);
+  InputField* focus() const;
+
+  // ---- GUI pass
+  // True between the opening and closing of the GUI pass when drawing is possible.
+  bool in_gui_pass() const { return in_gui_; }
+  UiBackend& backend() { return *backend_; }
+  UiPainter painter() const { return {backend_.get(), canvas_scale()}; }
+  bool console_open() const { return console_open_; }
+  void set_console_open(bool open) { console_open_ = open; }
+
+  // Widgets register while active and enabled.
+  void add_widget(Widget* w);
+  void remove_widget(Widget* w);
+
+ private:
+  const UiRect& rect_of(Widget* w);
+  void route_pointer(World& world);
+
+  World* world_ = nullptr;
+  std::unique_ptr<UiBackend> backend_;
+  std::vector<Widget*> widgets_;
+  std::vector<Widget*> order_;
+  bool order_dirty_ = true;
+  uint64_t layout_stamp_ = 0;
+  std::map<int, Ref<Widget>> captures_;  // finger -> widget that took it
+  Ref<InputField> focus_;
+  Console* console_ = nullptr;
+  bool console_open_ = false;
+  bool in_gui_ = false;
+};
+
+// Creates the UI module for this run (Dear ImGui when windowed, layout only headless).
+void add_ui_module(World& world, const EngineConfig& config);
+
+}  // namespace tf

@@ -1,0 +1,98 @@
+#include "engine/ui/widget.h"
+
+#include "engine/scene/world.h"
+#include "engine/services/log.h"
+#include "engine/ui/ui_backend.h"
+#include "engine/ui/ui_module.h"
+
+namespace tf {
+
+TF_COMPONENT_TYPE(Widget) {
+  t.field("anchor_min", &Widget::anchor_min);
+  t.field("anchor_max", &Widget::anchor_max);
+  t.field("pivot", &Widget::pivot);
+  t.field("position", &Widget::position);
+  t.field("size", &Widget::size);
+  t.field("raycast_target", &Widget::raycast_target);
+}
+
+namespace {
+UiRect to_px(const UiRect& r, float s) { return {r.x * s, r.y * s, r.w * s, r.h * s}; }
+}  // namespace
+
+void UiPainter::fill(const UiRect& r, const Color& c, float rounding) const {
+  if (backend && c.a > 0) backend->fill_rect(to_px(r, scale), c, rounding * scale);
+}
+void UiPainter::image(const UiRect& r, const Texture& t, const Color& tint, Vec2 uv0, Vec2 uv1) const {
+  if (backend) backend->image(to_px(r, scale), t, tint, uv0, uv1);
+}
+void UiPainter::text(const UiRect& r, std::string_view s, float size, const Color& c, TextAlign align) const {
+  if (backend && !s.empty()) backend->text(to_px(r, scale), s, size * scale, c, align);
+}
+void UiPainter::circle(Vec2 center, float radius, const Color& c, bool filled) const {
+  if (backend) backend->circle(center * scale, radius * scale, c, filled);
+}
+
+std::string FieldTraits<UiBinding>::to_text(const UiBinding& b) {
+  std::string out = b.target ? b.target->path() : std::string("null");
+  out += ":" + (b.component.empty() ? std::string("*") : b.component) + "." + b.handler;
+  if (b.has_argument) out += "(" + b.argument + ")";
+  return out;
+}
+
+bool invoke_binding(World& world, const UiBinding& b, const HandlerArg& value, const std::string& who) {
+  SceneObject* target = b.target.get();
+  if (!target) {
+    log_warning(who, ": the target of handler '", b.handler, "' is missing");
+    return false;
+  }
+  HandlerArg arg = b.has_argument ? HandlerArg(b.argument) : value;
+  if (!b.component.empty()) {
+    Component* c = target->get_component(b.component);
+    if (!c) {
+      log_warning(who, ": no ", b.component, " on ", target->path(), " for handler '", b.handler, "'");
+      return false;
+    }
+    return c->call_handler(b.handler, arg);
+  }
+  (void)world;
+  if (target->broadcast(b.handler, arg) == 0) {
+    log_warning(who, ": nothing on ", target->path(), " declares handler '", b.handler, "'");
+    return false;
+  }
+  return true;
+}
+
+void Widget::place(Vec2 anchor, Vec2 offset, Vec2 sz, Vec2 piv) {
+  anchor_min = anchor_max = anchor;
+  position = offset;
+  size = sz;
+  pivot = piv;
+}
+
+void Widget::stretch(float inset) {
+  anchor_min = {0, 0};
+  anchor_max = {1, 1};
+  pivot = {0.5f, 0.5f};
+  position = {0, 0};
+  size = {-2 * inset, -2 * inset};
+}
+
+UiRect Widget::layout_in(const UiRect& p) const {
+  float ax0 = p.x + anchor_min.x * p.w, ax1 = p.x + anchor_max.x * p.w;
+  float ay0 = p.y + anchor_min.y * p.h, ay1 = p.y + anchor_max.y * p.h;
+  float w = (ax1 - ax0) + size.x, h = (ay1 - ay0) + size.y;
+  float px = ax0 + (ax1 - ax0) * pivot.x + position.x;
+  float py = ay0 + (ay1 - ay0) * pivot.y + position.y;
+  return {px - w * pivot.x, py - h * pivot.y, w, h};
+}
+
+void Widget::on_activate() {
+  if (UiModule* ui = UiModule::of(world())) ui->add_widget(this);
+}
+
+void Widget::on_deactivate() {
+  if (UiModule* ui = UiModule::of(world())) ui->remove_widget(this);
+}
+
+}  // namespace tf

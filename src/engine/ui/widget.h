@@ -1,0 +1,99 @@
+#pragma once
+// Widget: the base of every UI component. A widget lays out in its parent widget's rectangle
+// (or the canvas) by anchors, pivot, position and size, in virtual canvas units (1280x720 at
+// 16:9, origin top-left, y down). Widgets show and hide with their object's active flag.
+//
+// Layout, per axis: the anchors mark a span of the parent (anchor_min..anchor_max, 0..1); the
+// rectangle is that span widened by `size`, its pivot point placed at the span's pivot point
+// plus `position`. Equal anchors give a fixed-size rectangle at a point of the parent.
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/ref.h"
+#include "engine/ui/ui_types.h"
+
+namespace tf {
+
+class UiModule;
+class UiBackend;
+class Texture;
+
+// Draws in canvas units: converts to screen pixels for the backend.
+struct UiPainter {
+  UiBackend* backend = nullptr;
+  float scale = 1;  // pixels per canvas unit
+  void fill(const UiRect& r, const Color& c, float rounding = 0) const;
+  void image(const UiRect& r, const Texture& t, const Color& tint, Vec2 uv0 = {0, 0}, Vec2 uv1 = {1, 1}) const;
+  void text(const UiRect& r, std::string_view s, float size, const Color& c, TextAlign align) const;
+  void circle(Vec2 center, float radius, const Color& c, bool filled) const;
+};
+
+// A handler bound by name: on `component` of `target` (empty: every component of the object
+// that declares it), with an optional fixed argument. Without one, sliders pass their value and
+// input fields their text.
+struct UiBinding {
+  Ref<SceneObject> target;
+  std::string component;
+  std::string handler;
+  std::string argument;
+  bool has_argument = false;
+};
+
+// Calls a binding; `value` is passed when the binding has no fixed argument. False (and a
+// warning) when nothing declares the handler.
+bool invoke_binding(World& world, const UiBinding& binding, const HandlerArg& value, const std::string& who);
+
+template <>
+struct FieldTraits<UiBinding> {
+  static constexpr bool settable = false;
+  static std::string name() { return "binding"; }
+  static std::string to_text(const UiBinding& b);
+  static std::string from_text(UiBinding&, std::string_view, const FieldContext&) { return "not settable"; }
+  static void copy(const UiBinding& s, UiBinding& d, const FieldContext& ctx) {
+    d = s;
+    d.target = remap_target(s.target.get(), ctx);
+  }
+};
+
+class Widget : public Component {
+  TF_COMPONENT(Widget)
+ public:
+  Vec2 anchor_min{0.5f, 0.5f};
+  Vec2 anchor_max{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 position{0, 0};
+  Vec2 size{100, 100};
+  // Takes the pointer: a touch on it goes no further (to the widgets below or the drag axes).
+  bool raycast_target = true;
+
+  // Fixed-size rectangle at a point of the parent (x, y in 0..1 of the parent).
+  void place(Vec2 anchor, Vec2 offset, Vec2 sz, Vec2 piv = {0.5f, 0.5f});
+  // Fills the parent, inset by `inset` units on every side.
+  void stretch(float inset = 0);
+
+  // The rectangle from the last layout, in canvas units.
+  const UiRect& rect() const { return rect_; }
+  // Lays this widget out in a parent rectangle.
+  UiRect layout_in(const UiRect& parent) const;
+
+  // ---- what the UI module calls
+  virtual void draw(const UiPainter&) {}
+  virtual bool handles_pointer() const { return false; }
+  virtual void pointer_down(Vec2) {}
+  virtual void pointer_drag(Vec2) {}
+  virtual void pointer_up(Vec2, bool /*inside*/) {}
+  // Once a frame after pointer routing (frame step 1).
+  virtual void ui_update(UiModule&) {}
+
+  void on_activate() override;
+  void on_deactivate() override;
+
+ private:
+  friend class UiModule;
+  UiRect rect_;
+  uint64_t layout_frame_ = 0;
+};
+
+}  // namespace tf

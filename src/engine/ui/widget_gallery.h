@@ -1,0 +1,15 @@
+#pragma once
+// A scene with one of each widget ("WidgetGallery", index 99), for console scripts and window
+// smoke runs: its handlers write "gallery: ..." log lines.
+namespace tf {
+
+class SceneRegistry;
+class World;
+
+inline constexpr int kWidgetGalleryScene = 99;
+
+void build_widget_gallery(World& world);
+// Adds the gallery to the registry (the game's own scenes may replace it).
+void register_widget_gallery(SceneRegistry& registry);
+
+}  // namespace tf
