@@ -19,6 +19,13 @@ struct EngineConfig {
   double max_seconds = 0;
   // Where the preference store and the log file live; empty: the platform default.
   std::string data_dir;
+  // Window: drawable size asked for at start-up, fullscreen, frame cap (0: vsync only).
+  int window_width = 1280;
+  int window_height = 720;
+  bool fullscreen = false;
+  int fps_cap = 0;
+  // Rendering detail: "low", "medium" or "high".
+  std::string quality = "medium";
 };
 
 }  // namespace tf
