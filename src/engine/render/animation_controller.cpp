@@ -22,13 +22,15 @@ TF_COMPONENT_TYPE(AnimationController) {
 
 namespace {
 
-Vec4 sample(const std::vector<AnimationKey>& keys, float t) {
+// Values between keys blend linearly, or hold the earlier key (on/off switches).
+Vec4 sample(const std::vector<AnimationKey>& keys, float t, bool stepped) {
   if (keys.empty()) return Vec4(0);
   if (t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
   auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimationKey& k) { return v < k.time; });
   const AnimationKey& b = *it;
   const AnimationKey& a = *(it - 1);
+  if (stepped) return a.value;
   float span = b.time - a.time;
   float f = span > 0 ? (t - a.time) / span : 1;
   return a.value + (b.value - a.value) * f;
@@ -171,7 +173,7 @@ void AnimationController::apply_clip(const AnimationClip& clip, float t) {
   for (const auto& track : clip.tracks) {
     SceneObject* target = track.path.empty() ? &object() : object().find_child(track.path);
     if (!target) continue;
-    Vec4 v = sample(track.keys, t);
+    Vec4 v = sample(track.keys, t, track.property == TrackProperty::Active);
     switch (track.property) {
       case TrackProperty::Position: target->transform().set_local_position(Vec3(v)); break;
       case TrackProperty::EulerAngles: target->transform().set_local_euler_angles(Vec3(v)); break;

@@ -16,7 +16,7 @@ enum class TrackProperty { Position, EulerAngles, Scale, Active, Tint };
 
 struct AnimationKey {
   float time = 0;
-  Vec4 value{0};  // xyz for vectors, x for Active (> 0.5 is on), rgba for Tint
+  Vec4 value{0};  // xyz for vectors, x for Active (> 0.5 is on; held until the next key), rgba for Tint
 };
 
 // One animated property of the controller's object or of a descendant ("" is the object itself,

@@ -24,15 +24,16 @@ void RenderModule::on_animate(World& world) {
     if (AnimationController* a = ref.get(); a && a->is_active_and_enabled())
       world.guarded(a, "animation", [a, dt] { a->advance(dt); });
 
+  // One budget for all effects: a system may emit only what the others leave.
   int budget = quality_level().particle_budget;
   int live = 0;
   for (ParticleSystem* p : particle_systems) live += static_cast<int>(p->alive());
-  int total = 0;
   for (ParticleSystem* p : particle_systems) {
+    int before = static_cast<int>(p->alive());
     p->simulate(dt, budget - live);
-    total += static_cast<int>(p->alive());
-    live = total;
+    live += static_cast<int>(p->alive()) - before;
   }
+  int total = live;
   stats.particles = total;
   for (TrailRenderer* t : trail_renderers) t->update(world.time().time);
 }
