@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 
 namespace tf {
@@ -20,6 +21,11 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
       ->check(CLI::Range(0.0, 1e9));
   cli.add_flag("--mute", engine.mute, "Play no sound");
   cli.add_option("--data-dir", engine.data_dir, "Folder of the preference store and the log");
+  std::string window;
+  cli.add_option("--window", window, "Window size WxH (default 1280x720)");
+  cli.add_flag("--fullscreen", engine.fullscreen, "Start in fullscreen (F11 toggles)");
+  cli.add_option("--fps-cap", engine.fps_cap, "Cap the windowed frame rate (0: vsync only)")->check(CLI::Range(0, 1000));
+  cli.add_option("--quality", engine.quality, "Rendering detail")->check(CLI::IsMember({"low", "medium", "high"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -33,6 +39,17 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
     return 2;
   }
   if (seed_opt->count() > 0) engine.seed = seed;
+  if (!window.empty()) {
+    int w = 0, h = 0;
+    char x = 0;
+    if (std::sscanf(window.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+        w > 16384 || h > 16384) {
+      std::cerr << "tankfront: --window wants WxH, for example 1280x720\n";
+      return 2;
+    }
+    engine.window_width = w;
+    engine.window_height = h;
+  }
   return -1;
 }
 

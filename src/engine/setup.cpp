@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/backends/null/render_null.h"
+#include "engine/backends/sdl_gl/gl_render_module.h"
 #include "engine/audio/audio_module.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
@@ -31,6 +33,21 @@ std::unique_ptr<World> create_engine(EngineConfig& config) {
   WorldOptions options;
   options.seed = *config.seed;
   auto world = std::make_unique<World>(options);
+  Quality quality = Quality::Medium;
+  if (!parse_quality(config.quality, quality)) log_warning("unknown quality '", config.quality, "', using medium");
+  // The window first: when it cannot be opened the run goes on headless, saying why.
+  std::unique_ptr<GlRenderModule> gl;
+  if (!config.headless) {
+    std::string error;
+    gl = GlRenderModule::open(config, error);
+    if (!gl) {
+      config.headless = true;
+      config.headless_reason = "cannot open a window (" + error + ")";
+    }
+  }
+  RenderModule* render = gl ? world->add_module<RenderModule>(std::move(gl))
+                            : world->add_module<RenderModule>(std::make_unique<NullRenderModule>());
+  render->set_quality(quality);
   world->add_module(std::make_unique<PhysicsModule>());
   // Audio, input and UI after the window module: UI draws inside its GUI frame.
   add_input_module(*world, config);

@@ -18,6 +18,8 @@ class Camera : public Component {
   uint32_t culling_mask = 0xFFFFFFFFu;
   float depth = 0;           // drawing order, lower first
   Color clear_color{0.45f, 0.62f, 0.85f, 1};
+  // Clears with the level's sky colour (RenderSettings) instead of clear_color.
+  bool use_sky_color = true;
   TexturePtr target;         // render to texture instead of the screen
 
   // The enabled camera tagged "MainCamera", else nullptr.
@@ -33,11 +35,17 @@ class Camera : public Component {
   Vec3 world_to_screen_point(const Vec3& world) const;
   // Ray from the camera through a screen pixel.
   Ray screen_point_to_ray(const Vec2& screen) const;
-  // Size in pixels of what it draws to.
+  // Size in pixels of what it draws to (its viewport's part of the screen or target).
   Vec2 pixel_size() const;
+  // Bottom-left corner of its viewport in pixels.
+  Vec2 pixel_origin() const;
 
   void on_activate() override;
   void on_deactivate() override;
+  ~Camera() override;
+
+ private:
+  bool registered_ = false;
 };
 
 }  // namespace tf

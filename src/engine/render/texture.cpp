@@ -7,6 +7,10 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string n
   pixels_.resize(static_cast<size_t>(width_) * height_ * 4, 255);
 }
 
+Texture::~Texture() {
+  if (gpu_id && gpu_release) gpu_release(*this);
+}
+
 std::shared_ptr<Texture> Texture::render_target(int width, int height, std::string name) {
   auto t = std::make_shared<Texture>(width, height, std::vector<uint8_t>{}, std::move(name));
   t->pixels_.clear();

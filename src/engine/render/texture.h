@@ -11,6 +11,9 @@ namespace tf {
 class Texture {
  public:
   Texture(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
   // A render target of the given size.
   static std::shared_ptr<Texture> render_target(int width, int height, std::string name = {});
 
@@ -26,6 +29,11 @@ class Texture {
   // Backend data (the GL texture name in the windowed backend; 0 headless).
   mutable uint32_t gpu_id = 0;
   mutable uint32_t gpu_version = 0;
+  mutable uint32_t gpu_context = 0;  // which GL context the name belongs to
+  mutable uint32_t gpu_fbo = 0;      // render targets: the framebuffer drawing into it
+  mutable uint32_t gpu_depth = 0;
+  // Set by the windowed backend: frees the GPU copy when a texture goes away.
+  static inline void (*gpu_release)(const Texture&) = nullptr;
 
  private:
   int width_;

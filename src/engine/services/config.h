@@ -21,6 +21,13 @@ struct EngineConfig {
   std::string data_dir;
   // No sound at all (the audio module still records what would play).
   bool mute = false;
+  // Window: drawable size asked for at start-up, fullscreen, frame cap (0: vsync only).
+  int window_width = 1280;
+  int window_height = 720;
+  bool fullscreen = false;
+  int fps_cap = 0;
+  // Rendering detail: "low", "medium" or "high".
+  std::string quality = "medium";
 };
 
 }  // namespace tf

@@ -1,0 +1,17 @@
+#include "engine/backends/null/render_null.h"
+
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/world.h"
+
+namespace tf {
+
+void NullRenderModule::on_render(World& world) {
+  // Nothing is drawn; the figures say what a frame would hold.
+  world.screen().width = Screen::kVirtualWidth;
+  world.screen().height = Screen::kVirtualHeight;
+  stats.draw_calls = 0;
+  stats.triangles = 0;
+  stats.objects_drawn = static_cast<int>(mesh_renderers.size());
+}
+
+}  // namespace tf

@@ -1,0 +1,102 @@
+#pragma once
+// OpenGL 3.3 drawing of the scene: the sun's shadow map, instanced meshes grouped by mesh and
+// texture, up to 8 point lights, fog, batched particles, lines and trails, render targets and a
+// resolution scale. Needs a current GL context.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/frame_stats.h"
+
+namespace tf {
+
+class World;
+class RenderModule;
+class Camera;
+class Mesh;
+class Texture;
+class Light;
+
+// Per-instance data of the mesh shader: model matrix, colour, emissive, texture offset/scale.
+struct GlInstance {
+  float model[16];
+  float color[4];
+  float emissive[4];
+  float uv[4];
+};
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  // Compiles shaders and makes buffers; false with `error` when GL refuses.
+  bool init(std::string& error);
+  // Draws every enabled camera (render targets first, then the screen, by depth) into the
+  // default framebuffer of drawable size w x h.
+  void render(World& world, RenderModule& module, int width, int height);
+  // Makes the buffers of a render target so the GUI can show it before it is first drawn.
+  void ensure_target(const Texture& t);
+
+  int shadow_map_size = 1024;
+  int shadow_taps = 4;
+  float resolution_scale = 1;
+  // This frame's figures.
+  int draw_calls = 0;
+  int64_t triangles = 0;
+
+ private:
+  struct BatchKey {
+    const Mesh* mesh;
+    const Texture* texture;
+    bool unlit;
+    bool blend;
+    bool operator==(const BatchKey&) const = default;
+  };
+  struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const;
+  };
+  struct Batch {
+    BatchKey key;
+    std::vector<GlInstance> instances;
+  };
+
+  void draw_camera(World& world, RenderModule& module, Camera& cam, int fb_w, int fb_h);
+  void collect(World& world, RenderModule& module, Camera& cam, const Mat4& view_proj, const Vec3& eye);
+  void shadow_pass(RenderModule& module, const Light* sun, const Camera& cam);
+  void draw_batches(const Mat4& view_proj, const Vec3& eye, RenderModule& module, const Light* sun, bool blended);
+  void draw_particles(RenderModule& module, const Mat4& view, const Mat4& view_proj);
+  void draw_ribbons(RenderModule& module, const Vec3& eye, const Mat4& view_proj);
+  void upload_mesh(const Mesh& m);
+  void bind_instances(const Mesh& m, size_t first_instance);
+  void ensure_scale_target(int w, int h);
+  void ensure_shadow_map();
+
+  uint32_t mesh_program_ = 0, depth_program_ = 0, particle_program_ = 0, ribbon_program_ = 0;
+  uint32_t instance_vbo_ = 0;
+  uint32_t shadow_fbo_ = 0, shadow_tex_ = 0;
+  int shadow_size_made_ = 0;
+  uint32_t white_tex_ = 0;
+  uint32_t quad_vao_ = 0, quad_vbo_ = 0, particle_vbo_ = 0;
+  uint32_t ribbon_vao_ = 0, ribbon_vbo_ = 0;
+  uint32_t scale_fbo_ = 0, scale_color_ = 0, scale_depth_ = 0;
+  int scale_w_ = 0, scale_h_ = 0;
+
+  std::unordered_map<BatchKey, size_t, BatchKeyHash> batch_index_;
+  std::vector<Batch> batches_;
+  std::vector<GlInstance> upload_;
+  std::vector<const Light*> point_lights_;
+  Mat4 light_view_proj_{1};
+  bool shadows_on_ = false;
+  std::vector<float> particle_data_;
+  std::vector<float> ribbon_data_;
+};
+
+// Serial of the live GL context (0 when none); GPU names made under another serial are stale.
+uint32_t gl_context_serial();
+void set_gl_context_serial(uint32_t serial);
+// Frees the GPU copy of a texture (Texture::gpu_release).
+void release_gl_texture(const Texture& t);
+
+}  // namespace tf

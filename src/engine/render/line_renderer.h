@@ -1,0 +1,30 @@
+#pragma once
+// A polyline of world points drawn as a flat camera-facing ribbon (aim lines, laser sights).
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+
+namespace tf {
+
+class LineRenderer : public Component {
+  TF_COMPONENT(LineRenderer)
+ public:
+  std::vector<Vec3> points;
+  // When false, points are local to the object and follow it.
+  bool world_space = true;
+  float width = 0.1f;
+  Color color{1, 1, 1, 1};
+
+  // The points in world space.
+  std::vector<Vec3> world_points() const;
+
+  void on_activate() override;
+  void on_deactivate() override;
+  ~LineRenderer() override;
+
+ private:
+  bool registered_ = false;
+};
+
+}  // namespace tf

@@ -1,0 +1,30 @@
+#pragma once
+// Surface look of a mesh renderer: colour, optional texture with offset and scale (scrolling
+// textures move the offset), emissive colour for lights and flashes.
+#include <memory>
+
+#include "engine/core/math.h"
+#include "engine/render/texture.h"
+
+namespace tf {
+
+struct Material {
+  Color color{1, 1, 1, 1};
+  TexturePtr texture;
+  Vec2 texture_offset{0};
+  Vec2 texture_scale{1};
+  Color emissive{0, 0, 0, 1};
+  // Unlit materials ignore lights and fog (sky props, markers).
+  bool unlit = false;
+};
+
+using MaterialPtr = std::shared_ptr<Material>;
+
+inline MaterialPtr make_material(Color color, TexturePtr texture = nullptr) {
+  auto m = std::make_shared<Material>();
+  m->color = color;
+  m->texture = std::move(texture);
+  return m;
+}
+
+}  // namespace tf

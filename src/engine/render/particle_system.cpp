@@ -1,0 +1,118 @@
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/render_module.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+
+namespace tf {
+
+TF_COMPONENT_TYPE(ParticleSystem) {
+  t.field("duration", &ParticleSystem::duration);
+  t.field("looping", &ParticleSystem::looping);
+  t.field("play_on_awake", &ParticleSystem::play_on_awake);
+  t.field("rate", &ParticleSystem::rate);
+  t.field("burst", &ParticleSystem::burst);
+  t.field("lifetime", &ParticleSystem::lifetime);
+  t.field("lifetime_spread", &ParticleSystem::lifetime_spread);
+  t.field("speed", &ParticleSystem::speed);
+  t.field("spread_angle", &ParticleSystem::spread_angle);
+  t.field("start_size", &ParticleSystem::start_size);
+  t.field("end_size", &ParticleSystem::end_size);
+  t.field("start_color", &ParticleSystem::start_color);
+  t.field("end_color", &ParticleSystem::end_color);
+  t.field("gravity", &ParticleSystem::gravity);
+  t.field("max_particles", &ParticleSystem::max_particles);
+  t.field("texture", &ParticleSystem::texture);
+  t.handler("Play", &ParticleSystem::Play);
+  t.handler("Stop", &ParticleSystem::Stop);
+  t.handler("Clear", &ParticleSystem::Clear);
+  t.handler("Emit", &ParticleSystem::Emit);
+}
+
+Color ParticleSystem::color_at(float t) const {
+  return {lerpf(start_color.r, end_color.r, t), lerpf(start_color.g, end_color.g, t),
+          lerpf(start_color.b, end_color.b, t), lerpf(start_color.a, end_color.a, t)};
+}
+
+void ParticleSystem::Play() {
+  playing_ = true;
+  cycle_time_ = 0;
+  emit_accumulator_ = 0;
+  spawn(burst);
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Emit(int n) { spawn(n); }
+
+void ParticleSystem::spawn(int n) {
+  n = std::min(n, max_particles - static_cast<int>(particles_.size()));
+  if (n <= 0) return;
+  Random& rng = rng_;
+  Vec3 origin = transform().position();
+  Quat rot = transform().rotation();
+  float half = glm::radians(clampf(spread_angle, 0, 180));
+  for (int i = 0; i < n; ++i) {
+    // Uniform direction inside the cone about forward.
+    float cos_t = lerpf(1.f, std::cos(half), rng.value());
+    float sin_t = std::sqrt(std::max(0.f, 1 - cos_t * cos_t));
+    float phi = rng.range(0.f, 6.2831853f);
+    Vec3 dir{sin_t * std::cos(phi), sin_t * std::sin(phi), cos_t};
+    Particle p;
+    p.position = origin;
+    p.velocity = rot * dir * speed;
+    p.lifetime = std::max(0.01f, lifetime * (1 + lifetime_spread * rng.range(-1.f, 1.f)));
+    particles_.push_back(p);
+  }
+}
+
+int ParticleSystem::simulate(float dt, int budget) {
+  if (play_on_awake && !started_) {
+    started_ = true;
+    Play();
+  }
+  started_ = true;
+  Vec3 g{0, -9.81f * gravity, 0};
+  for (auto& p : particles_) {
+    p.age += dt;
+    p.velocity += g * dt;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (!playing_) return 0;
+  size_t before = particles_.size();
+  cycle_time_ += dt;
+  emit_accumulator_ += rate * dt;
+  int n = static_cast<int>(emit_accumulator_);
+  emit_accumulator_ -= static_cast<float>(n);
+  spawn(std::min(n, std::max(budget, 0)));
+  if (cycle_time_ >= duration) {
+    if (looping) {
+      cycle_time_ -= duration;
+      spawn(std::min(burst, std::max(budget, 0)));
+    } else {
+      playing_ = false;
+    }
+  }
+  return static_cast<int>(particles_.size() - std::min(before, particles_.size()));
+}
+
+void ParticleSystem::on_activate() {
+  if (auto* m = RenderModule::of(world())) {
+    RenderModule::add_to(m->particle_systems, this);
+    registered_ = true;
+  }
+}
+
+void ParticleSystem::on_deactivate() {
+  if (!registered_) return;
+  registered_ = false;
+  if (auto* m = RenderModule::of(world())) RenderModule::remove_from(m->particle_systems, this);
+}
+
+ParticleSystem::~ParticleSystem() { on_deactivate(); }
+
+}  // namespace tf

@@ -1,0 +1,60 @@
+#include "engine/render/render_module.h"
+
+#include "engine/render/animation_controller.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/scene/world.h"
+#include "engine/services/console.h"
+#include "engine/services/log.h"
+
+namespace tf {
+
+RenderModule* RenderModule::of(World& world) { return world.module<RenderModule>(); }
+
+bool RenderModule::request_screenshot(const std::string&, std::string& error) {
+  error = "screenshot needs a window; this run is headless";
+  return false;
+}
+
+void RenderModule::on_animate(World& world) {
+  float dt = world.time().delta_time;
+  // Copies: handlers called by animation events may add or remove controllers.
+  std::vector<Ref<AnimationController>> controllers(animators.begin(), animators.end());
+  for (auto& ref : controllers)
+    if (AnimationController* a = ref.get(); a && a->is_active_and_enabled())
+      world.guarded(a, "animation", [a, dt] { a->advance(dt); });
+
+  // One budget for all effects: a system may emit only what the others leave.
+  int budget = quality_level().particle_budget;
+  int live = 0;
+  for (ParticleSystem* p : particle_systems) live += static_cast<int>(p->alive());
+  for (ParticleSystem* p : particle_systems) {
+    int before = static_cast<int>(p->alive());
+    p->simulate(dt, budget - live);
+    live += static_cast<int>(p->alive()) - before;
+  }
+  int total = live;
+  stats.particles = total;
+  for (TrailRenderer* t : trail_renderers) t->update(world.time().time);
+}
+
+void RenderModule::on_end_frame(World& world) { stats.add_frame_time(world.time().unscaled_delta_time); }
+
+void RenderModule::register_commands(Console& console) {
+  console.add("screenshot", "screenshot FILE: PNG of the window after the next frame",
+              [this](Console&, const Console::Args& args) {
+                if (args.size() != 2) return Console::Result::fail("usage: screenshot FILE");
+                std::string error;
+                if (!request_screenshot(args[1], error)) return Console::Result::fail("screenshot: " + error);
+                Console::Result r;
+                r.wait_frames = 1;
+                return r;
+              });
+  console.add("stats", "stats: fps, frame time p50/p99, draw calls, triangles, particles",
+              [this](Console& c, const Console::Args&) {
+                c.print(stats.summary() + (windowed() ? "" : " (headless)"));
+                return Console::Result{};
+              });
+}
+
+}  // namespace tf

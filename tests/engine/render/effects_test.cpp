@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "render_fixture.h"
+
+namespace tf::testing {
+namespace {
+
+class EffectsTest : public RenderWorld {
+ protected:
+  ParticleSystem* emitter(const std::string& name) {
+    SceneObject* o = world->create_object(name);
+    auto* p = o->add_component<ParticleSystem>();
+    p->rate = 0;
+    p->burst = 20;
+    p->lifetime = 0.5f;
+    p->lifetime_spread = 0;
+    p->looping = false;
+    p->duration = 0.5f;
+    return p;
+  }
+};
+
+TEST_F(EffectsTest, BurstsLiveTheirLifetimeAndFall) {
+  ParticleSystem* p = emitter("Blast");
+  p->gravity = 1;
+  p->speed = 0;
+  step();
+  EXPECT_EQ(p->alive(), 20u);
+  step_seconds(0.25);
+  for (const auto& q : p->particles()) EXPECT_LT(q.position.y, -0.1f);
+  EXPECT_EQ(p->color_at(0), p->start_color);
+  EXPECT_FLOAT_EQ(p->size_at(1), p->end_size);
+  step_seconds(0.4);
+  EXPECT_EQ(p->alive(), 0u);
+  EXPECT_FALSE(p->is_playing()) << "a one-shot effect stops after its duration";
+  EXPECT_EQ(render->stats.particles, 0);
+}
+
+TEST_F(EffectsTest, RateEmitsSteadilyWithinTheQualityBudget) {
+  ParticleSystem* a = emitter("A");
+  ParticleSystem* b = emitter("B");
+  for (auto* p : {a, b}) {
+    p->burst = 0;
+    p->rate = 600;
+    p->lifetime = 5;
+    p->looping = true;
+    p->max_particles = 10000;
+  }
+  render->set_quality(Quality::Low);
+  step_seconds(1);
+  int budget = quality_level(Quality::Low).particle_budget;
+  EXPECT_EQ(render->stats.particles, budget);
+  EXPECT_EQ(static_cast<int>(a->alive() + b->alive()), budget);
+  EXPECT_GT(b->alive(), 0u);
+}
+
+TEST_F(EffectsTest, TrailsKeepRecentPointsOnly) {
+  SceneObject* o = world->create_object("Shell");
+  auto* t = o->add_component<TrailRenderer>();
+  t->time = 0.5f;
+  t->min_distance = 0.5f;
+  for (int i = 0; i < 60; ++i) {
+    o->transform().set_position({i * 1.f, 0, 0});
+    step();
+  }
+  // One point a frame, half a second of them.
+  EXPECT_NEAR(static_cast<double>(t->points().size()), 31, 1);
+  EXPECT_FLOAT_EQ(t->points().back().position.x, 59);
+  step(3);  // standing still adds nothing
+  EXPECT_FLOAT_EQ(t->points().back().position.x, 59);
+  t->emitting = false;
+  step_seconds(0.6);
+  EXPECT_TRUE(t->points().empty());
+}
+
+TEST_F(EffectsTest, LocalLinesFollowTheirObject) {
+  SceneObject* o = world->create_object("Aim");
+  o->transform().set_position({0, 1, 0});
+  auto* l = o->add_component<LineRenderer>();
+  l->points = {{0, 0, 0}, {0, 0, 5}};
+  l->world_space = false;
+  EXPECT_EQ(l->world_points()[1], Vec3(0, 1, 5));
+  l->world_space = true;
+  EXPECT_EQ(l->world_points()[1], Vec3(0, 0, 5));
+}
+
+TEST_F(EffectsTest, ClonedEffectsKeepTheirSettings) {
+  ParticleSystem* p = emitter("Template");
+  p->start_color = {0, 1, 0, 1};
+  SceneObject* copy = world->clone(p->object());
+  auto* q = copy->get_component<ParticleSystem>();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->start_color, p->start_color);
+  EXPECT_EQ(q->burst, 20);
+  step();
+  EXPECT_EQ(q->alive(), 20u);
+}
+
+}  // namespace
+}  // namespace tf::testing

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/model_builder.h"
+#include "engine/render/procedural_textures.h"
+#include "engine/render/terrain.h"
+#include "engine/scene/scene_object.h"
+#include "render_fixture.h"
+
+namespace tf::testing {
+namespace {
+
+// Front faces wind counter-clockwise on screen; in our left-handed frame the edge cross product
+// of a triangle on a closed shape then points inward.
+TEST(Meshes, ShapesAreClosedOutwardFacingAndBounded) {
+  struct Case {
+    const char* name;
+    MeshPtr mesh;
+    float radius;
+  } cases[] = {
+      {"box", make_box(Vec3(2)), std::sqrt(3.f)},
+      {"cylinder", make_cylinder(0.5f, 2), std::sqrt(1.25f)},
+      {"cone", make_cone(0.5f, 1), std::sqrt(0.5f)},
+      {"sphere", make_sphere(1), 1},
+      {"capsule", make_capsule(0.5f, 3), 1.5f},
+  };
+  for (const auto& c : cases) {
+    const Mesh& m = *c.mesh;
+    ASSERT_GT(m.triangle_count(), 0u) << c.name;
+    EXPECT_NEAR(m.bounds_radius, c.radius, 0.02f) << c.name;
+    int wrong = 0;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+      Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+           d = m.vertices[m.indices[i + 2]].position;
+      Vec3 n = glm::cross(b - a, d - a);
+      if (glm::length(n) < 1e-7f) continue;  // degenerate pole triangles
+      if (glm::dot(n, (a + b + d) / 3.f - m.bounds_center) > 0) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+}
+
+TEST(Meshes, HeightfieldChunksAndDistantDetail) {
+  std::vector<float> h(65 * 65);
+  for (size_t i = 0; i < h.size(); ++i) h[i] = static_cast<float>(i % 7) * 0.1f;
+  MeshPtr full = make_heightfield(h, 65, 65, 2);
+  MeshPtr part = make_heightfield(h, 65, 65, 2, 32, 0, 64, 32, 1);
+  MeshPtr coarse = make_heightfield(h, 65, 65, 2, 32, 0, 64, 32, 2);
+  EXPECT_EQ(full->triangle_count(), 64u * 64 * 2);
+  EXPECT_EQ(part->triangle_count(), 32u * 32 * 2);
+  EXPECT_EQ(coarse->triangle_count(), 16u * 16 * 2);
+  EXPECT_FLOAT_EQ(part->bounds_min.x, 64);
+  EXPECT_FLOAT_EQ(coarse->bounds_max.x, 128) << "coarse chunks still meet their neighbours";
+  EXPECT_TRUE(make_heightfield(h, 65, 66, 2)->vertices.empty()) << "too few samples: an empty mesh";
+}
+
+class ModelTest : public RenderWorld {};
+
+TEST_F(ModelTest, ModelsShareMeshesAndNameTheirParts) {
+  ModelBuilder mb(*world);
+  SceneObject* a = mb.tank("A", {0.3f, 0.4f, 0.2f, 1});
+  SceneObject* b = mb.tank("B", {0.3f, 0.4f, 0.2f, 1});
+  ASSERT_NE(a->find_child("Turret/Barrel"), nullptr);
+  auto ra = a->get_components_in_children<MeshRenderer>(), rb = b->get_components_in_children<MeshRenderer>();
+  ASSERT_EQ(ra.size(), rb.size());
+  for (size_t i = 0; i < ra.size(); ++i) {
+    EXPECT_EQ(ra[i]->mesh, rb[i]->mesh);
+    EXPECT_EQ(ra[i]->material, rb[i]->material) << "same colours share materials, so they batch";
+  }
+  for (SceneObject* m : {mb.base("Base", {1, 1, 1, 1}), mb.post("Post", {1, 1, 1, 1}), mb.soldier("S", {1, 1, 1, 1}),
+                         mb.aircraft("Plane", {1, 1, 1, 1}), mb.house("House", {1, 1, 1, 1}, {1, 0, 0, 1}),
+                         mb.tree("Tree"), mb.rock("Rock")})
+    EXPECT_FALSE(m->get_components_in_children<MeshRenderer>().empty()) << m->name();
+  EXPECT_NE(world->find("/Plane")->find_child("Rotor"), nullptr);
+}
+
+TEST_F(ModelTest, TerrainIsChunkedAndCastsNoShadows) {
+  TerrainDesc d;
+  d.cols = d.rows = 129;
+  d.heights.assign(129 * 129, 0.f);
+  d.chunk = 32;
+  SceneObject* t = build_terrain(*world, d, nullptr);
+  ASSERT_NE(t, nullptr);
+  auto chunks = t->get_components_in_children<MeshRenderer>();
+  EXPECT_EQ(chunks.size(), 16u);
+  for (auto* c : chunks) {
+    EXPECT_FALSE(c->cast_shadows);
+    ASSERT_TRUE(c->lod_mesh);
+    EXPECT_LT(c->lod_mesh->triangle_count(), c->mesh->triangle_count());
+  }
+  d.heights.resize(10);
+  mark_log();
+  EXPECT_EQ(build_terrain(*world, d, nullptr), nullptr);
+  EXPECT_TRUE(log_has("terrain: bad heightfield"));
+}
+
+TEST(Textures, AvatarsAndFlagsAreTenDistinctImages) {
+  std::set<std::vector<uint8_t>> avatars, flags;
+  for (int i = 0; i < 10; ++i) {
+    avatars.insert(avatar_texture(i)->pixels());
+    flags.insert(flag_texture(i)->pixels());
+  }
+  EXPECT_EQ(avatars.size(), 10u);
+  EXPECT_EQ(flags.size(), 10u);
+  EXPECT_EQ(avatar_texture(3), procedural_texture("avatar3")) << "made once, shared";
+  EXPECT_EQ(avatar_texture(13), avatar_texture(3));
+  for (const char* n : {"grass", "sand", "asphalt", "camouflage", "crosshair", "lock_on", "icon:coin", "flag7"})
+    EXPECT_NE(procedural_texture(n), nullptr) << n;
+  EXPECT_EQ(procedural_texture("nope"), nullptr);
+}
+
+}  // namespace
+}  // namespace tf::testing
