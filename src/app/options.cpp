@@ -19,6 +19,12 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
   cli.add_option("--max-seconds", engine.max_seconds, "End a headless run after S simulated seconds")
       ->check(CLI::Range(0.0, 1e9));
   cli.add_option("--data-dir", engine.data_dir, "Folder of the preference store and the log");
+  std::string log_level = "info";
+  cli.add_option("--log-level", log_level, "Lowest level logged: info, warning or error")
+      ->check(CLI::IsMember({"info", "warning", "error"}));
+  cli.add_option("--memory-mb", engine.memory_mb, "System memory reported to the game, in MB (default: the OS's)")
+      ->check(CLI::Range(1, 1 << 30));
+  cli.add_flag("--offline", engine.offline, "Report the network as not reachable");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -32,6 +38,7 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
     return 2;
   }
   if (seed_opt->count() > 0) engine.seed = seed;
+  parse_log_level(log_level, engine.log_level);
   return -1;
 }
 

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/services/log.h"
+#include "engine/services/platform_services.h"
 
 namespace tf {
 
@@ -27,6 +28,7 @@ std::unique_ptr<World> create_engine(EngineConfig& config) {
   WorldOptions options;
   options.seed = *config.seed;
   auto world = std::make_unique<World>(options);
+  attach_platform_services(*world, config);
   return world;
 }
 

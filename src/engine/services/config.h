@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/services/log.h"
+
 namespace tf {
 
 struct EngineConfig {
@@ -19,6 +21,12 @@ struct EngineConfig {
   double max_seconds = 0;
   // Where the preference store and the log file live; empty: the platform default.
   std::string data_dir;
+  // Lines below this level are dropped (--log-level).
+  LogLevel log_level = LogLevel::Info;
+  // System memory reported to the game in MB; 0: the OS's figure (--memory-mb).
+  int memory_mb = 0;
+  // The network counts as not reachable (--offline).
+  bool offline = false;
 };
 
 }  // namespace tf
