@@ -1,6 +1,7 @@
 #include "engine/services/log_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -55,13 +56,15 @@ void LogFile::rotate() {
 
 void LogFile::write(std::string_view line) {
   if (!file_) return;
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  int millis = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
   std::tm tm{};
-  gmtime_r(&ts.tv_sec, &tm);
+  gmtime_r(&seconds, &tm);
   char stamp[40];
   size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &tm);
-  std::snprintf(stamp + n, sizeof stamp - n, ".%03dZ ", static_cast<int>(ts.tv_nsec / 1000000));
+  std::snprintf(stamp + n, sizeof stamp - n, ".%03dZ ", millis);
   size_t bytes = std::strlen(stamp) + line.size() + 1;
   if (size_ > 0 && size_ + bytes > rotate_bytes_) rotate();
   if (!file_) return;
