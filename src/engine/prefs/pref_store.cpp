@@ -1,9 +1,12 @@
 #include "engine/prefs/pref_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -50,6 +53,23 @@ bool move_aside(const std::string& file, std::string& aside, std::string& reason
   return true;
 }
 
+// True when something is at `file` that this process cannot use as its store: not a plain
+// file, or one it may not read and write.
+bool unusable_file(const std::string& file, std::string& reason) {
+  std::error_code ec;
+  auto status = fs::status(file, ec);
+  if (ec || !fs::exists(status)) return false;
+  if (!fs::is_regular_file(status)) {
+    reason = "not a plain file";
+    return true;
+  }
+  if (access(file.c_str(), R_OK | W_OK) != 0) {
+    reason = std::string("cannot be read and written: ") + std::strerror(errno);
+    return true;
+  }
+  return false;
+}
+
 std::string quote_text(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
@@ -90,15 +110,16 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir, const PrefSto
   std::string file = (fs::path(dir) / kFileName).string();
   auto store = std::unique_ptr<PrefStore>(new PrefStore);
   OpenResult result = store->open_db(file, options, reason);
+  if (result == OpenResult::Failed && unusable_file(file, reason)) result = OpenResult::Corrupt;
   if (result == OpenResult::Corrupt) {
     store->finalize();
     std::string aside, why;
     if (!move_aside(file, aside, why)) {
-      log_error("preference store: ", file, " is damaged (", reason, ") and cannot be moved aside (", why, ")",
+      log_error("preference store: ", file, " is damaged or unreadable (", reason, ") and cannot be moved aside (", why, ")",
                 kNotKept);
       return open_memory();
     }
-    log_warning("preference store: ", file, " is damaged (", reason, "); moved it to ", aside,
+    log_warning("preference store: ", file, " is damaged or unreadable (", reason, "); moved it to ", aside,
                 " and started a fresh store");
     result = store->open_db(file, options, reason);
   }

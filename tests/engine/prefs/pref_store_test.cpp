@@ -234,6 +234,16 @@ TEST_F(PrefStoreTest, DamagedFileIsMovedAsideWithOneWarningAndAFreshStart) {
   }
 }
 
+TEST_F(PrefStoreTest, SomethingUnusableInTheFilesPlaceIsMovedAside) {
+  fs::create_directory(file());
+  auto store = PrefStore::open(dir.str());
+  EXPECT_EQ(warnings(), 1u);
+  EXPECT_EQ(errors(), 0u);
+  EXPECT_TRUE(store->persistent());
+  EXPECT_EQ(moved_aside().size(), 1u);
+  EXPECT_TRUE(fs::is_regular_file(file()));
+}
+
 TEST_F(PrefStoreTest, AnotherProgramsDatabaseIsMovedAsideNotAdopted) {
   {
     RawDb raw(file());
