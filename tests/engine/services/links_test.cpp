@@ -1,6 +1,12 @@
 #include "engine/services/links.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "engine/prefs/test_dirs.h"
 
 namespace tf::testing {
 namespace {
@@ -46,6 +52,26 @@ TEST(LinkCheckTest, OnlyPlainHttpsLinksPass) {
     EXPECT_EQ(link_is_safe(c.url, reason), c.safe) << c.url;
     EXPECT_EQ(reason.empty(), c.safe) << c.url << ": " << reason;
   }
+}
+
+// A stand-in opener on PATH records the arguments it was given: the link arrives as one
+// argument, untouched, with no shell in between.
+TEST(LinkOpenerTest, LinkIsHandedOverAsOneArgument) {
+  TestDir dir;
+  const std::string opener = dir.file("xdg-open");
+  write_file(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/args\"\n");
+  ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir.str() + ":" + old_path).c_str(), 1);
+  const std::string url = "https://example.com/a?x=1&y=2#top";
+  pid_t pid = 0;
+  std::string reason;
+  bool started = spawn_link_opener(url, pid, reason);
+  setenv("PATH", old_path.c_str(), 1);
+  ASSERT_TRUE(started) << reason;
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(read_file(dir.file("args")), "1\n" + url + "\n");
 }
 
 }  // namespace
