@@ -26,6 +26,12 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
   cli.add_flag("--fullscreen", engine.fullscreen, "Start in fullscreen (F11 toggles)");
   cli.add_option("--fps-cap", engine.fps_cap, "Cap the windowed frame rate (0: vsync only)")->check(CLI::Range(0, 1000));
   cli.add_option("--quality", engine.quality, "Rendering detail")->check(CLI::IsMember({"low", "medium", "high"}));
+  std::string log_level = "info";
+  cli.add_option("--log-level", log_level, "Lowest level logged: info, warning or error")
+      ->check(CLI::IsMember({"info", "warning", "error"}));
+  cli.add_option("--memory-mb", engine.memory_mb, "System memory reported to the game, in MB (default: the OS's)")
+      ->check(CLI::Range(1, 1 << 30));
+  cli.add_flag("--offline", engine.offline, "Report the network as not reachable");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -50,6 +56,7 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
     engine.window_width = w;
     engine.window_height = h;
   }
+  parse_log_level(log_level, engine.log_level);
   return -1;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/physics_module.h"
 #include "engine/services/log.h"
 #include "engine/ui/ui_module.h"
+#include "engine/services/platform_services.h"
 
 namespace tf {
 
@@ -48,6 +49,8 @@ std::unique_ptr<World> create_engine(EngineConfig& config) {
   RenderModule* render = gl ? world->add_module<RenderModule>(std::move(gl))
                             : world->add_module<RenderModule>(std::make_unique<NullRenderModule>());
   render->set_quality(quality);
+  // The log file and the preference store, then the device and application services.
+  attach_platform_services(*world, config);
   world->add_module(std::make_unique<PhysicsModule>());
   // Audio, input and UI after the window module: UI draws inside its GUI frame.
   add_input_module(*world, config);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/services/log.h"
+
 namespace tf {
 
 struct EngineConfig {
@@ -28,6 +30,12 @@ struct EngineConfig {
   int fps_cap = 0;
   // Rendering detail: "low", "medium" or "high".
   std::string quality = "medium";
+  // Lines below this level are dropped (--log-level).
+  LogLevel log_level = LogLevel::Info;
+  // System memory reported to the game in MB; 0: the OS's figure (--memory-mb).
+  int memory_mb = 0;
+  // The network counts as not reachable (--offline).
+  bool offline = false;
 };
 
 }  // namespace tf

@@ -17,6 +17,16 @@ const char* log_level_name(LogLevel level) {
   return "info";
 }
 
+bool parse_log_level(std::string_view text, LogLevel& level) {
+  for (LogLevel l : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+    if (text == log_level_name(l)) {
+      level = l;
+      return true;
+    }
+  }
+  return false;
+}
+
 void Log::write(LogLevel level, std::string_view text) {
   if (level < level_) return;
   std::string line;
@@ -28,7 +38,7 @@ void Log::write(LogLevel level, std::string_view text) {
   std::lock_guard lock(mutex_);
   if (stderr_) std::fprintf(stderr, "%s\n", line.c_str());
   if (stdout_) std::fprintf(stdout, "%s\n", line.c_str());
-  for (auto& [id, sink] : sinks_) sink(level, line);
+  for (auto& sink : sinks_) sink.write(level, line);
   capture_.push_back({level, std::string(text)});
   if (capture_.size() > kCaptureLimit) {
     capture_.pop_front();
@@ -36,20 +46,23 @@ void Log::write(LogLevel level, std::string_view text) {
   }
 }
 
-int Log::add_sink(Sink sink) {
+int Log::add_sink(Sink sink, Flush flush) {
   std::lock_guard lock(mutex_);
-  sinks_.emplace_back(next_sink_, std::move(sink));
+  sinks_.push_back({next_sink_, std::move(sink), std::move(flush)});
   return next_sink_++;
 }
 
 void Log::remove_sink(int id) {
   std::lock_guard lock(mutex_);
-  std::erase_if(sinks_, [id](const auto& s) { return s.first == id; });
+  std::erase_if(sinks_, [id](const SinkEntry& s) { return s.id == id; });
 }
 
 void Log::flush() {
+  std::lock_guard lock(mutex_);
   std::fflush(stdout);
   std::fflush(stderr);
+  for (auto& sink : sinks_)
+    if (sink.flush) sink.flush();
 }
 
 uint64_t Log::capture_end() const {

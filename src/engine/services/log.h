@@ -1,6 +1,7 @@
 #pragma once
 // The game's log: info, warning and error lines to stderr, to optional extra sinks (the log file)
 // and to an in-memory capture that the console's expect commands and tests read.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,8 @@ enum class LogLevel : uint8_t { Info = 0, Warning = 1, Error = 2 };
 
 // "info", "warning", "error".
 const char* log_level_name(LogLevel level);
+// The level named by text ("info", "warning" or "error"); false for anything else.
+bool parse_log_level(std::string_view text, LogLevel& level);
 
 // One captured log line.
 struct LogLine {
@@ -27,6 +30,7 @@ struct LogLine {
 class Log {
  public:
   using Sink = std::function<void(LogLevel, std::string_view formatted)>;
+  using Flush = std::function<void()>;
 
   // Writes one line: "[info] TEXT" and so on. Thread-safe.
   void write(LogLevel level, std::string_view text);
@@ -42,8 +46,9 @@ class Log {
   // stdout echo on or off (the console's "log on|off").
   void set_stdout(bool on) { stdout_ = on; }
   bool stdout_echo() const { return stdout_; }
-  // Adds a sink (the log file); returns its id for remove_sink.
-  int add_sink(Sink sink);
+  // Adds a sink (the log file), called under the log's lock; `flush` runs on flush().
+  // Returns its id for remove_sink.
+  int add_sink(Sink sink, Flush flush = {});
   void remove_sink(int id);
   // Flushes stdout, stderr and every sink that buffers.
   void flush();
@@ -60,10 +65,16 @@ class Log {
 
  private:
   mutable std::mutex mutex_;
-  LogLevel level_ = LogLevel::Info;
-  bool stderr_ = true;
-  bool stdout_ = false;
-  std::vector<std::pair<int, Sink>> sinks_;
+  // Atomic: other threads (SDK call-backs) log while the game thread changes these.
+  std::atomic<LogLevel> level_{LogLevel::Info};
+  std::atomic<bool> stderr_{true};
+  std::atomic<bool> stdout_{false};
+  struct SinkEntry {
+    int id;
+    Sink write;
+    Flush flush;
+  };
+  std::vector<SinkEntry> sinks_;
   int next_sink_ = 1;
   std::deque<LogLine> capture_;
   uint64_t capture_base_ = 0;  // sequence number of capture_.front()

@@ -1,0 +1,424 @@
+#include "engine/prefs/pref_store.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/services/data_dir.h"
+#include "engine/services/log.h"
+
+namespace tf {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNotKept = "; running on an in-memory store, progress will not be kept";
+
+bool is_corruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string utc_stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// Renames `file` (and its WAL, which must never be replayed onto a fresh file) to
+// file.corrupt-<UTC time>; the shared-memory index is only a cache and is removed.
+bool move_aside(const std::string& file, std::string& aside, std::string& reason) {
+  std::string base = file + ".corrupt-" + utc_stamp();
+  aside = base;
+  for (int n = 2; fs::exists(aside) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
+  std::error_code ec;
+  fs::rename(file, aside, ec);
+  if (ec) {
+    reason = ec.message();
+    return false;
+  }
+  if (fs::exists(file + "-wal", ec)) fs::rename(file + "-wal", aside + "-wal", ec);
+  fs::remove(file + "-shm", ec);
+  return true;
+}
+
+// True when something is at `file` that this process cannot use as its store: not a plain
+// file, or one it may not read and write.
+bool unusable_file(const std::string& file, std::string& reason) {
+  std::error_code ec;
+  auto status = fs::status(file, ec);
+  if (ec || !fs::exists(status)) return false;
+  if (!fs::is_regular_file(status)) {
+    reason = "not a plain file";
+    return true;
+  }
+  if (access(file.c_str(), R_OK | W_OK) != 0) {
+    reason = std::string("cannot be read and written: ") + std::strerror(errno);
+    return true;
+  }
+  return false;
+}
+
+std::string quote_text(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string key_list(std::span<const PrefWrite> writes, const std::string* erase_key) {
+  std::string out;
+  for (const auto& w : writes) out += (out.empty() ? "" : ", ") + w.key;
+  if (erase_key) out += (out.empty() ? "" : ", ") + *erase_key;
+  return out;
+}
+
+}  // namespace
+
+PrefStore::~PrefStore() { close(); }
+
+std::unique_ptr<PrefStore> PrefStore::open_memory() {
+  auto store = std::unique_ptr<PrefStore>(new PrefStore);
+  std::string reason;
+  if (store->open_db("", {}, reason) != OpenResult::Ok) {
+    // Only an out-of-memory condition gets here; the store then answers defaults and refuses writes.
+    log_error("preference store: cannot create an in-memory store: ", reason);
+    store->finalize();
+  }
+  return store;
+}
+
+std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir, const PrefStoreOptions& options) {
+  std::string reason;
+  if (!prepare_data_dir(dir, reason)) {
+    log_error("preference store: ", reason, kNotKept);
+    return open_memory();
+  }
+  std::string file = (fs::path(dir) / kFileName).string();
+  auto store = std::unique_ptr<PrefStore>(new PrefStore);
+  OpenResult result = store->open_db(file, options, reason);
+  if (result == OpenResult::Failed && unusable_file(file, reason)) result = OpenResult::Corrupt;
+  if (result == OpenResult::Corrupt) {
+    store->finalize();
+    std::string aside, why;
+    if (!move_aside(file, aside, why)) {
+      log_error("preference store: ", file, " is damaged or unreadable (", reason, ") and cannot be moved aside (", why, ")",
+                kNotKept);
+      return open_memory();
+    }
+    log_warning("preference store: ", file, " is damaged or unreadable (", reason, "); moved it to ", aside,
+                " and started a fresh store");
+    result = store->open_db(file, options, reason);
+  }
+  if (result == OpenResult::Newer) {
+    store->finalize();
+    log_error("preference store: ", file, " was written by a newer version of the game (", reason, ")", kNotKept);
+    return open_memory();
+  }
+  if (result != OpenResult::Ok) {
+    store->finalize();
+    log_error("preference store: cannot open ", file, " (", reason, ")", kNotKept);
+    return open_memory();
+  }
+  return store;
+}
+
+bool PrefStore::exec(const char* sql, std::string& reason) {
+  char* message = nullptr;
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return true;
+  reason = message ? message : sqlite3_errstr(rc);
+  sqlite3_free(message);
+  return false;
+}
+
+PrefStore::OpenResult PrefStore::open_db(const std::string& file, const PrefStoreOptions& options,
+                                         std::string& reason) {
+  const bool in_memory = file.empty();
+  int rc = sqlite3_open_v2(in_memory ? ":memory:" : file.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // Reports the connection's last error and classifies it.
+  auto fail = [&](int code) {
+    reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    return is_corruption(code) ? OpenResult::Corrupt : OpenResult::Failed;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, options.busy_timeout_ms);
+
+  // A single-row pragma whose text answer we need.
+  auto query_text = [&](const char* sql, std::string& out) {
+    sqlite3_stmt* st = nullptr;
+    int code = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    if (code == SQLITE_OK) {
+      code = sqlite3_step(st);
+      if (code == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        out = t ? reinterpret_cast<const char*>(t) : "";
+        code = SQLITE_OK;
+      } else if (code == SQLITE_DONE) {
+        out.clear();
+        code = SQLITE_OK;
+      }
+    }
+    sqlite3_finalize(st);
+    return code;
+  };
+
+  std::string answer;
+  if (!in_memory) {
+    if ((rc = query_text("PRAGMA journal_mode=WAL", answer)) != SQLITE_OK) return fail(rc);
+    if (answer != "wal") {
+      reason = "the WAL journal is not available (journal mode " + answer + ")";
+      return OpenResult::Failed;
+    }
+    if (!exec("PRAGMA synchronous=FULL", reason)) return OpenResult::Failed;
+  }
+  if (options.max_pages > 0) {
+    std::string sql = "PRAGMA max_page_count=" + std::to_string(options.max_pages);
+    if ((rc = query_text(sql.c_str(), answer)) != SQLITE_OK) return fail(rc);
+  }
+  if ((rc = query_text("PRAGMA quick_check", answer)) != SQLITE_OK) return fail(rc);
+  if (answer != "ok") {
+    reason = "integrity check: " + answer;
+    return OpenResult::Corrupt;
+  }
+  if ((rc = query_text("PRAGMA user_version", answer)) != SQLITE_OK) return fail(rc);
+  int version = std::atoi(answer.c_str());
+  if (version > kSchemaVersion) {
+    reason = "layout version " + answer;
+    return OpenResult::Newer;
+  }
+  if (version == 0) {
+    // A new file, or someone else's database: only an empty one becomes ours.
+    if ((rc = query_text("SELECT count(*) FROM sqlite_master WHERE name <> 'prefs'", answer)) != SQLITE_OK)
+      return fail(rc);
+    if (answer != "0") {
+      reason = "not a preference store";
+      return OpenResult::Corrupt;
+    }
+    if (!exec("BEGIN IMMEDIATE;"
+              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+              "PRAGMA user_version=1;"
+              "COMMIT;",
+              reason)) {
+      if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK", answer);
+      return fail(sqlite3_extended_errcode(db_));
+    }
+  }
+  if (!prepare_statements(reason)) return OpenResult::Corrupt;
+  if (!load_cache(reason)) return is_corruption(sqlite3_extended_errcode(db_)) ? OpenResult::Corrupt : OpenResult::Failed;
+  path_ = file;
+  return OpenResult::Ok;
+}
+
+bool PrefStore::prepare_statements(std::string& reason) {
+  struct Item {
+    sqlite3_stmt** slot;
+    const char* sql;
+  };
+  const Item items[] = {
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+      {&upsert_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+      {&erase_, "DELETE FROM prefs WHERE key = ?1"},
+  };
+  for (const auto& item : items) {
+    if (sqlite3_prepare_v3(db_, item.sql, -1, SQLITE_PREPARE_PERSISTENT, item.slot, nullptr) != SQLITE_OK) {
+      reason = std::string("not a preference store (") + sqlite3_errmsg(db_) + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PrefStore::load_cache(std::string& reason) {
+  cache_.clear();
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &st, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+    Value v;
+    switch (sqlite3_column_type(st, 1)) {
+      case SQLITE_INTEGER:
+        v.kind = Kind::Int;
+        v.number = sqlite3_column_int64(st, 1);
+        break;
+      case SQLITE_TEXT: {
+        v.kind = Kind::Text;
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        v.text.assign(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        break;
+      }
+      default:
+        v.kind = Kind::Other;  // a real number, a blob or null: something a hand edit left
+        break;
+    }
+    cache_[std::move(key)] = std::move(v);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  if (rc == SQLITE_DONE) return true;
+  reason = sqlite3_errmsg(db_);
+  return false;
+}
+
+void PrefStore::finalize() {
+  for (sqlite3_stmt** st : {&begin_, &commit_, &rollback_, &upsert_, &erase_}) {
+    sqlite3_finalize(*st);
+    *st = nullptr;
+  }
+  if (db_) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+}
+
+void PrefStore::close() {
+  if (!db_) return;
+  const bool was_file = !path_.empty();
+  finalize();
+  if (was_file) log_info("preference store: closed ", path_);
+}
+
+void PrefStore::warn_once(std::string_view key, const std::string& message) const {
+  if (warned_.insert(std::string(key)).second) log_warning("preference store: ", message);
+}
+
+int32_t PrefStore::get_int(std::string_view key, int32_t fallback) const {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return fallback;
+  const Value& v = it->second;
+  if (v.kind == Kind::Int && v.number >= INT32_MIN && v.number <= INT32_MAX) return static_cast<int32_t>(v.number);
+  if (v.kind == Kind::Int)
+    warn_once(key, cat("\"", key, "\" holds ", v.number, ", outside 32 bits; reading ", fallback, " instead"));
+  else
+    warn_once(key, cat("\"", key, "\" does not hold an integer; reading ", fallback, " instead"));
+  return fallback;
+}
+
+std::string PrefStore::get_string(std::string_view key, std::string_view fallback) const {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return std::string(fallback);
+  if (it->second.kind == Kind::Text) return it->second.text;
+  warn_once(key, cat("\"", key, "\" does not hold a string; reading ", quote_text(fallback), " instead"));
+  return std::string(fallback);
+}
+
+bool PrefStore::has_key(std::string_view key) const { return cache_.find(key) != cache_.end(); }
+
+PrefStore::Kind PrefStore::kind(std::string_view key) const {
+  auto it = cache_.find(key);
+  return it == cache_.end() ? Kind::Missing : it->second.kind;
+}
+
+bool PrefStore::set_int(std::string_view key, int32_t value) {
+  const PrefWrite w(key, value);
+  return write_all(std::span<const PrefWrite>(&w, 1));
+}
+
+bool PrefStore::set_string(std::string_view key, std::string_view value) {
+  const PrefWrite w(key, value);
+  return write_all(std::span<const PrefWrite>(&w, 1));
+}
+
+bool PrefStore::delete_key(std::string_view key) {
+  const std::string k(key);
+  return run_write({}, &k);
+}
+
+bool PrefStore::write_all(std::span<const PrefWrite> writes) {
+  if (writes.empty()) return true;
+  return run_write(writes, nullptr);
+}
+
+bool PrefStore::run_write(std::span<const PrefWrite> writes, const std::string* erase_key) {
+  if (!db_) {
+    log_error("preference store: closed; not stored: ", key_list(writes, erase_key));
+    return false;
+  }
+  auto step = [](sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc;
+  };
+  int rc = step(begin_);
+  for (size_t i = 0; rc == SQLITE_DONE && i < writes.size(); ++i) {
+    const PrefWrite& w = writes[i];
+    sqlite3_bind_text(upsert_, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_STATIC);
+    if (const int32_t* n = std::get_if<int32_t>(&w.value)) {
+      sqlite3_bind_int(upsert_, 2, *n);
+    } else {
+      const std::string& s = std::get<std::string>(w.value);
+      sqlite3_bind_text(upsert_, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    rc = step(upsert_);
+    sqlite3_clear_bindings(upsert_);
+  }
+  if (rc == SQLITE_DONE && erase_key) {
+    sqlite3_bind_text(erase_, 1, erase_key->data(), static_cast<int>(erase_key->size()), SQLITE_STATIC);
+    rc = step(erase_);
+    sqlite3_clear_bindings(erase_);
+  }
+  if (rc == SQLITE_DONE) rc = step(commit_);
+  if (rc != SQLITE_DONE) {
+    std::string message = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) step(rollback_);
+    log_error("preference store: could not store ", key_list(writes, erase_key), " (", message,
+              "); the stored values are unchanged");
+    return false;
+  }
+  for (const auto& w : writes) {
+    Value& v = cache_[w.key];
+    if (const int32_t* n = std::get_if<int32_t>(&w.value)) {
+      v.kind = Kind::Int;
+      v.number = *n;
+      v.text.clear();
+    } else {
+      v.kind = Kind::Text;
+      v.text = std::get<std::string>(w.value);
+    }
+    warned_.erase(w.key);
+  }
+  if (erase_key) {
+    cache_.erase(*erase_key);
+    warned_.erase(*erase_key);
+  }
+  return true;
+}
+
+std::vector<std::string> PrefStore::keys() const {
+  std::vector<std::string> out;
+  out.reserve(cache_.size());
+  for (const auto& [k, v] : cache_) out.push_back(k);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string PrefStore::describe(std::string_view key) const {
+  auto it = cache_.find(key);
+  std::string name(key);
+  if (it == cache_.end()) return name + " is not set";
+  switch (it->second.kind) {
+    case Kind::Int: return name + " = " + std::to_string(it->second.number);
+    case Kind::Text: return name + " = " + quote_text(it->second.text);
+    default: return name + " holds a value that is neither an integer nor a string";
+  }
+}
+
+}  // namespace tf

@@ -1,0 +1,75 @@
+#include "engine/prefs/prefs.h"
+
+#include <climits>
+
+#include "engine/scene/reflect.h"
+#include "engine/scene/world.h"
+#include "engine/services/console.h"
+
+namespace tf {
+
+PrefStore& prefs(World& world) {
+  if (auto* m = world.module<PrefsModule>()) return m->store();
+  return world.add_module(std::make_unique<PrefsModule>(PrefStore::open_memory()))->store();
+}
+
+namespace {
+
+using R = Console::Result;
+
+R pref_get(PrefStore& store, const Console::Args& a, Console& c) {
+  if (a.size() != 3) return R::fail("usage: pref get KEY");
+  c.print(store.describe(a[2]));
+  return {};
+}
+
+R pref_set(PrefStore& store, const Console::Args& a) {
+  if (a.size() != 5 || (a[3] != "int" && a[3] != "str")) return R::fail("usage: pref set KEY int N | pref set KEY str TEXT");
+  bool stored = false;
+  if (a[3] == "int") {
+    long long n;
+    if (!parse_int(a[4], n) || n < INT32_MIN || n > INT32_MAX) return R::fail("pref set: '" + a[4] + "' is not a 32-bit integer");
+    stored = store.set_int(a[2], static_cast<int32_t>(n));
+  } else {
+    stored = store.set_string(a[2], a[4]);
+  }
+  if (!stored) return R::fail("pref set: " + a[2] + " was not stored (see the log)");
+  return {};
+}
+
+// A missing key matches what a reader would see: 0 or the empty string.
+R pref_expect(PrefStore& store, const Console::Args& a) {
+  if (a.size() != 4) return R::fail("usage: pref expect KEY VALUE");
+  const std::string& key = a[2];
+  const std::string& want = a[3];
+  bool ok = false;
+  long long n;
+  switch (store.kind(key)) {
+    case PrefStore::Kind::Missing: ok = want == "0" || want.empty(); break;
+    case PrefStore::Kind::Int: ok = parse_int(want, n) && n == store.get_int(key); break;
+    case PrefStore::Kind::Text: ok = want == store.get_string(key); break;
+    case PrefStore::Kind::Other: ok = false; break;
+  }
+  if (!ok) return R::fail("pref expect: " + store.describe(key) + ", expected " + want);
+  return {};
+}
+
+}  // namespace
+
+void PrefsModule::register_commands(Console& console) {
+  console.add("pref", "pref get KEY | pref set KEY int N | pref set KEY str TEXT | pref expect KEY VALUE | pref list",
+              [this](Console& c, const Console::Args& a) -> R {
+                const std::string sub = a.size() > 1 ? a[1] : "";
+                if (sub == "get") return pref_get(*store_, a, c);
+                if (sub == "set") return pref_set(*store_, a);
+                if (sub == "expect") return pref_expect(*store_, a);
+                if (sub == "list" && a.size() == 2) {
+                  for (const auto& k : store_->keys()) c.print(store_->describe(k));
+                  c.print("keys " + std::to_string(store_->keys().size()));
+                  return {};
+                }
+                return R::fail("usage: pref get KEY | pref set KEY int N | pref set KEY str TEXT | pref expect KEY VALUE | pref list");
+              });
+}
+
+}  // namespace tf

@@ -1,0 +1,31 @@
+#pragma once
+// The preference store as an engine module, and how game code reaches it:
+//   tf::prefs(world).get_int("KillPrice")
+//   tf::prefs(world).write_all({{"KillPrice", cash - price}, {"TankPurchase3", 1}});
+// Console: pref get KEY | pref set KEY int N | pref set KEY str TEXT | pref expect KEY VALUE |
+// pref list.
+#include <memory>
+
+#include "engine/prefs/pref_store.h"
+#include "engine/scene/module.h"
+
+namespace tf {
+
+class PrefsModule : public EngineModule {
+ public:
+  explicit PrefsModule(std::unique_ptr<PrefStore> store) : store_(std::move(store)) {}
+  const char* name() const override { return "prefs"; }
+  PrefStore& store() { return *store_; }
+  void register_commands(Console& console) override;
+  // Closes the file after every scene object is gone (their on_destroy may still write).
+  void on_shutdown(World&) override { store_->close(); }
+
+ private:
+  std::unique_ptr<PrefStore> store_;
+};
+
+// The world's preference store. A world made without create_engine (component tests) gets an
+// in-memory store on first use.
+PrefStore& prefs(World& world);
+
+}  // namespace tf

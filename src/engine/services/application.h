@@ -1,0 +1,46 @@
+#pragma once
+// Application services: the active scene's name, opening external links, quitting.
+// Game code reaches them with tf::application(world).
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+#include "engine/scene/module.h"
+
+namespace tf {
+
+class Application : public EngineModule {
+ public:
+  // Headless runs only record and log the links they are asked to open.
+  explicit Application(bool headless) : headless_(headless) {}
+  const char* name() const override { return "application"; }
+  void on_attach(World& world) override { world_ = &world; }
+  void on_end_frame(World&) override { reap_openers(); }
+  void on_shutdown(World&) override { reap_openers(); }
+  void register_commands(Console& console) override;
+
+  // The name of the scene last loaded ("MainMenu").
+  const std::string& active_scene_name() const;
+  // Opens a safe https:// link with the desktop's opener (see links.h) and records it; anything
+  // else is refused with one warning. False when refused.
+  bool open_url(std::string_view url);
+  // Every link accepted so far, in order.
+  const std::vector<std::string>& opened_links() const { return opened_; }
+  // Ends the run after this frame: routines stop, the store closes, the log is flushed.
+  void quit(int code = 0);
+  bool headless() const { return headless_; }
+
+ private:
+  void reap_openers();
+
+  World* world_ = nullptr;
+  bool headless_;
+  std::vector<std::string> opened_;
+  std::vector<pid_t> openers_;
+};
+
+// The world's application services; a world made without create_engine gets a headless one.
+Application& application(World& world);
+
+}  // namespace tf
