@@ -100,6 +100,12 @@ class PrefStore {
   PrefStore() = default;
   enum class OpenResult { Ok, Corrupt, Newer, Failed };
   OpenResult open_db(const std::string& file, const PrefStoreOptions& options, std::string& reason);
+  // The layout version: a new file gets the table; someone else's database is refused.
+  OpenResult check_layout(std::string& reason);
+  // The connection's last error as a reason, classified.
+  OpenResult failure(int code, std::string& reason) const;
+  // The first column of the first row of a one-row statement (a pragma); an SQLite code.
+  int query_text(const char* sql, std::string& out);
   bool prepare_statements(std::string& reason);
   bool load_cache(std::string& reason);
   bool exec(const char* sql, std::string& reason);
