@@ -54,15 +54,17 @@ class PrefStore {
   PrefStore& operator=(const PrefStore&) = delete;
 
   // The stored integer, or `fallback` when the key is missing or holds something else
-  // (a string, or a number outside 32 bits: one warning per key).
+  // (a string, or a number outside 32 bits: one warning per key until it is written again).
   int32_t get_int(std::string_view key, int32_t fallback = 0) const;
   // The stored string, or `fallback` when the key is missing or holds something else.
   std::string get_string(std::string_view key, std::string_view fallback = "") const;
+  // True when the key holds a value of any kind.
   bool has_key(std::string_view key) const;
   // Each write is committed before it returns; false (and one error line) when it was not,
   // in which case the in-memory copy still holds what is on disk.
   bool set_int(std::string_view key, int32_t value);
   bool set_string(std::string_view key, std::string_view value);
+  // Removes the key, committed like a write.
   bool delete_key(std::string_view key);
   // Writes every key in one commit: all of them or none.
   bool write_all(std::span<const PrefWrite> writes);
