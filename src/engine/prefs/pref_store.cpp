@@ -145,42 +145,37 @@ bool PrefStore::exec(const char* sql, std::string& reason) {
   return false;
 }
 
+int PrefStore::query_text(const char* sql, std::string& out) {
+  sqlite3_stmt* st = nullptr;
+  int code = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+  if (code == SQLITE_OK) {
+    code = sqlite3_step(st);
+    if (code == SQLITE_ROW || code == SQLITE_DONE) {
+      const unsigned char* t = code == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+      out = t ? reinterpret_cast<const char*>(t) : "";
+      code = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(st);
+  return code;
+}
+
+PrefStore::OpenResult PrefStore::failure(int code, std::string& reason) const {
+  reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+  return is_corruption(code) ? OpenResult::Corrupt : OpenResult::Failed;
+}
+
 PrefStore::OpenResult PrefStore::open_db(const std::string& file, const PrefStoreOptions& options,
                                          std::string& reason) {
   const bool in_memory = file.empty();
   int rc = sqlite3_open_v2(in_memory ? ":memory:" : file.c_str(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  // Reports the connection's last error and classifies it.
-  auto fail = [&](int code) {
-    reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-    return is_corruption(code) ? OpenResult::Corrupt : OpenResult::Failed;
-  };
-  if (rc != SQLITE_OK) return fail(rc);
+  if (rc != SQLITE_OK) return failure(rc, reason);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, options.busy_timeout_ms);
-
-  // A single-row pragma whose text answer we need.
-  auto query_text = [&](const char* sql, std::string& out) {
-    sqlite3_stmt* st = nullptr;
-    int code = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
-    if (code == SQLITE_OK) {
-      code = sqlite3_step(st);
-      if (code == SQLITE_ROW) {
-        const unsigned char* t = sqlite3_column_text(st, 0);
-        out = t ? reinterpret_cast<const char*>(t) : "";
-        code = SQLITE_OK;
-      } else if (code == SQLITE_DONE) {
-        out.clear();
-        code = SQLITE_OK;
-      }
-    }
-    sqlite3_finalize(st);
-    return code;
-  };
-
   std::string answer;
   if (!in_memory) {
-    if ((rc = query_text("PRAGMA journal_mode=WAL", answer)) != SQLITE_OK) return fail(rc);
+    if ((rc = query_text("PRAGMA journal_mode=WAL", answer)) != SQLITE_OK) return failure(rc, reason);
     if (answer != "wal") {
       reason = "the WAL journal is not available (journal mode " + answer + ")";
       return OpenResult::Failed;
@@ -189,39 +184,48 @@ PrefStore::OpenResult PrefStore::open_db(const std::string& file, const PrefStor
   }
   if (options.max_pages > 0) {
     std::string sql = "PRAGMA max_page_count=" + std::to_string(options.max_pages);
-    if ((rc = query_text(sql.c_str(), answer)) != SQLITE_OK) return fail(rc);
+    if ((rc = query_text(sql.c_str(), answer)) != SQLITE_OK) return failure(rc, reason);
   }
-  if ((rc = query_text("PRAGMA quick_check", answer)) != SQLITE_OK) return fail(rc);
+  // The file is small: checking every page costs well under a millisecond.
+  if ((rc = query_text("PRAGMA quick_check", answer)) != SQLITE_OK) return failure(rc, reason);
   if (answer != "ok") {
     reason = "integrity check: " + answer;
     return OpenResult::Corrupt;
   }
-  if ((rc = query_text("PRAGMA user_version", answer)) != SQLITE_OK) return fail(rc);
+  OpenResult layout = check_layout(reason);
+  if (layout != OpenResult::Ok) return layout;
+  if (!prepare_statements(reason)) return OpenResult::Corrupt;
+  if (!load_cache(reason)) return failure(sqlite3_extended_errcode(db_), reason);
+  path_ = file;
+  return OpenResult::Ok;
+}
+
+PrefStore::OpenResult PrefStore::check_layout(std::string& reason) {
+  std::string answer;
+  int rc = query_text("PRAGMA user_version", answer);
+  if (rc != SQLITE_OK) return failure(rc, reason);
   int version = std::atoi(answer.c_str());
   if (version > kSchemaVersion) {
     reason = "layout version " + answer;
     return OpenResult::Newer;
   }
-  if (version == 0) {
-    // A new file, or someone else's database: only an empty one becomes ours.
-    if ((rc = query_text("SELECT count(*) FROM sqlite_master WHERE name <> 'prefs'", answer)) != SQLITE_OK)
-      return fail(rc);
-    if (answer != "0") {
-      reason = "not a preference store";
-      return OpenResult::Corrupt;
-    }
-    if (!exec("BEGIN IMMEDIATE;"
-              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-              "PRAGMA user_version=1;"
-              "COMMIT;",
-              reason)) {
-      if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK", answer);
-      return fail(sqlite3_extended_errcode(db_));
-    }
+  if (version > 0) return OpenResult::Ok;
+  // A new file, or someone else's database: only an empty one becomes ours.
+  if ((rc = query_text("SELECT count(*) FROM sqlite_master WHERE name <> 'prefs'", answer)) != SQLITE_OK)
+    return failure(rc, reason);
+  if (answer != "0") {
+    reason = "not a preference store";
+    return OpenResult::Corrupt;
   }
-  if (!prepare_statements(reason)) return OpenResult::Corrupt;
-  if (!load_cache(reason)) return is_corruption(sqlite3_extended_errcode(db_)) ? OpenResult::Corrupt : OpenResult::Failed;
-  path_ = file;
+  const std::string create = "BEGIN IMMEDIATE;"
+                             "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                             "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
+                             "COMMIT;";
+  if (!exec(create.c_str(), reason)) {
+    OpenResult result = failure(sqlite3_extended_errcode(db_), reason);
+    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK", answer);
+    return result;
+  }
   return OpenResult::Ok;
 }
 

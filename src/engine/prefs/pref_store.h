@@ -54,15 +54,17 @@ class PrefStore {
   PrefStore& operator=(const PrefStore&) = delete;
 
   // The stored integer, or `fallback` when the key is missing or holds something else
-  // (a string, or a number outside 32 bits: one warning per key).
+  // (a string, or a number outside 32 bits: one warning per key until it is written again).
   int32_t get_int(std::string_view key, int32_t fallback = 0) const;
   // The stored string, or `fallback` when the key is missing or holds something else.
   std::string get_string(std::string_view key, std::string_view fallback = "") const;
+  // True when the key holds a value of any kind.
   bool has_key(std::string_view key) const;
   // Each write is committed before it returns; false (and one error line) when it was not,
   // in which case the in-memory copy still holds what is on disk.
   bool set_int(std::string_view key, int32_t value);
   bool set_string(std::string_view key, std::string_view value);
+  // Removes the key, committed like a write.
   bool delete_key(std::string_view key);
   // Writes every key in one commit: all of them or none.
   bool write_all(std::span<const PrefWrite> writes);
@@ -100,6 +102,12 @@ class PrefStore {
   PrefStore() = default;
   enum class OpenResult { Ok, Corrupt, Newer, Failed };
   OpenResult open_db(const std::string& file, const PrefStoreOptions& options, std::string& reason);
+  // The layout version: a new file gets the table; someone else's database is refused.
+  OpenResult check_layout(std::string& reason);
+  // The connection's last error as a reason, classified.
+  OpenResult failure(int code, std::string& reason) const;
+  // The first column of the first row of a one-row statement (a pragma); an SQLite code.
+  int query_text(const char* sql, std::string& out);
   bool prepare_statements(std::string& reason);
   bool load_cache(std::string& reason);
   bool exec(const char* sql, std::string& reason);

@@ -341,7 +341,7 @@ bool World::load_scene_now(int index) {
     log_error("scene '", info->name, "' failed to build: ", e.what());
   }
   end_batch();
-  for (auto& m : modules_) m->on_scene_loaded(*this);
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->on_scene_loaded(*this);
   return true;
 }
 
@@ -414,13 +414,13 @@ void World::run_frame(double real_dt) {
   compact_active();
   if (on_frame_start) on_frame_start(*this);
   // 1. platform events and input
-  for (auto& m : modules_) m->on_platform_events(*this);
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->on_platform_events(*this);
   // 2. first frames
   run_first_frames();
   // 3. physics steps
   run_physics_steps();
   // 4. taps
-  for (auto& m : modules_) m->on_taps(*this);
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->on_taps(*this);
   // 5. frame hooks
   run_frame_hooks();
   // 6. delayed calls, then routines
@@ -436,16 +436,16 @@ void World::run_frame(double real_dt) {
       this);
   routines_.resume_due();
   // 7. animation
-  for (auto& m : modules_) m->on_animate(*this);
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->on_animate(*this);
   // 8. rendering and GUI
-  for (auto& m : modules_) m->on_render(*this);
-  for (auto& m : modules_) m->on_gui_begin(*this);
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->on_render(*this);
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->on_gui_begin(*this);
   run_gui_hooks();
-  for (auto& m : modules_) m->on_gui_end(*this);
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->on_gui_end(*this);
   // 9. destruction, then a pending scene load
   process_destruction();
   apply_scene_load();
-  for (auto& m : modules_) m->on_end_frame(*this);
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->on_end_frame(*this);
 }
 
 void World::compact_active() {
@@ -491,7 +491,7 @@ void World::run_physics_steps() {
       if (!c || !c->activated_ || !c->first_framed_ || c->destroy_marked_) continue;
       guarded(c, "on_physics_step", [c] { c->on_physics_step(); });
     }
-    for (auto& m : modules_) m->on_physics_step(*this);
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->on_physics_step(*this);
     time_.delta_time = frame_dt;
     time_.in_physics_step = false;
   }
@@ -616,7 +616,7 @@ void World::shutdown() {
   process_destruction();
   delayed_.clear();
   objects_.clear();
-  for (auto& m : modules_) m->on_shutdown(*this);
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->on_shutdown(*this);
   // Modules go last, in reverse order of creation.
   while (!modules_.empty()) modules_.pop_back();
   module_index_.clear();

@@ -129,6 +129,8 @@ class World {
   void shutdown();
 
   // ---- modules
+  // Safe inside a module or component hook (services attach on first use): the frame's module
+  // loops go by index, so a module added meanwhile joins them.
   template <typename T>
   T* add_module(std::unique_ptr<T> module) {
     T* raw = module.get();

@@ -7,7 +7,9 @@
 #include "app/app.h"
 #include "common/headless_world.h"
 #include "engine/prefs/test_dirs.h"
+#include "engine/services/application.h"
 #include "engine/services/console.h"
+#include "engine/services/device.h"
 
 namespace tf::testing {
 namespace {
@@ -69,6 +71,27 @@ TEST_F(PrefsConsoleTest, BadCommandsFailAndStoreNothing) {
   };
   for (const char* line : lines) EXPECT_FALSE(run(line).ok) << line;
   EXPECT_FALSE(store->has_key("KillPrice"));
+}
+
+// A module hook (a physics module delivering a collision, say) whose callee reaches for the
+// store of a bare world attaches it in the middle of the frame's module loop.
+TEST_F(PrefsConsoleTest, StoreAttachedFromInsideAModuleHook) {
+  struct Toucher : EngineModule {
+    const char* name() const override { return "toucher"; }
+    void on_end_frame(World& w) override {
+      prefs(w).set_int("Touched", prefs(w).get_int("Touched") + 1);
+      device(w);
+      application(w);
+    }
+  };
+  struct Idle : EngineModule {
+    const char* name() const override { return "idle"; }
+  };
+  auto fresh = std::make_unique<World>();
+  fresh->add_module(std::make_unique<Toucher>());
+  fresh->add_module(std::make_unique<Idle>());  // the loop goes on past the toucher
+  for (int i = 0; i < 3; ++i) fresh->run_frame(1.0 / 60);
+  EXPECT_EQ(prefs(*fresh).get_int("Touched"), 3);
 }
 
 // The store a script writes is there for the next run of the game (two real runs of the app).
