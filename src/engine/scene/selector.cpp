@@ -75,7 +75,12 @@ std::vector<SceneObject*> select_objects(const World& world, std::string_view se
       out.clear();
     }
   }
-  if (out.empty()) error = "no object matches '" + std::string(sel) + (pick >= 0 ? "#" + std::to_string(pick) : "") + "'";
+  if (out.empty()) {
+    error = "no object matches '";
+    error += sel;
+    if (pick >= 0) error += "#" + std::to_string(pick);
+    error += "'";
+  }
   return out;
 }
 
