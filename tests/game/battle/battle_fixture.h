@@ -20,6 +20,9 @@ class BattleFixture : public HeadlessWorld {
     HeadlessWorld::SetUp();
     DamageManagerTank::Dm = false;
     DamageManagerTank::HealthBoxBool = false;
+    DamageManagerTank::KillsPending = 0;
+    GameManager::PauseBool = false;
+    GameManager::counterDM = 0;
     TankSelection::countingR = 0;
   }
 

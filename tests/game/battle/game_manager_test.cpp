@@ -62,17 +62,24 @@ TEST_F(GameManagerTest, WinCreditsCashAndUnlocksWithoutLowering) {
   EXPECT_EQ(gm->KillPrice[0]->text, "3500");
   EXPECT_EQ(gm->KillCount[0]->text, "3");
   EXPECT_EQ(prefs(*world).get_int(keys::UnlockLevels), 1);
-  // Replaying an early level never lowers the unlock; winning the last level unlocks 11.
-  prefs(*world).write_all({{keys::UnlockLevels, 6}, {keys::CurrentLevels, 3}});
-  gm->LevelsCompleted();
-  EXPECT_EQ(prefs(*world).get_int(keys::UnlockLevels), 6);
-  prefs(*world).set_int(keys::CurrentLevels, 10);
-  gm->LevelsCompleted();
-  EXPECT_EQ(prefs(*world).get_int(keys::UnlockLevels), 11);
   // A stored cash near the 32-bit limit saturates instead of overflowing.
   prefs(*world).set_int(keys::KillPrice, INT32_MAX - 10);
   gm->LevelsCompleted();
   EXPECT_EQ(prefs(*world).get_int(keys::KillPrice), INT32_MAX);
+}
+
+TEST_F(GameManagerTest, UnlockAfterAWinNeverLowers) {
+  struct Case {
+    int level, unlocked_before, unlocked_after;
+  } cases[] = {{0, 0, 1}, {3, 6, 6}, {4, 4, 5}, {10, 10, 11}, {10, 11, 11}};
+  for (auto& c : cases) {
+    prefs(*world).set_int(keys::UnlockLevels, c.unlocked_before);
+    start_battle(c.level);
+    gm->LevelsCompleted();
+    EXPECT_EQ(prefs(*world).get_int(keys::UnlockLevels), c.unlocked_after) << "level " << c.level;
+    world->destroy(&gm->object());
+    step();
+  }
 }
 
 TEST_F(GameManagerTest, KillImagesFlashAndEachKillSchedulesItsOwnHide) {
@@ -157,7 +164,7 @@ TEST_F(GameManagerTest, NextLevelAfterTheLastGoesToTheMenu) {
   prefs(*world).set_int(keys::UnlockLevels, 11);
   start_battle(10);
   gm->NextLevel();
-  EXPECT_EQ(prefs(*world).get_int(keys::CurrentLevels), 11);
+  EXPECT_EQ(prefs(*world).get_int(keys::CurrentLevels), 10) << "no level past 10 is stored";
   step();
   EXPECT_EQ(world->active_scene_name(), "MainMenu");
   EXPECT_EQ(world->time().time_scale, 1);
