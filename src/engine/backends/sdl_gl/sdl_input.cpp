@@ -15,6 +15,12 @@ namespace {
 
 float stick(Sint16 v) { return std::clamp(v / 32767.f, -1.f, 1.f); }
 
+// Resting sticks drift a little; below this radius they read 0.
+Vec2 rest(float x, float y) {
+  Vec2 v{x, y};
+  return glm::length(v) < 0.12f ? Vec2(0) : v;
+}
+
 const char* controller_button_name(Uint8 b) {
   switch (b) {
     case SDL_CONTROLLER_BUTTON_A: return "Fire1";
@@ -67,8 +73,9 @@ void SdlInput::poll(InputModule& input) {
   std::vector<SDL_Event> events = std::move(queue_);
   queue_.clear();
   for (const auto& e : events) handle(input, e);
-  input.set_left_stick({left_[0], -left_[1]});
-  input.set_right_stick({right_[0], -right_[1]});
+  // SDL's stick y runs down; ours runs up.
+  input.set_left_stick(rest(left_[0], -left_[1]));
+  input.set_right_stick(rest(right_[0], -right_[1]));
 }
 
 void SdlInput::handle(InputModule& input, const SDL_Event& e) {

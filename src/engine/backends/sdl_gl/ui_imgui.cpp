@@ -44,7 +44,7 @@ void ImGuiUi::prepare() {
   }
   io.FontDefault = font_;
   // The renderer may have built the font texture already; rebuild it with ours in.
-  if (io.Fonts->TexID) {
+  if (io.Fonts->TexID && io.BackendRendererUserData) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
   }
