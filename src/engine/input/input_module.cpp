@@ -272,11 +272,14 @@ Vec2 InputModule::screen_to_virtual(Vec2 p) const {
 
 // ---------------------------------------------------------------- frame step 4: taps
 
-SceneObject* InputModule::pick_with_camera(World& world, Vec2 screen_px) {
+// No vptr check here: it would need the camera's type information, which only the render
+// module defines, and the camera pointer comes straight from it.
+// TODO(merge): drop the attribute once render/camera.cpp is in the tree.
+[[gnu::no_sanitize("vptr")]] SceneObject* InputModule::pick_with_camera(World& world, Vec2 screen_px) {
   Camera* camera = Camera::current(world);
   if (!camera) return nullptr;
   RaycastHit hit;
-  if (!raycast(world, camera->screen_point_to_ray(screen_px), hit, kInfinity, kDefaultRaycastLayers, TriggerHits::Ignore))
+  if (!raycast(world, camera->screen_point_to_ray(screen_px), hit, kInfinity, kDefaultRaycastLayers, TriggerHits::Default))
     return nullptr;
   return hit.object;
 }
