@@ -56,17 +56,15 @@ bool SdlInput::keyboard_taken() const {
   return ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureKeyboard;
 }
 
-Vec2 SdlInput::to_screen(uint32_t window_id, int x, int y) const {
-  SDL_Window* w = SDL_GetWindowFromID(window_id);
-  if (!w) w = SDL_GL_GetCurrentWindow();
-  int ww = 1, wh = 1, dw = 1, dh = 1;
-  if (w) {
-    SDL_GetWindowSize(w, &ww, &wh);
-    SDL_GL_GetDrawableSize(w, &dw, &dh);
-  }
-  float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.f;
-  float sy = wh > 0 ? static_cast<float>(dh) / wh : 1.f;
-  return {x * sx, dh - y * sy};
+Vec2 SdlInput::to_screen(uint32_t window_id, int x, int y, const Screen& screen) const {
+  SDL_Window* w = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetWindowFromID(window_id) : nullptr;
+  if (!w && SDL_WasInit(SDL_INIT_VIDEO)) w = SDL_GL_GetCurrentWindow();
+  int ww = 0, wh = 0;
+  if (w) SDL_GetWindowSize(w, &ww, &wh);
+  // Window coordinates are points; the screen is in drawable pixels (more of them on HiDPI).
+  float sx = ww > 0 ? static_cast<float>(screen.width) / ww : 1.f;
+  float sy = wh > 0 ? static_cast<float>(screen.height) / wh : 1.f;
+  return {x * sx, screen.height - y * sy};
 }
 
 void SdlInput::poll(InputModule& input) {
@@ -85,13 +83,13 @@ void SdlInput::handle(InputModule& input, const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      input.push_touch(0, to_screen(e.button.windowID, e.button.x, e.button.y),
+      input.push_touch(0, to_screen(e.button.windowID, e.button.x, e.button.y, screen),
                        e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended);
       break;
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      Vec2 at = to_screen(e.motion.windowID, e.motion.x, e.motion.y);
-      Vec2 before = to_screen(e.motion.windowID, e.motion.x - e.motion.xrel, e.motion.y - e.motion.yrel);
+      Vec2 at = to_screen(e.motion.windowID, e.motion.x, e.motion.y, screen);
+      Vec2 before = to_screen(e.motion.windowID, e.motion.x - e.motion.xrel, e.motion.y - e.motion.yrel, screen);
       input.push_mouse_motion(at - before, at);
       if (e.motion.state & SDL_BUTTON_LMASK) input.push_touch(0, at, TouchPhase::Moved);
       break;
