@@ -274,7 +274,7 @@ Vec2 InputModule::screen_to_virtual(Vec2 p) const {
 
 // No vptr check here: it would need the camera's type information, which only the render
 // module defines, and the camera pointer comes straight from it.
-// TODO(merge): drop the attribute once render/camera.cpp is in the tree.
+// TODO: drop the attribute once the camera module is in the tree.
 [[gnu::no_sanitize("vptr")]] SceneObject* InputModule::pick_with_camera(World& world, Vec2 screen_px) {
   Camera* camera = Camera::current(world);
   if (!camera) return nullptr;

@@ -1,6 +1,6 @@
-// Stand-ins so the engine links before the camera and ray-query modules are in the tree: they
-// are weak, so the real definitions replace them as soon as those modules are built in.
-// TODO(merge): delete this file once render/camera.cpp and physics/raycast.cpp exist.
+// Stand-ins for the current camera and ray queries while their modules are not in the tree.
+// They build into a library linked after the engine, so the linker takes them only where the
+// engine defines nothing of that name; once the camera and ray-query code is in, these go unused.
 #include "engine/physics/raycast.h"
 #include "engine/render/camera.h"
 
