@@ -13,6 +13,9 @@ namespace tf {
 
 namespace {
 
+// The pointer is over an ImGui window (the console): presses there are not the game's.
+bool mouse_taken() { return ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse; }
+
 float stick(Sint16 v) { return std::clamp(v / 32767.f, -1.f, 1.f); }
 
 // Resting sticks drift a little; below this radius they read 0.
@@ -83,6 +86,7 @@ void SdlInput::handle(InputModule& input, const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN && mouse_taken()) break;
       input.push_touch(0, to_screen(e.button.windowID, e.button.x, e.button.y, screen),
                        e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended);
       break;
@@ -99,7 +103,7 @@ void SdlInput::handle(InputModule& input, const SDL_Event& e) {
     case SDL_FINGERUP: {
       auto it = fingers_.find(e.tfinger.fingerId);
       if (it == fingers_.end()) {
-        if (e.type != SDL_FINGERDOWN) break;
+        if (e.type != SDL_FINGERDOWN || mouse_taken()) break;
         it = fingers_.emplace(e.tfinger.fingerId, next_finger_++).first;
       }
       Vec2 p{e.tfinger.x * screen.width, (1.f - e.tfinger.y) * screen.height};
