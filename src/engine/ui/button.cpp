@@ -16,6 +16,7 @@ TF_COMPONENT_TYPE(Button) {
   t.field("pressed_color", &Button::pressed_color);
   t.field("disabled_color", &Button::disabled_color);
   t.field("click_sound", &Button::click_sound);
+  t.field("click_source", &Button::click_source);
   t.field("on_click", &Button::on_click);
   t.handler("Click", &Button::Click);
 }
@@ -38,8 +39,12 @@ Button& Button::bind(SceneObject* target, std::string handler, std::string compo
 
 bool Button::click() {
   if (!is_active_and_enabled() || !interactable) return false;
-  if (!click_sound.empty())
+  if (SoundSource* source = click_source.get()) {
+    // The source's own clip, or the click sound when it has none; silent while it is disabled.
+    source->play_one_shot(source->clip ? source->clip : find_audio_clip(click_sound));
+  } else if (!click_sound.empty()) {
     if (AudioModule* audio = AudioModule::of(world())) audio->start(nullptr, find_audio_clip(click_sound), 1, false);
+  }
   // Handlers may rebind or destroy this button: work on a copy.
   std::vector<UiBinding> bindings = on_click;
   std::string who = describe();

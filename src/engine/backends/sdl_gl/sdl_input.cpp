@@ -85,7 +85,12 @@ void SdlInput::handle(InputModule& input, const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
+        input.push_key(e.button.button == SDL_BUTTON_RIGHT ? "mouse1" : "mouse2", e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      if (e.button.button != SDL_BUTTON_LEFT) break;
       if (e.type == SDL_MOUSEBUTTONDOWN && mouse_taken()) break;
       input.push_touch(0, to_screen(e.button.windowID, e.button.x, e.button.y, screen),
                        e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended);
