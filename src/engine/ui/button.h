@@ -22,6 +22,10 @@ class Button : public Widget {
   // When set, the click plays through this source instead (so disabling it silences clicks).
   Ref<SoundSource> click_source;
   std::vector<UiBinding> on_click;
+  // Called when a touch goes down on it and when that touch lets go (inside or not), for
+  // hold-to-act controls such as a fire button.
+  std::vector<UiBinding> on_down;
+  std::vector<UiBinding> on_up;
 
   // Binds a handler; chainable. An empty component broadcasts to the target's components.
   Button& bind(SceneObject* target, std::string handler, std::string component = {});
@@ -42,6 +46,7 @@ class Button : public Widget {
   void Click() { click(); }
 
  private:
+  void call(const std::vector<UiBinding>& list);
   bool pressed_ = false;
   bool inside_ = false;
 };

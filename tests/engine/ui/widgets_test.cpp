@@ -136,16 +136,23 @@ TEST_F(UiTest, ButtonClicksByPointerRunBindingsWithArguments) {
   b->bind(&receiver->object(), "Amount", "Receiver", "10");
   click(300, 300);
   EXPECT_EQ(receiver->clicks, 11);
-  // Down inside, up outside: no click; the pressed look shows only while inside.
+  // Down inside, up outside: no click; the pressed look shows only while inside. Down and up
+  // handlers run either way.
+  b->on_down.push_back({&receiver->object(), "Receiver", "Amount", "100", true});
+  b->on_up.push_back({&receiver->object(), "Receiver", "Amount", "1000", true});
   run("pointer 300 300 down");
   step();
+  EXPECT_EQ(receiver->clicks, 111);
   EXPECT_TRUE(b->pressed());
   run("pointer 600 600 move");
   step();
   EXPECT_FALSE(b->pressed());
   run("pointer 600 600 up");
   step();
-  EXPECT_EQ(receiver->clicks, 11);
+  EXPECT_EQ(receiver->clicks, 1111);
+  b->on_down.clear();
+  b->on_up.clear();
+  receiver->clicks = 11;
   // Not interactable: nothing, also from the console.
   b->interactable = false;
   click(300, 300);
