@@ -428,7 +428,7 @@ void apply_damping_and_factors(RigidBody& b, btRigidBody& rb) {
 }
 
 void apply_gravity(PhysicsWorld& w, RigidBody& b, btRigidBody& rb) {
-  rb.setFlags(b.use_gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+  rb.setFlags((rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) | (b.use_gravity ? 0 : BT_DISABLE_WORLD_GRAVITY));
   rb.setGravity(b.use_gravity ? w.world.getGravity() : btVector3(0, 0, 0));
   b.impl().use_gravity = b.use_gravity;
 }
@@ -520,7 +520,7 @@ void rebuild_body(PhysicsWorld& w, RigidBody* b) {
   bi.kinematic = b->is_kinematic;
   apply_damping_and_factors(*b, rb);
   compute_layers(w, a);
-  rb.setFlags(b->use_gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+  rb.setFlags((rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) | (b->use_gravity ? 0 : BT_DISABLE_WORLD_GRAVITY));
   w.world.addRigidBody(&rb, 1, -1);
   apply_gravity(w, *b, rb);
   a.in_world = true;
