@@ -10,7 +10,7 @@ TF_COMPONENT_TYPE(ContactRecorder) {}
 struct LandingCase {
   const char* name;
   GroundKind ground;
-  int shape;         // 0 box, 1 sphere, 2 capsule
+  int shape;         // 0 box, 1 sphere, 2 capsule, 3 convex hull
   float rest_height; // the body's centre once at rest
 };
 
@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Physics, Landing,
                          ::testing::Values(LandingCase{"BoxOnBox", GroundKind::Box, 0, 0.5f},
                                            LandingCase{"SphereOnTerrain", GroundKind::Terrain, 1, 0.5f},
                                            LandingCase{"CapsuleOnTriangles", GroundKind::TriangleMesh, 2, 1.f},
-                                           LandingCase{"BoxOnTerrain", GroundKind::Terrain, 0, 0.5f}),
+                                           LandingCase{"BoxOnTerrain", GroundKind::Terrain, 0, 0.5f},
+                                           LandingCase{"HullOnBox", GroundKind::Box, 3, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ContactCarriesTheOtherSideAndNormal) {
