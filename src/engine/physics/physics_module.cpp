@@ -488,6 +488,7 @@ void rebuild_body(PhysicsWorld& w, RigidBody* b) {
   if (!a.object) {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
     a.object = std::make_unique<btRigidBody>(info);
+    // Bullet's default thresholds (0.8 m/s, 1 rad/s) put slowly rolling tanks and debris to sleep.
     rigid(a)->setSleepingThresholds(0.1f, 0.1f);
   }
   btRigidBody& rb = *rigid(a);
@@ -677,6 +678,7 @@ void PhysicsModule::sync_before_step() {
       }
       a.compound->updateChildTransform(ci.child_index, child_transform(*c, a.last_position, a.last_rotation), false);
       a.compound->recalculateLocalAabb();
+      rb.activate(true);  // a moved part may now touch something
     }
     if (layers_changed && !bi.dirty) {
       compute_layers(*w_, a);

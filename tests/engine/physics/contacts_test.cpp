@@ -267,3 +267,63 @@ TEST_F(PhysicsTest, DeactivatingInsideABeginHookEndsThePairOnce) {
 }
 
 }  // namespace tf::testing
+
+namespace tf::testing {
+
+// A tank: a body on the root with two track colliders on children and a trigger zone around it.
+class CompoundParts : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    ground = make_ground();
+    tank = world->create_object("Tank");
+    tank->transform().set_position({0, 1, 0});
+    tank->add_component<RigidBody>()->set_freeze_rotation(true);
+    tank_rec = tank->add_component<ContactRecorder>();
+    for (int side = 0; side < 2; ++side) {
+      SceneObject* track = world->create_object(side ? "RightTrack" : "LeftTrack", tank);
+      track->transform().set_local_position({side ? 1.f : -1.f, -0.25f, 0});
+      auto* box = track->add_component<BoxCollider>();
+      box->size = {0.5f, 0.5f, 3};
+      tracks.push_back(box);
+    }
+    SceneObject* zone = world->create_object("Zone", tank);
+    auto* z = zone->add_component<SphereCollider>();
+    z->radius = 3;
+    z->is_trigger = true;
+    zone_rec = zone->add_component<ContactRecorder>();
+  }
+  SceneObject* ground = nullptr;
+  SceneObject* tank = nullptr;
+  ContactRecorder* tank_rec = nullptr;
+  ContactRecorder* zone_rec = nullptr;
+  std::vector<BoxCollider*> tracks;
+};
+
+TEST_F(CompoundParts, EachPartTouchesOnItsOwnAndTheZoneIgnoresItsTank) {
+  step(100);
+  EXPECT_NEAR(tank->transform().position().y, 0.5f, 0.05f);
+  EXPECT_EQ(ground_recorder->changes(),
+            (std::vector<std::string>{"trigger_begin:Zone", "collision_begin:LeftTrack", "collision_begin:RightTrack"}));
+  EXPECT_EQ(zone_rec->changes(), std::vector<std::string>{"trigger_begin:Ground"});
+  EXPECT_EQ(physics->stats().bodies, 1u);
+  EXPECT_EQ(physics->stats().colliders, 4u);
+}
+
+TEST_F(CompoundParts, IgnoringOnePartLeavesTheOtherStanding) {
+  physics->ignore_collision(tracks[0], ground->get_component<Collider>());
+  step(100);
+  EXPECT_EQ(ground_recorder->count("collision_begin"), 1);
+  EXPECT_EQ(ground_recorder->changes()[1], "collision_begin:RightTrack");
+  EXPECT_NEAR(tank->transform().position().y, 0.5f, 0.05f);  // rotation is frozen: one track holds it
+}
+
+TEST_F(CompoundParts, APartOnAnotherLayerPassesThrough) {
+  tracks[1]->object().set_layer(9);
+  physics->set_layers_collide(9, 0, false);
+  step(100);
+  EXPECT_EQ(ground_recorder->count("collision_begin"), 1);
+  EXPECT_EQ(ground_recorder->changes()[1], "collision_begin:LeftTrack");
+}
+
+}  // namespace tf::testing
