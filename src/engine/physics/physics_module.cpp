@@ -314,6 +314,7 @@ void PhysicsModule::add_body(RigidBody* b) {
     log_error("physics: refused mass ", b->mass, " on '", b->object().path(), "' (kept ", bi.mass, ")");
     b->mass = bi.mass;
   }
+  bi.mass = b->mass;
   bi.index = w_->bodies.size();
   w_->bodies.push_back(b);
   // Colliders already active below this body now belong to it.

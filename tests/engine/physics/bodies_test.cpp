@@ -119,6 +119,8 @@ TEST_F(PhysicsTest, CloneCopiesBodyAndCollidersAndSimulatesApart) {
   RigidBody* rb2 = body(b);
   EXPECT_EQ(ra->mass, 3.f);
   EXPECT_TRUE(ra->freeze_rotation_x && ra->freeze_rotation_y && ra->freeze_rotation_z);
+  rb2->add_force({3, 0, 0}, ForceMode::Impulse);  // the copied 3 kg, not a default mass
+  EXPECT_NEAR(rb2->velocity.x, 2.f, 1e-4f);
   step();
   EXPECT_EQ(physics->stats().bodies, 2u);
   auto* ca = a->find_child("Casing")->get_component<Collider>();
