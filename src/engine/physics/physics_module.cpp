@@ -339,6 +339,11 @@ void PhysicsModule::add_body(RigidBody* b) {
 void PhysicsModule::remove_body(RigidBody* b) {
   BodyImpl& bi = b->impl();
   if (!bi.registered) return;
+  // The parts' contacts end while they still report to this body's object.
+  std::vector<Collider*> parts = bi.actor.colliders;
+  parts.insert(parts.end(), bi.triggers.begin(), bi.triggers.end());
+  for (Collider* c : parts) end_contacts_of(c);
+  if (!bi.registered) return;  // a hook took the body out already
   Actor& a = bi.actor;
   if (a.in_world) w_->world.removeRigidBody(rigid(a));
   a.in_world = false;

@@ -327,3 +327,18 @@ TEST_F(CompoundParts, APartOnAnotherLayerPassesThrough) {
 }
 
 }  // namespace tf::testing
+
+namespace tf::testing {
+
+TEST_F(CompoundParts, DeactivatingTheTankEndsEveryPartOnTheTankToo) {
+  step(100);
+  tank->set_active(false);
+  EXPECT_EQ(tank_rec->changes(), (std::vector<std::string>{"trigger_begin:Ground", "collision_begin:Ground",
+                                                           "collision_begin:Ground", "collision_end:Ground",
+                                                           "collision_end:Ground", "trigger_end:Ground"}));
+  EXPECT_EQ(ground_recorder->count("collision_end"), 2);
+  EXPECT_EQ(ground_recorder->count("trigger_end"), 1);
+  EXPECT_EQ(physics->stats().contacts, 0u);
+}
+
+}  // namespace tf::testing
