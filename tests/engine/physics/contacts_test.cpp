@@ -308,6 +308,10 @@ TEST_F(CompoundParts, EachPartTouchesOnItsOwnAndTheZoneIgnoresItsTank) {
   EXPECT_EQ(zone_rec->changes(), std::vector<std::string>{"trigger_begin:Ground"});
   EXPECT_EQ(physics->stats().bodies, 1u);
   EXPECT_EQ(physics->stats().colliders, 4u);
+  Collider* zone = tank->find_child("Zone")->get_component<Collider>();
+  EXPECT_EQ(zone->attached_rigidbody(), body(tank));
+  EXPECT_EQ(tracks[0]->attached_rigidbody(), body(tank));
+  EXPECT_EQ(ground->get_component<Collider>()->attached_rigidbody(), nullptr);
 }
 
 TEST_F(CompoundParts, IgnoringOnePartLeavesTheOtherStanding) {
