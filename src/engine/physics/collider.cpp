@@ -28,6 +28,11 @@ uint64_t hash_floats(uint64_t h, const float* data, size_t count) {
   return h;
 }
 
+void ignore_collision(Collider* a, Collider* b, bool ignore) {
+  if (!a || !b) return;
+  if (auto* m = a->world().module<PhysicsModule>()) m->ignore_collision(a, b, ignore);
+}
+
 Collider::Collider() : impl_(std::make_unique<ColliderImpl>()) { impl_->seq = g_next_collider++; }
 
 Collider::~Collider() {

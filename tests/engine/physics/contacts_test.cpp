@@ -170,7 +170,7 @@ TEST_F(PhysicsTest, IgnoredPairNeverTouchesOthersStill) {
   SceneObject* ground = make_ground();
   SceneObject* ghost = make_body("Ghost", {-2, 2, 0});
   SceneObject* crate = make_body("Crate", {2, 2, 0});
-  physics->ignore_collision(ghost->get_component<Collider>(), ground->get_component<Collider>());
+  ignore_collision(ghost->get_component<Collider>(), ground->get_component<Collider>());
   step(100);
   EXPECT_LT(ghost->transform().position().y, -5.f);
   EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
