@@ -21,6 +21,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/menus/tank_selection.h"
+#include "scenes/battle/auto_pause.h"
 #include "scenes/battle/battle_environment.h"
 #include "scenes/battle/battle_hud.h"
 #include "scenes/battle/health_bar_follow.h"
@@ -152,6 +153,7 @@ void build_battle_scene(World& w) {
   // Manager first, so the interface's buttons can bind to it; it starts when the scene is built.
   SceneObject* gm_obj = w.create_object("GameManager");
   auto* gm = gm_obj->add_component<GameManager>();
+  gm_obj->add_component<AutoPause>();
   BattleHud hud = build_battle_hud(w, gm_obj);
 
   // Sun and cameras.

@@ -45,3 +45,28 @@ TEST_P(BattleScene, BuildsAndStartsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Levels, BattleScene, ::testing::Range(0, 11));
 
 }  // namespace tf::testing
+
+namespace tf::testing {
+
+TEST_F(HeadlessWorld, LosingFocusPausesARunningBattleOnce) {
+  world->add_module(std::make_unique<PhysicsModule>());
+  prefs(*world).set_int(keys::CurrentLevels, 0);
+  world->scenes().add(2, "Battle", build_battle_scene);
+  ASSERT_TRUE(world->load_scene_now(2));
+  step(5);
+  world->screen().focused = false;
+  step();
+  EXPECT_TRUE(GameManager::PauseBool);
+  EXPECT_EQ(world->time().time_scale, 0);
+  EXPECT_TRUE(GameManager::instace->PausePanel->active_self());
+  GameManager::instace->resumeFn();
+  step(3);  // still unfocused: no second pause until focus comes back and goes again
+  EXPECT_FALSE(GameManager::PauseBool);
+  world->screen().focused = true;
+  step();
+  world->screen().focused = false;
+  step();
+  EXPECT_TRUE(GameManager::PauseBool);
+}
+
+}  // namespace tf::testing
