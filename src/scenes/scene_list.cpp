@@ -3,7 +3,6 @@
 #include "engine/scene/world.h"
 #include "scenes/battle/battle_scene.h"
 #include "scenes/main_menu/main_menu_scene.h"
-#include "scenes/test_battle/test_battle_scene.h"
 
 namespace tf {
 
@@ -11,7 +10,6 @@ void register_scenes(SceneRegistry& registry) {
   registry.add(0, "Loader", build_loader_scene);
   registry.add(1, "MainMenu", build_main_menu_scene);
   registry.add(kBattleSceneIndex, kBattleSceneName, build_battle_scene);
-  registry.add(kTestBattleIndex, kTestBattleName, build_test_battle);
 }
 
 }  // namespace tf
