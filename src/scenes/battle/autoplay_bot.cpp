@@ -1,0 +1,221 @@
+#include "scenes/battle/autoplay_bot.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/input/input_module.h"
+#include "engine/physics/raycast.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/world.h"
+#include "engine/services/application.h"
+#include "engine/services/log.h"
+#include "engine/ui/widget.h"
+#include "game/battle/game_manager.h"
+#include "game/battle/player_health.h"
+#include "game/core/identifiers.h"
+#include "game/player/mouse_look_tank.h"
+
+namespace tf {
+
+TF_COMPONENT_TYPE(AutoplayBot) { t.field("progress_every", &AutoplayBot::progress_every); }
+
+namespace {
+
+constexpr int kFireFinger = 7;
+
+// Signed yaw in degrees from `from` to `to` on the ground plane (positive: to the right).
+float yaw_between(const Vec3& from, const Vec3& to) {
+  float a = std::atan2(from.x, from.z), b = std::atan2(to.x, to.z);
+  return wrap_degrees((b - a) * 57.29578f);
+}
+
+float flat_distance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+
+uint64_t fnv(uint64_t h, const void* data, size_t n) {
+  auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+void AutoplayBot::on_first_frame() {
+  finished_ = false;
+  started_ = time().time;
+  next_progress_ = started_ + progress_every;
+  log_info("autoplay: playing");
+}
+
+AutoplayBot::Outcome AutoplayBot::outcome(World& world, const char* result) {
+  Outcome o{result, 0, 0, GameManager::counterDM, prefs(world).get_int(keys::KillPrice), 0, 0};
+  GameManager* gm = GameManager::instace.get();
+  o.level = gm ? gm->level() + 1 : 0;
+  o.tank = gm ? gm->tank() + 1 : 0;
+  AutoplayBot* bot = world.find_component<AutoplayBot>(true);
+  o.time = world.time().time - (bot ? bot->started_ : 0);
+  // The outcome and the tank's final state, rounded so the hash reads the same on every run.
+  uint64_t h = 1469598103934665603ull;
+  h = fnv(h, result, std::char_traits<char>::length(result));
+  int64_t fields[] = {o.level, o.tank, o.kills, o.cash, static_cast<int64_t>(std::llround(o.time * 1000))};
+  h = fnv(h, fields, sizeof fields);
+  if (gm) {
+    if (SceneObject* tank = gm->Players.has(gm->tank()) ? gm->Players[gm->tank()].get() : nullptr) {
+      Vec3 p = tank->transform().position();
+      int64_t pos[] = {std::llround(p.x * 100), std::llround(p.y * 100), std::llround(p.z * 100)};
+      h = fnv(h, pos, sizeof pos);
+    }
+  }
+  if (PlayerHealth* ph = PlayerHealth::instance.get()) {
+    int64_t health = ph->CurrentHealth;
+    h = fnv(h, &health, sizeof health);
+  }
+  o.hash = h;
+  return o;
+}
+
+void AutoplayBot::print(const Outcome& o) {
+  std::printf("result: %s level=%d tank=%d kills=%d time=%.1f cash=%d hash=%016" PRIx64 "\n", o.result, o.level,
+              o.tank, o.kills, o.time, o.cash, o.hash);
+  std::fflush(stdout);
+  finished_ = true;
+}
+
+int AutoplayBot::report_timeout(World& world) {
+  if (finished_) return 0;
+  print(outcome(world, "timeout"));
+  return 3;
+}
+
+SceneObject* AutoplayBot::pick_target(SceneObject* tank) {
+  Vec3 at = tank->transform().position();
+  // Hurt: a health box first, when there is one.
+  PlayerHealth* ph = PlayerHealth::instance.get();
+  if (ph && ph->CurrentHealth < 260) {
+    if (SceneObject* box = world().find_with_tag(tags::Healthbox)) return box;
+  }
+  SceneObject* best = nullptr;
+  float best_d = 1e9f;
+  for (SceneObject* e : world().find_all_with_tag(tags::Enemy)) {
+    float d = flat_distance(at, e->transform().position());
+    if (d < best_d) {
+      best_d = d;
+      best = e;
+    }
+  }
+  return best;
+}
+
+void AutoplayBot::drive(SceneObject* tank, const Vec3& goal, bool keep_distance) {
+  InputModule* input = InputModule::of(world());
+  if (!input) return;
+  Transform& t = tank->transform();
+  Vec3 at = t.position();
+  float dist = flat_distance(at, goal);
+  float turn = yaw_between(t.forward(), goal - at);
+  // Something solid ahead (not an enemy we mean to hit): go round it, keeping to one side.
+  Ray ahead{at + Vec3(0, 1.2f, 0), safe_normalize(Vec3(t.forward().x, 0, t.forward().z))};
+  RaycastHit hit;
+  bool blocked = raycast(world(), ahead, hit, 9.f) && hit.object && hit.object->tag() != tags::Healthbox &&
+                 !(keep_distance && hit.object->tag() == tags::Enemy);
+  if (blocked) avoid_ = avoid_ != 0 ? avoid_ : (turn >= 0 ? 1.f : -1.f);
+  else if (std::fabs(turn) < 20) avoid_ = 0;
+  // Stuck against something: back off and turn.
+  if (flat_distance(at, last_position_) < 0.01f) ++stuck_frames_;
+  else stuck_frames_ = 0;
+  last_position_ = at;
+  float h = clampf(turn / 35.f, -1, 1);
+  float v = std::fabs(turn) < 70 ? 1.f : 0.25f;
+  if (keep_distance && dist < 22) v = dist < 14 ? -0.6f : 0;
+  if (avoid_ != 0) {
+    h = avoid_;
+    v = 0.5f;
+  }
+  if (stuck_frames_ > 40) {
+    v = -1;
+    h = avoid_ != 0 ? -avoid_ : 1;
+    if (stuck_frames_ > 90) stuck_frames_ = 0;
+  }
+  input->set_console_stick({h, v});
+}
+
+void AutoplayBot::tap_button(const char* name) {
+  InputModule* input = InputModule::of(world());
+  SceneObject* button = world().find(name);
+  Widget* w = button ? button->get_component<Widget>() : nullptr;
+  if (!input || !w || !button->active_in_hierarchy()) return;
+  Vec2 screen = input->virtual_to_screen(w->rect().center());
+  input->push_touch(kFireFinger, screen, TouchPhase::Began);
+  finger_down_ = 2;
+}
+
+void AutoplayBot::aim_and_fire(SceneObject* tank, SceneObject* target) {
+  InputModule* input = InputModule::of(world());
+  MouseLookTank* look = tank->get_component_in_children<MouseLookTank>();
+  if (!input || !look) return;
+  Transform& turret = look->transform();
+  Vec3 at = turret.position();
+  Vec3 goal = target->transform().position() + Vec3(0, 1, 0);
+  float err = yaw_between(turret.forward(), goal - at);
+  // Learn how far one unit of drag turns the turret, then close half the error each frame.
+  float yaw = turret.euler_angles().y;
+  if (std::fabs(last_drag_) > 0.5f) {
+    float moved = wrap_degrees(yaw - last_turret_yaw_);
+    if (std::fabs(moved) > 0.01f) drag_gain_ = 0.7f * drag_gain_ + 0.3f * (moved / last_drag_);
+  }
+  float gain = std::fabs(drag_gain_) > 1e-3f ? drag_gain_ : 1.f;
+  float drag = clampf(err * 0.5f / gain, -60, 60);
+  input->push_drag({drag, 0});
+  last_drag_ = drag;
+  last_turret_yaw_ = yaw;
+  // Fire when on target, in range and nothing solid in between.
+  float dist = flat_distance(at, goal);
+  if (std::fabs(err) > 4 || dist > 85 || time().time < next_shot_) return;
+  Ray line{at + turret.forward() * 2.5f, safe_normalize(goal - at)};
+  RaycastHit hit;
+  if (raycast(world(), line, hit, dist + 2) && hit.object && hit.object->root() != target->root()) return;
+  tap_button("FireButton");
+  next_shot_ = time().time + 0.45;
+}
+
+void AutoplayBot::on_frame() {
+  if (finished_) return;
+  InputModule* input = InputModule::of(world());
+  if (input && finger_down_ > 0 && --finger_down_ == 0) {
+    SceneObject* button = world().find("FireButton");
+    Widget* w = button ? button->get_component<Widget>() : nullptr;
+    Vec2 screen = w ? input->virtual_to_screen(w->rect().center()) : Vec2(0);
+    input->push_touch(kFireFinger, screen, TouchPhase::Ended);
+  }
+  GameManager* gm = GameManager::instace.get();
+  if (!gm) return;
+  if (gm->WinPanel && gm->WinPanel->active_self()) {
+    print(outcome(world(), "win"));
+    application(world()).quit(0);
+    return;
+  }
+  if (gm->LoosePanel && gm->LoosePanel->active_self()) {
+    print(outcome(world(), "loss"));
+    application(world()).quit(0);
+    return;
+  }
+  if (GameManager::PauseBool) return;
+  SceneObject* tank = gm->Players.has(gm->tank()) ? gm->Players[gm->tank()].get() : nullptr;
+  if (!tank || !tank->active_in_hierarchy()) return;
+  SceneObject* target = pick_target(tank);
+  if (time().time >= next_progress_) {
+    next_progress_ += progress_every;
+    PlayerHealth* ph = PlayerHealth::instance.get();
+    log_info("autoplay: t=", static_cast<int>(time().time - started_), "s kills=", GameManager::counterDM,
+             " health=", ph ? ph->CurrentHealth : 0, " target=", target ? target->name() : std::string("none"));
+  }
+  if (!target) {
+    if (input) input->set_console_stick({0, 0});
+    return;
+  }
+  bool enemy = target->tag() == tags::Enemy;
+  drive(tank, target->transform().position(), enemy);
+  if (enemy) aim_and_fire(tank, target);
+}
+
+}  // namespace tf

@@ -1,0 +1,56 @@
+#pragma once
+// The autoplay bot: plays the battle through the same inputs a player uses (the joystick, the
+// turret drag axes, the fire and switch buttons). It seeks the nearest enemy, turns the turret
+// onto it, fires when the aim is on and the line of fire is clear, steers around obstacles and
+// goes for a health box when hurt. It prints progress lines and, at the end,
+//   result: win|loss|timeout level=N tank=T kills=K time=S cash=C hash=H
+// where H hashes the outcome and the tank's final state (the same for the same seed).
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/component.h"
+
+namespace tf {
+
+class AutoplayBot : public Component {
+  TF_COMPONENT(AutoplayBot)
+ public:
+  // Seconds of game time between progress lines.
+  float progress_every = 10;
+
+  void on_first_frame() override;
+  void on_frame() override;
+
+  // The result line for a battle that ran out of time; returns the exit code (3).
+  static int report_timeout(World& world);
+  // True once a result line has been printed.
+  static bool finished() { return finished_; }
+
+ private:
+  struct Outcome {
+    const char* result;
+    int level, tank, kills, cash;
+    double time;
+    uint64_t hash;
+  };
+  static Outcome outcome(World& world, const char* result);
+  static void print(const Outcome& o);
+  SceneObject* pick_target(SceneObject* tank);
+  void drive(SceneObject* tank, const Vec3& goal, bool keep_distance);
+  void aim_and_fire(SceneObject* tank, SceneObject* target);
+  void tap_button(const char* object_name);
+
+  static inline bool finished_ = false;
+  double started_ = 0;
+  double next_progress_ = 0;
+  double next_shot_ = 0;
+  float last_drag_ = 0;
+  float last_turret_yaw_ = 0;
+  float drag_gain_ = 0;  // degrees of turret yaw per unit of drag, measured as we go
+  int stuck_frames_ = 0;
+  Vec3 last_position_{0};
+  float avoid_ = 0;  // steering bias while going round an obstacle
+  int finger_down_ = 0;
+};
+
+}  // namespace tf
