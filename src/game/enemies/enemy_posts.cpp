@@ -87,11 +87,15 @@ void EnemyPost::on_physics_step() {
 Routine EnemyPost::EnemyFire() {
   log_info("checkCourutine1");
   co_await wait_until([this] { return shoot_flag(); });
-  while (shoot_flag()) {
+  for (;;) {
+    // While time stands still the 3 x time-scale wait is 0 s and a missile would leave every
+    // frame: hold the mark until time runs again, then test the flag afresh.
+    if (time().time_scale <= 0) {
+      co_await wait_until([this] { return time().time_scale > 0; });
+      continue;
+    }
+    if (!shoot_flag()) break;
     fire();
-    // While time stands still the wait below would be 0 s and a missile would leave every
-    // frame: hold the mark until time runs again.
-    if (time().time_scale <= 0) co_await wait_until([this] { return time().time_scale > 0; });
     co_await wait_seconds(kFirePeriod * time().time_scale);
   }
   log_info("Break");
