@@ -1,6 +1,7 @@
 #include "game/player/joybutton.h"
 
 #include "engine/input/joystick.h"
+#include "engine/scene/world.h"
 #include "engine/ui/button.h"
 
 namespace tf {
