@@ -24,6 +24,8 @@ const char* button_for_key(std::string_view key) {
   if (key == "left alt" || key == "right alt") return "Fire2";
   if (key == "left shift" || key == "right shift") return "Fire3";
   if (key == "escape") return "Pause";
+  if (key == "mouse1") return "Mouse1";
+  if (key == "mouse2") return "Mouse2";
   return nullptr;
 }
 
@@ -219,6 +221,16 @@ bool InputModule::button(std::string_view name) const { return buttons_.count(na
 bool InputModule::button_down(std::string_view name) const { return buttons_down_.count(name) != 0; }
 bool InputModule::button_up(std::string_view name) const { return buttons_up_.count(name) != 0; }
 
+bool InputModule::mouse_button(int i) const {
+  return i == 0 ? primary_held_ : button(i == 1 ? "Mouse1" : "Mouse2");
+}
+bool InputModule::mouse_button_down(int i) const {
+  return i == 0 ? primary_down_ : button_down(i == 1 ? "Mouse1" : "Mouse2");
+}
+bool InputModule::mouse_button_up(int i) const {
+  return i == 0 ? primary_up_ : button_up(i == 1 ? "Mouse1" : "Mouse2");
+}
+
 Vec2 InputModule::move_vector() const {
   Vec2 keys{0};
   if (key("a") || key("left")) keys.x -= 1;
@@ -276,7 +288,7 @@ SceneObject* InputModule::pick_with_camera(World& world, Vec2 screen_px) {
   Camera* camera = Camera::current(world);
   if (!camera) return nullptr;
   RaycastHit hit;
-  if (!raycast(world, camera->screen_point_to_ray(screen_px), hit, kInfinity, kDefaultRaycastLayers, TriggerHits::Ignore))
+  if (!raycast(world, camera->screen_point_to_ray(screen_px), hit, kInfinity, kDefaultRaycastLayers, TriggerHits::Default))
     return nullptr;
   return hit.object;
 }

@@ -69,6 +69,11 @@ class InputModule : public EngineModule {
   Vec2 pointer_position() const { return primary_position_; }
   Vec2 pointer_press_position() const { return primary_press_; }
 
+  // ---- pointer buttons: 0 the primary pointer, 1 the secondary (right) and 2 the middle mouse
+  // button (keys "mouse1", "mouse2" and named buttons "Mouse1", "Mouse2")
+  bool mouse_button(int i) const;
+  bool mouse_button_down(int i) const;
+  bool mouse_button_up(int i) const;
   // ---- keys, by lower-case name ("w", "space", "left", "escape", "backquote", "return")
   bool key(std::string_view name) const;
   bool key_down(std::string_view name) const;

@@ -12,6 +12,8 @@ TF_COMPONENT_TYPE(Joystick) {
   t.inherit<Widget>();
   t.field("dead_zone", &Joystick::dead_zone);
   t.field("radius", &Joystick::radius);
+  t.field("on_press", &Joystick::on_press);
+  t.field("on_release", &Joystick::on_release);
   t.field("horizontal", &Joystick::horizontal);
   t.field("vertical", &Joystick::vertical);
 }
@@ -47,10 +49,21 @@ void Joystick::ui_update(UiModule&) {
   Vec2 v = shape(raw);
   horizontal = v.x;
   vertical = v.y;
+  set_held(touched_ || v != Vec2(0));
+}
+
+void Joystick::set_held(bool held) {
+  if (held == held_) return;
+  held_ = held;
+  std::vector<UiBinding> bindings = held ? on_press : on_release;
+  std::string who = describe();
+  for (const auto& b : bindings) invoke_binding(world(), b, {}, who);
 }
 
 void Joystick::on_deactivate() {
   touch_ = Vec2(0);
+  touched_ = false;
+  held_ = false;
   horizontal = vertical = 0;
   Widget::on_deactivate();
 }

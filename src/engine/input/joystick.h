@@ -16,6 +16,9 @@ class Joystick : public Widget {
   float radius = 90;
   Color base_color{1, 1, 1, 0.25f};
   Color knob_color{1, 1, 1, 0.7f};
+  // Called when the stick is first held (by touch, keys or pad) and when it is let go.
+  std::vector<UiBinding> on_press;
+  std::vector<UiBinding> on_release;
   // Outputs, updated each frame at the input step.
   float horizontal = 0;
   float vertical = 0;
@@ -29,14 +32,23 @@ class Joystick : public Widget {
 
   void draw(const UiPainter& p) override;
   bool handles_pointer() const override { return true; }
-  void pointer_down(Vec2 p) override { pointer_drag(p); }
+  void pointer_down(Vec2 p) override {
+    touched_ = true;
+    pointer_drag(p);
+  }
   void pointer_drag(Vec2 p) override;
-  void pointer_up(Vec2, bool) override { touch_ = Vec2(0); }
+  void pointer_up(Vec2, bool) override {
+    touch_ = Vec2(0);
+    touched_ = false;
+  }
   void ui_update(UiModule& ui) override;
   void on_deactivate() override;
 
  private:
+  void set_held(bool held);
   Vec2 touch_{0};
+  bool touched_ = false;
+  bool held_ = false;
 };
 
 }  // namespace tf

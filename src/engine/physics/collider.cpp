@@ -28,6 +28,11 @@ uint64_t hash_floats(uint64_t h, const float* data, size_t count) {
   return h;
 }
 
+void ignore_collision(Collider* a, Collider* b, bool ignore) {
+  if (!a || !b) return;
+  if (auto* m = a->world().module<PhysicsModule>()) m->ignore_collision(a, b, ignore);
+}
+
 Collider::Collider() : impl_(std::make_unique<ColliderImpl>()) { impl_->seq = g_next_collider++; }
 
 Collider::~Collider() {
@@ -40,12 +45,12 @@ RigidBody* Collider::attached_rigidbody() const {
   const Actor* a = impl_->actor;
   if (!a) {
     // Not placed yet: the body it will join.
-    if (!impl_->registered || is_trigger) return nullptr;
+    if (!impl_->registered) return nullptr;
     for (const SceneObject* o = &object(); o; o = o->parent())
       if (auto* b = o->get_component<RigidBody>(); b && b->in_physics()) return b;
     return nullptr;
   }
-  return a->is_body ? a->body : nullptr;
+  return a->body;  // triggers ride on their body too
 }
 
 bool Collider::in_physics() const { return impl_->registered; }

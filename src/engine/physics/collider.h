@@ -51,6 +51,9 @@ class Collider : public Component {
   std::unique_ptr<ColliderImpl> impl_;
 };
 
+// Ignores (or stops ignoring) contacts between two colliders, until either is deactivated.
+void ignore_collision(Collider* a, Collider* b, bool ignore = true);
+
 // Hash helper for shape parameters.
 uint64_t hash_floats(uint64_t h, const float* data, size_t count);
 

@@ -180,6 +180,10 @@ void PhysicsModule::deliver_events() {
       deliver_collision(*world_, e.kind, b, a, first, last, true, col, false);
     }
   }
+  if (w_->events.empty()) {  // keep the list's memory for the next step
+    events.clear();
+    w_->events.swap(events);
+  }
 }
 
 void PhysicsModule::end_contacts_of(Collider* c) {

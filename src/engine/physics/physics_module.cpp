@@ -314,6 +314,7 @@ void PhysicsModule::add_body(RigidBody* b) {
     log_error("physics: refused mass ", b->mass, " on '", b->object().path(), "' (kept ", bi.mass, ")");
     b->mass = bi.mass;
   }
+  bi.mass = b->mass;
   bi.index = w_->bodies.size();
   w_->bodies.push_back(b);
   // Colliders already active below this body now belong to it.
@@ -338,6 +339,11 @@ void PhysicsModule::add_body(RigidBody* b) {
 void PhysicsModule::remove_body(RigidBody* b) {
   BodyImpl& bi = b->impl();
   if (!bi.registered) return;
+  // The parts' contacts end while they still report to this body's object.
+  std::vector<Collider*> parts = bi.actor.colliders;
+  parts.insert(parts.end(), bi.triggers.begin(), bi.triggers.end());
+  for (Collider* c : parts) end_contacts_of(c);
+  if (!bi.registered) return;  // a hook took the body out already
   Actor& a = bi.actor;
   if (a.in_world) w_->world.removeRigidBody(rigid(a));
   a.in_world = false;
@@ -428,7 +434,7 @@ void apply_damping_and_factors(RigidBody& b, btRigidBody& rb) {
 }
 
 void apply_gravity(PhysicsWorld& w, RigidBody& b, btRigidBody& rb) {
-  rb.setFlags(b.use_gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+  rb.setFlags((rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) | (b.use_gravity ? 0 : BT_DISABLE_WORLD_GRAVITY));
   rb.setGravity(b.use_gravity ? w.world.getGravity() : btVector3(0, 0, 0));
   b.impl().use_gravity = b.use_gravity;
 }
@@ -449,23 +455,9 @@ void apply_mass(RigidBody& b, btRigidBody& rb) {
   rb.updateInertiaTensor();
 }
 
-void rebuild_body(PhysicsWorld& w, RigidBody* b) {
-  BodyImpl& bi = b->impl();
-  Actor& a = bi.actor;
-  bi.dirty = false;
-  if (a.in_world) w.world.removeRigidBody(rigid(a));
-  a.in_world = false;
-  std::erase_if(a.colliders, [&a](Collider* c) { return !c->impl().registered || c->impl().actor != &a; });
-  std::sort(a.colliders.begin(), a.colliders.end(), [](Collider* x, Collider* y) { return x->id() < y->id(); });
-  SceneObject& o = b->object();
-  Vec3 bp = o.transform().position();
-  Quat bq = o.transform().rotation();
-  if (!is_finite(bp) || !is_finite(bq)) {
-    log_error("physics: refused NaN or infinite position of '", o.path(), "'");
-    bp = a.last_position;
-    bq = a.last_rotation;
-    o.transform().set_position_and_rotation(bp, bq);
-  }
+// A body's shape: its one collider's shape when that sits at the body's origin, else a compound
+// of all its colliders placed relative to the body.
+btCollisionShape* body_shape(Actor& a, SceneObject& o, const Vec3& bp, const Quat& bq) {
   btCollisionShape* shape = nullptr;
   a.compound.reset();
   if (a.colliders.size() == 1 && &a.colliders[0]->object() == &o &&
@@ -485,9 +477,31 @@ void rebuild_body(PhysicsWorld& w, RigidBody* b) {
     }
     shape = a.compound.get();
   }
+  return shape;
+}
+
+void rebuild_body(PhysicsWorld& w, RigidBody* b) {
+  BodyImpl& bi = b->impl();
+  Actor& a = bi.actor;
+  bi.dirty = false;
+  if (a.in_world) w.world.removeRigidBody(rigid(a));
+  a.in_world = false;
+  std::erase_if(a.colliders, [&a](Collider* c) { return !c->impl().registered || c->impl().actor != &a; });
+  std::sort(a.colliders.begin(), a.colliders.end(), [](Collider* x, Collider* y) { return x->id() < y->id(); });
+  SceneObject& o = b->object();
+  Vec3 bp = o.transform().position();
+  Quat bq = o.transform().rotation();
+  if (!is_finite(bp) || !is_finite(bq)) {
+    log_error("physics: refused NaN or infinite position of '", o.path(), "'");
+    bp = a.last_position;
+    bq = a.last_rotation;
+    o.transform().set_position_and_rotation(bp, bq);
+  }
+  btCollisionShape* shape = body_shape(a, o, bp, bq);
   if (!a.object) {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
     a.object = std::make_unique<btRigidBody>(info);
+    // Bullet's default thresholds (0.8 m/s, 1 rad/s) put slowly rolling tanks and debris to sleep.
     rigid(a)->setSleepingThresholds(0.1f, 0.1f);
   }
   btRigidBody& rb = *rigid(a);
@@ -520,7 +534,7 @@ void rebuild_body(PhysicsWorld& w, RigidBody* b) {
   bi.kinematic = b->is_kinematic;
   apply_damping_and_factors(*b, rb);
   compute_layers(w, a);
-  rb.setFlags(b->use_gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+  rb.setFlags((rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) | (b->use_gravity ? 0 : BT_DISABLE_WORLD_GRAVITY));
   w.world.addRigidBody(&rb, 1, -1);
   apply_gravity(w, *b, rb);
   a.in_world = true;
@@ -616,107 +630,127 @@ void PhysicsModule::apply_body_fields(RigidBody* b) {
 
 // ---------------------------------------------------------------- the step
 
+namespace {
+
+// Pushes a hand-moved body object into Bullet; kinematic bodies get the velocity of the move.
+void body_follow_object(RigidBody& b) {
+  BodyImpl& bi = b.impl();
+  Actor& a = bi.actor;
+  btRigidBody& rb = *rigid(a);
+  SceneObject& o = b.object();
+  uint64_t stamp = transform_stamp(&o);
+  if (stamp == a.stamp) {
+    if (bi.kinematic) {
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    return;
+  }
+  Vec3 p = o.transform().position();
+  Quat q = o.transform().rotation();
+  if (!is_finite(p) || !is_finite(q)) {
+    log_error("physics: refused NaN or infinite position of '", o.path(), "'");
+    o.transform().set_position_and_rotation(a.last_position, a.last_rotation);
+  } else {
+    if (bi.kinematic) {
+      const float dt = Time::kPhysicsStep;
+      rb.setLinearVelocity(to_bt((p - a.last_position) / dt));
+      Quat dq = q * glm::inverse(a.last_rotation);
+      if (dq.w < 0) dq = -dq;
+      rb.setAngularVelocity(to_bt(glm::axis(dq) * (glm::angle(dq) / dt)));
+    }
+    rb.setWorldTransform(make_bt_transform(p, q));
+    rb.setInterpolationWorldTransform(rb.getWorldTransform());
+    rb.activate(true);
+    a.last_position = p;
+    a.last_rotation = q;
+  }
+  a.stamp = transform_stamp(&o);
+}
+
+}  // namespace
+
+// Colliders on moving children follow their objects; scale changes rebuild shapes.
+void PhysicsModule::sync_body_parts(RigidBody* b, bool body_moved) {
+  BodyImpl& bi = b->impl();
+  Actor& a = bi.actor;
+  btRigidBody& rb = *rigid(a);
+  SceneObject& o = b->object();
+  std::vector<Collider*> rescaled;
+  bool layers_changed = false;
+  for (Collider* c : a.colliders) {
+    ColliderImpl& ci = c->impl();
+    if (c->object().layer() != ci.layer) {
+      ci.layer = c->object().layer();
+      layers_changed = true;
+    }
+    bool part_moved = a.compound && ci.child_index >= 0 && transform_stamp(&c->object(), &o) != ci.child_stamp;
+    if (!body_moved && !part_moved) continue;
+    if (c->object().transform().lossy_scale() != ci.shape_scale) {
+      rescaled.push_back(c);
+      continue;
+    }
+    if (!part_moved) continue;
+    ci.child_stamp = transform_stamp(&c->object(), &o);
+    a.compound->updateChildTransform(ci.child_index, child_transform(*c, a.last_position, a.last_rotation), false);
+    a.compound->recalculateLocalAabb();
+    rb.activate(true);  // a moved part may now touch something
+  }
+  for (Collider* c : rescaled) refresh_collider(c);
+  if (layers_changed && !bi.dirty) {
+    compute_layers(*w_, a);
+    w_->world.refreshBroadphaseProxy(&rb);
+  }
+}
+
+// A static or trigger collider follows its object.
+bool PhysicsModule::sync_loose(Collider* c) {
+  ColliderImpl& ci = c->impl();
+  Actor& a = ci.own;
+  if (c->object().layer() != ci.layer) {
+    ci.layer = c->object().layer();
+    compute_layers(*w_, a);
+    w_->world.refreshBroadphaseProxy(a.object.get());
+  }
+  uint64_t stamp = transform_stamp(&c->object());
+  if (stamp == a.stamp) return true;
+  if (c->object().transform().lossy_scale() != ci.shape_scale) {
+    refresh_collider(c);
+    return false;  // it left the list
+  }
+  Vec3 p;
+  Quat q;
+  collider_pose(*c, p, q);
+  if (!is_finite(p) || !is_finite(q)) {
+    log_error("physics: refused NaN or infinite position of '", c->object().path(), "'");
+    Transform& t = c->object().transform();
+    t.set_rotation(a.last_rotation);
+    t.set_position(a.last_position - a.last_rotation * (ci.shape.local_center * t.lossy_scale()));
+  } else {
+    a.object->setWorldTransform(make_bt_transform(p, q));
+    a.object->setInterpolationWorldTransform(a.object->getWorldTransform());
+    w_->world.updateSingleAabb(a.object.get());
+    a.last_position = p;
+    a.last_rotation = q;
+  }
+  a.stamp = transform_stamp(&c->object());
+  return true;
+}
+
 void PhysicsModule::sync_before_step() {
-  const float dt = Time::kPhysicsStep;
   for (size_t i = 0; i < w_->bodies.size(); ++i) {
     RigidBody* b = w_->bodies[i];
     BodyImpl& bi = b->impl();
     if (bi.dirty) continue;
-    apply_body_fields(b);
-    Actor& a = bi.actor;
-    btRigidBody& rb = *rigid(a);
-    SceneObject& o = b->object();
-    uint64_t stamp = transform_stamp(&o);
-    bool moved = stamp != a.stamp;
-    if (moved) {
-      Vec3 p = o.transform().position();
-      Quat q = o.transform().rotation();
-      if (!is_finite(p) || !is_finite(q)) {
-        log_error("physics: refused NaN or infinite position of '", o.path(), "'");
-        o.transform().set_position_and_rotation(a.last_position, a.last_rotation);
-      } else {
-        if (bi.kinematic) {
-          rb.setLinearVelocity(to_bt((p - a.last_position) / dt));
-          Quat dq = q * glm::inverse(a.last_rotation);
-          if (dq.w < 0) dq = -dq;
-          rb.setAngularVelocity(to_bt(glm::axis(dq) * (glm::angle(dq) / dt)));
-        }
-        rb.setWorldTransform(make_bt_transform(p, q));
-        rb.setInterpolationWorldTransform(rb.getWorldTransform());
-        rb.activate(true);
-        a.last_position = p;
-        a.last_rotation = q;
-      }
-      a.stamp = transform_stamp(&o);
-      // A scale change rebuilds the shapes.
-      std::vector<Collider*> rescaled;
-      for (Collider* c : a.colliders)
-        if (c->object().transform().lossy_scale() != c->impl().shape_scale) rescaled.push_back(c);
-      for (Collider* c : rescaled) refresh_collider(c);
-      if (bi.dirty) continue;
-    } else if (bi.kinematic) {
-      rb.setLinearVelocity(btVector3(0, 0, 0));
-      rb.setAngularVelocity(btVector3(0, 0, 0));
-    }
-    bi.step_velocity = from_bt(rb.getLinearVelocity());
-    // Colliders on moving children of the body follow their objects.
-    bool layers_changed = false;
-    for (Collider* c : a.colliders) {
-      ColliderImpl& ci = c->impl();
-      if (c->object().layer() != ci.layer) {
-        ci.layer = c->object().layer();
-        layers_changed = true;
-      }
-      if (!a.compound || ci.child_index < 0) continue;
-      uint64_t cs = transform_stamp(&c->object(), &o);
-      if (cs == ci.child_stamp) continue;
-      ci.child_stamp = cs;
-      if (c->object().transform().lossy_scale() != ci.shape_scale) {
-        refresh_collider(c);
-        break;
-      }
-      a.compound->updateChildTransform(ci.child_index, child_transform(*c, a.last_position, a.last_rotation), false);
-      a.compound->recalculateLocalAabb();
-    }
-    if (layers_changed && !bi.dirty) {
-      compute_layers(*w_, a);
-      w_->world.refreshBroadphaseProxy(&rb);
-    }
+    apply_body_fields(b);  // may rebuild the body
+    if (bi.dirty) continue;
+    uint64_t before = bi.actor.stamp;
+    body_follow_object(*b);
+    bi.step_velocity = from_bt(rigid(bi.actor)->getLinearVelocity());
+    sync_body_parts(b, bi.actor.stamp != before);
   }
-  for (size_t i = 0; i < w_->loose.size(); ++i) {
-    Collider* c = w_->loose[i];
-    ColliderImpl& ci = c->impl();
-    Actor& a = ci.own;
-    if (c->object().layer() != ci.layer) {
-      ci.layer = c->object().layer();
-      compute_layers(*w_, a);
-      w_->world.refreshBroadphaseProxy(a.object.get());
-    }
-    uint64_t stamp = transform_stamp(&c->object());
-    if (stamp == a.stamp) continue;
-    if (c->object().transform().lossy_scale() != ci.shape_scale) {
-      refresh_collider(c);
-      --i;  // the collider left the list
-      continue;
-    }
-    Vec3 p;
-    Quat q;
-    collider_pose(*c, p, q);
-    if (!is_finite(p) || !is_finite(q)) {
-      log_error("physics: refused NaN or infinite position of '", c->object().path(), "'");
-      btTransform t = a.object->getWorldTransform();
-      Quat r = from_bt(t.getRotation());
-      c->object().transform().set_rotation(r);
-      c->object().transform().set_position(from_bt(t.getOrigin()) - r * (c->impl().shape.local_center * c->object().transform().lossy_scale()));
-    } else {
-      a.object->setWorldTransform(make_bt_transform(p, q));
-      a.object->setInterpolationWorldTransform(a.object->getWorldTransform());
-      w_->world.updateSingleAabb(a.object.get());
-      a.last_position = p;
-      a.last_rotation = q;
-    }
-    a.stamp = transform_stamp(&c->object());
-  }
+  for (size_t i = 0; i < w_->loose.size();)
+    if (sync_loose(w_->loose[i])) ++i;
 }
 
 void PhysicsModule::sync_after_step() {

@@ -74,6 +74,8 @@ class PhysicsModule : public EngineModule {
 
  private:
   void sync_before_step();
+  void sync_body_parts(RigidBody* b, bool body_moved);
+  bool sync_loose(Collider* c);
   void sync_after_step();
   void gather_contacts();
   void deliver_events();

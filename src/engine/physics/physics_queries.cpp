@@ -54,7 +54,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     RaycastHit hit;
     hit.collider = c;
     hit.object = &c->object();
-    hit.rigidbody = a && a->is_body ? a->body : nullptr;
+    hit.rigidbody = a ? a->body : nullptr;
     hit.distance = float(r.m_hitFraction) * length;
     hit.normal = safe_normalize(from_bt(n));
     if (first_only) {

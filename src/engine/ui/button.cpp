@@ -16,7 +16,10 @@ TF_COMPONENT_TYPE(Button) {
   t.field("pressed_color", &Button::pressed_color);
   t.field("disabled_color", &Button::disabled_color);
   t.field("click_sound", &Button::click_sound);
+  t.field("click_source", &Button::click_source);
   t.field("on_click", &Button::on_click);
+  t.field("on_down", &Button::on_down);
+  t.field("on_up", &Button::on_up);
   t.handler("Click", &Button::Click);
 }
 
@@ -38,13 +41,21 @@ Button& Button::bind(SceneObject* target, std::string handler, std::string compo
 
 bool Button::click() {
   if (!is_active_and_enabled() || !interactable) return false;
-  if (!click_sound.empty())
+  if (SoundSource* source = click_source.get()) {
+    // The source's own clip, or the click sound when it has none; silent while it is disabled.
+    source->play_one_shot(source->clip ? source->clip : find_audio_clip(click_sound));
+  } else if (!click_sound.empty()) {
     if (AudioModule* audio = AudioModule::of(world())) audio->start(nullptr, find_audio_clip(click_sound), 1, false);
+  }
+  call(on_click);
+  return true;
+}
+
+void Button::call(const std::vector<UiBinding>& list) {
   // Handlers may rebind or destroy this button: work on a copy.
-  std::vector<UiBinding> bindings = on_click;
+  std::vector<UiBinding> bindings = list;
   std::string who = describe();
   for (const auto& b : bindings) invoke_binding(world(), b, {}, who);
-  return true;
 }
 
 void Button::draw(const UiPainter& p) {
@@ -65,6 +76,7 @@ void Button::pointer_down(Vec2) {
   if (!interactable) return;
   pressed_ = true;
   inside_ = true;
+  call(on_down);
 }
 
 void Button::pointer_drag(Vec2 p) { inside_ = rect().contains(p); }
@@ -72,7 +84,9 @@ void Button::pointer_drag(Vec2 p) { inside_ = rect().contains(p); }
 void Button::pointer_up(Vec2, bool inside) {
   bool was = pressed_;
   pressed_ = inside_ = false;
-  if (was && inside) click();
+  if (!was) return;
+  call(on_up);
+  if (inside) click();
 }
 
 void Button::on_deactivate() {

@@ -28,6 +28,17 @@ void draw_texture(World& world, const UiRect& px, const Texture& texture, const 
   if (UiBackend* b = open_backend(world)) b->image(px, texture, tint, {0, 0}, {1, 1});
 }
 
+LabelStyle& label_style(World& world) {
+  static LabelStyle fallback;
+  UiModule* ui = UiModule::of(world);
+  return ui ? ui->gui_label_style() : fallback;
+}
+
+void label(World& world, const UiRect& px, std::string_view text) {
+  const LabelStyle& st = label_style(world);
+  label(world, px, text, st.font_px, st.color, st.alignment);
+}
+
 void label(World& world, const UiRect& px, std::string_view text, float font_px, const Color& color, TextAlign align) {
   if (UiBackend* b = open_backend(world)) b->text(px, text, default_font(world, font_px), color, align);
 }
@@ -35,6 +46,7 @@ void label(World& world, const UiRect& px, std::string_view text, float font_px,
 bool button(World& world, const UiRect& px, std::string_view text, float font_px) {
   UiBackend* b = open_backend(world);
   if (!b) return false;
+  UiModule::of(world)->gui_buttons_now().push_back(px);
   InputModule* in = InputModule::of(world);
   bool held_here = false, clicked = false;
   if (in) {
@@ -46,6 +58,16 @@ bool button(World& world, const UiRect& px, std::string_view text, float font_px
   b->fill_rect(px, held_here ? Color{0.15f, 0.15f, 0.18f, 0.95f} : Color{0.25f, 0.25f, 0.3f, 0.9f}, 6);
   b->text(px, text, default_font(world, font_px), {1, 1, 1, 1}, TextAlign::MiddleCenter);
   return clicked;
+}
+
+bool hot_control(World& world) {
+  UiModule* ui = UiModule::of(world);
+  InputModule* in = InputModule::of(world);
+  if (!ui || !in || !(in->pointer_held() || in->pointer_down())) return false;
+  Vec2 press = flip(world, in->pointer_press_position());
+  for (const UiRect& r : ui->gui_buttons_last())
+    if (r.contains(press)) return true;
+  return false;
 }
 
 }  // namespace tf::gui

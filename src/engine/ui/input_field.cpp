@@ -85,7 +85,11 @@ void InputField::ui_update(UiModule&) {
 }
 
 void InputField::on_deactivate() {
-  if (focused_) end_edit();
+  // Hiding the field drops the edit without calling handlers: scene unloads hide everything.
+  if (focused_) {
+    focused_ = false;
+    if (UiModule* ui = UiModule::of(world())) ui->clear_focus(this);
+  }
   Widget::on_deactivate();
 }
 

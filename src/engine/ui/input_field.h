@@ -1,7 +1,7 @@
 #pragma once
 // InputField: one line of text typed from the keyboard (or the platform's on-screen keyboard)
 // while it has focus. Return, or a touch elsewhere, ends the edit and calls the end-edit
-// handlers with the text.
+// handlers with the text; hiding the field drops the edit silently.
 #include "engine/ui/widget.h"
 
 namespace tf {

@@ -205,6 +205,7 @@ void UiModule::on_platform_events(World& world) {
 // ---------------------------------------------------------------- frame step 8
 
 void UiModule::on_gui_begin(World& world) {
+  gui_buttons_now_.clear();
   in_gui_ = backend_->begin(world.screen());
   if (!in_gui_) return;
   layout();
@@ -216,6 +217,7 @@ void UiModule::on_gui_begin(World& world) {
 void UiModule::on_gui_end(World&) {
   if (in_gui_) backend_->end();
   in_gui_ = false;
+  gui_buttons_last_.swap(gui_buttons_now_);
 }
 
 // ---------------------------------------------------------------- console

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/module.h"
+#include "engine/ui/gui.h"
 #include "engine/scene/ref.h"
 #include "engine/ui/ui_backend.h"
 #include "engine/ui/widget.h"
@@ -55,6 +56,10 @@ class UiModule : public EngineModule {
   bool in_gui_pass() const { return in_gui_; }
   UiBackend& backend() { return *backend_; }
   UiPainter painter() const { return {backend_.get(), canvas_scale()}; }
+  // Immediate GUI state: the label style and the buttons of this and the last pass.
+  gui::LabelStyle& gui_label_style() { return label_style_; }
+  std::vector<UiRect>& gui_buttons_now() { return gui_buttons_now_; }
+  const std::vector<UiRect>& gui_buttons_last() const { return gui_buttons_last_; }
   bool console_open() const { return console_open_; }
   void set_console_open(bool open) { console_open_ = open; }
 
@@ -77,6 +82,8 @@ class UiModule : public EngineModule {
   Console* console_ = nullptr;
   bool console_open_ = false;
   bool in_gui_ = false;
+  gui::LabelStyle label_style_;
+  std::vector<UiRect> gui_buttons_now_, gui_buttons_last_;
 };
 
 // Creates the UI module for this run (Dear ImGui when windowed, layout only headless).

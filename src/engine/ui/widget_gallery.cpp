@@ -30,7 +30,8 @@ class GalleryLog : public Component {
   void on_gui() override {
     Screen& s = world().screen();
     float k = s.height / 720.f;
-    gui::label(world(), {s.width - 300 * k, 10 * k, 290 * k, 30 * k}, "immediate label", 20 * k, {1, 1, 0.6f, 1});
+    gui::label(world(), {s.width - 300 * k, 10 * k, 290 * k, 30 * k}, "immediate label", 20 * k, {1, 1, 0.6f, 1},
+               TextAlign::UpperLeft);
     if (gui::button(world(), {s.width - 300 * k, 44 * k, 180 * k, 40 * k}, "GUI button", 20 * k))
       log_info("gallery: gui button");
   }

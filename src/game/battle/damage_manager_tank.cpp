@@ -60,7 +60,7 @@ void DamageManagerTank::ApplyDamage(DamagePack pack) {
       log_info("halfdie");
     }
   }
-  sd->value = static_cast<float>(HP);
+  sd->set_value(static_cast<float>(HP));
   if (HP > 0) {
     kill_raised_ = false;
     return;

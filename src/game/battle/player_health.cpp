@@ -49,7 +49,7 @@ void PlayerHealth::on_collision_begin(const Collision& collision) {
   int level = manager ? manager->level() : prefs(world()).get_int(keys::CurrentLevels);
   CurrentHealth -= hit_cost(level);
   log_info(level == 10 ? "Decrease 100%" : "Decrease 50%");
-  PlayerSlider->value = static_cast<float>(CurrentHealth);
+  PlayerSlider->set_value(static_cast<float>(CurrentHealth));
   if (CurrentHealth == 150) {
     log_info("healthsound");
     HealthLowSound->set_active(true);

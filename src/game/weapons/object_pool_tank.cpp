@@ -8,7 +8,7 @@ namespace tf {
 namespace {
 // Component types the pool puts back in shape, by their declared type names (a type deriving
 // from one of them counts too).
-constexpr const char* kRendererType = "Renderer";
+constexpr const char* kRendererType = "MeshRenderer";
 constexpr const char* kRigidBodyType = "RigidBody";
 constexpr const char* kLineRendererType = "LineRenderer";
 constexpr const char* kTrailRendererType = "TrailRenderer";

@@ -74,6 +74,8 @@ void build_test_battle(World& w) {
     t->set_tag(tags::Player);
     auto* ph = t->add_component<PlayerHealth>();
     ph->PlayerSlider = add(w, "HealthBar" + std::to_string(i), true, gameplay)->add_component<Slider>();
+    ph->PlayerSlider->max_value = 500;
+    ph->PlayerSlider->set_value(500);
     ph->HealthLowSound = add(w, "HealthLow" + std::to_string(i), false, t);
     ph->DestroyParticles.push_back(Ref<SceneObject>(add(w, "Explosion" + std::to_string(i), false, t)));
     ph->obj1.push_back(Ref<SceneObject>(t));
@@ -88,6 +90,8 @@ void build_test_battle(World& w) {
     e->transform().set_position({static_cast<float>(i) * 4 - 10, 0, 30});
     auto* r = e->add_component<DamageManagerTank>();
     r->sd = add(w, "EnemyBar" + std::to_string(i), true, e)->add_component<Slider>();
+    r->sd->max_value = 500;
+    r->sd->set_value(500);
   }
 }
 

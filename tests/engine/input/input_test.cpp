@@ -9,14 +9,21 @@
 namespace tf::testing {
 namespace {
 
-// Counts taps.
+// Counts taps, and the joystick's press and release.
 class Tappable : public Component {
   TF_COMPONENT(Tappable)
  public:
   int taps = 0;
+  std::string events;
   void on_tap() override { ++taps; }
+  void Pressed() { events += "P"; }
+  void Released() { events += "R"; }
 };
-TF_COMPONENT_TYPE(Tappable) { t.field("taps", &Tappable::taps); }
+TF_COMPONENT_TYPE(Tappable) {
+  t.field("taps", &Tappable::taps);
+  t.handler("Pressed", &Tappable::Pressed);
+  t.handler("Released", &Tappable::Released);
+}
 
 using InputTest = ModuleWorld;
 
@@ -166,6 +173,36 @@ TEST_F(InputTest, JoystickFollowsItsTouchKeysAndTheConsole) {
   EXPECT_EQ(stick->vertical, -1);
   stick->object().set_active(false);
   EXPECT_EQ(stick->horizontal, 0);
+}
+
+TEST_F(InputTest, JoystickPressAndReleaseCallTheirHandlers) {
+  SceneObject* canvas = world->create_object("Canvas");
+  canvas->add_component<Canvas>();
+  auto* stick = world->create_object("Stick", canvas)->add_component<Joystick>();
+  stick->place({0, 0}, {200, 500}, {200, 200});
+  auto* rx = world->create_object("Tank")->add_component<Tappable>();
+  stick->on_press.push_back({&rx->object(), "Tappable", "Pressed", {}, false});
+  stick->on_release.push_back({&rx->object(), "Tappable", "Released", {}, false});
+  click(200, 500);  // a touch at the centre holds the stick though it reads 0
+  EXPECT_EQ(rx->events, "PR");
+  run("key w down");
+  step(3);
+  run("key w up");
+  step();
+  EXPECT_EQ(rx->events, "PRPR");
+}
+
+TEST_F(InputTest, SecondaryPointerButtonsAreNamed) {
+  run("key mouse1 tap");
+  step();
+  EXPECT_TRUE(input->mouse_button_down(1));
+  EXPECT_FALSE(input->mouse_button_down(0));
+  step();
+  EXPECT_TRUE(input->mouse_button_up(1));
+  run("pointer 10 10 down");
+  step();
+  EXPECT_TRUE(input->mouse_button_down(0));
+  EXPECT_TRUE(input->mouse_button(0));
 }
 
 TEST_F(InputTest, TapsReachTheComponentsOfTheObjectHit) {

@@ -119,6 +119,8 @@ TEST_F(PhysicsTest, CloneCopiesBodyAndCollidersAndSimulatesApart) {
   RigidBody* rb2 = body(b);
   EXPECT_EQ(ra->mass, 3.f);
   EXPECT_TRUE(ra->freeze_rotation_x && ra->freeze_rotation_y && ra->freeze_rotation_z);
+  rb2->add_force({3, 0, 0}, ForceMode::Impulse);  // the copied 3 kg, not a default mass
+  EXPECT_NEAR(rb2->velocity.x, 2.f, 1e-4f);
   step();
   EXPECT_EQ(physics->stats().bodies, 2u);
   auto* ca = a->find_child("Casing")->get_component<Collider>();
@@ -165,6 +167,34 @@ TEST_F(PhysicsTest, MovingAChildColliderMovesThatPartOfTheBody) {
   EXPECT_FALSE(raycast(*world, Ray{{0, 10, 2}, {0, -1, 0}}, hit));
   ASSERT_TRUE(raycast(*world, Ray{{2, 10, 0}, {0, -1, 0}}, hit));
   EXPECT_EQ(hit.object, barrel);
+}
+
+TEST_F(PhysicsTest, MovedStaticAndKinematicObjectsMoveTheirColliders) {
+  SceneObject* wall = world->create_object("Wall");
+  wall->add_component<BoxCollider>();
+  SceneObject* crate = make_body("Crate", {0, 3, 0});
+  step(40);
+  EXPECT_NEAR(crate->transform().position().y, 1.f, 0.05f);  // resting on the wall
+  wall->transform().set_position({10, 0, 0});
+  step(40);
+  EXPECT_LT(crate->transform().position().y, -1.f);  // the wall went away from under it
+  RaycastHit hit;
+  ASSERT_TRUE(raycast(*world, Ray{{10, 10, 0}, {0, -1, 0}}, hit));
+  EXPECT_EQ(hit.object, wall);
+
+  // A kinematic paddle sweeping sideways pushes a resting ball along.
+  SceneObject* paddle = world->create_object("Paddle");
+  paddle->transform().set_position({-3, 0.5f, 20});
+  paddle->add_component<RigidBody>()->is_kinematic = true;
+  paddle->add_component<BoxCollider>()->size = {1, 1, 3};
+  SceneObject* ball = make_body("Ball", {0, 0.5f, 20}, 1);
+  body(ball)->use_gravity = false;
+  for (int i = 0; i < 50; ++i) {
+    paddle->transform().translate({0.1f, 0, 0});
+    step();
+  }
+  EXPECT_GT(ball->transform().position().x, 1.f);
+  EXPECT_NEAR(paddle->transform().position().x, 2.f, 1e-4f);  // never pushed back
 }
 
 struct BadCase {

@@ -10,7 +10,7 @@ TF_COMPONENT_TYPE(ContactRecorder) {}
 struct LandingCase {
   const char* name;
   GroundKind ground;
-  int shape;         // 0 box, 1 sphere, 2 capsule
+  int shape;         // 0 box, 1 sphere, 2 capsule, 3 convex hull
   float rest_height; // the body's centre once at rest
 };
 
@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Physics, Landing,
                          ::testing::Values(LandingCase{"BoxOnBox", GroundKind::Box, 0, 0.5f},
                                            LandingCase{"SphereOnTerrain", GroundKind::Terrain, 1, 0.5f},
                                            LandingCase{"CapsuleOnTriangles", GroundKind::TriangleMesh, 2, 1.f},
-                                           LandingCase{"BoxOnTerrain", GroundKind::Terrain, 0, 0.5f}),
+                                           LandingCase{"BoxOnTerrain", GroundKind::Terrain, 0, 0.5f},
+                                           LandingCase{"HullOnBox", GroundKind::Box, 3, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ContactCarriesTheOtherSideAndNormal) {
@@ -169,7 +170,7 @@ TEST_F(PhysicsTest, IgnoredPairNeverTouchesOthersStill) {
   SceneObject* ground = make_ground();
   SceneObject* ghost = make_body("Ghost", {-2, 2, 0});
   SceneObject* crate = make_body("Crate", {2, 2, 0});
-  physics->ignore_collision(ghost->get_component<Collider>(), ground->get_component<Collider>());
+  ignore_collision(ghost->get_component<Collider>(), ground->get_component<Collider>());
   step(100);
   EXPECT_LT(ghost->transform().position().y, -5.f);
   EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
@@ -263,6 +264,85 @@ TEST_F(PhysicsTest, DeactivatingInsideABeginHookEndsThePairOnce) {
   shell->set_active(true);
   step(60);
   EXPECT_EQ(ground_recorder->count("collision_begin"), 2);
+}
+
+}  // namespace tf::testing
+
+namespace tf::testing {
+
+// A tank: a body on the root with two track colliders on children and a trigger zone around it.
+class CompoundParts : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    ground = make_ground();
+    tank = world->create_object("Tank");
+    tank->transform().set_position({0, 1, 0});
+    tank->add_component<RigidBody>()->set_freeze_rotation(true);
+    tank_rec = tank->add_component<ContactRecorder>();
+    for (int side = 0; side < 2; ++side) {
+      SceneObject* track = world->create_object(side ? "RightTrack" : "LeftTrack", tank);
+      track->transform().set_local_position({side ? 1.f : -1.f, -0.25f, 0});
+      auto* box = track->add_component<BoxCollider>();
+      box->size = {0.5f, 0.5f, 3};
+      tracks.push_back(box);
+    }
+    SceneObject* zone = world->create_object("Zone", tank);
+    auto* z = zone->add_component<SphereCollider>();
+    z->radius = 3;
+    z->is_trigger = true;
+    zone_rec = zone->add_component<ContactRecorder>();
+  }
+  SceneObject* ground = nullptr;
+  SceneObject* tank = nullptr;
+  ContactRecorder* tank_rec = nullptr;
+  ContactRecorder* zone_rec = nullptr;
+  std::vector<BoxCollider*> tracks;
+};
+
+TEST_F(CompoundParts, EachPartTouchesOnItsOwnAndTheZoneIgnoresItsTank) {
+  step(100);
+  EXPECT_NEAR(tank->transform().position().y, 0.5f, 0.05f);
+  EXPECT_EQ(ground_recorder->changes(),
+            (std::vector<std::string>{"trigger_begin:Zone", "collision_begin:LeftTrack", "collision_begin:RightTrack"}));
+  EXPECT_EQ(zone_rec->changes(), std::vector<std::string>{"trigger_begin:Ground"});
+  EXPECT_EQ(physics->stats().bodies, 1u);
+  EXPECT_EQ(physics->stats().colliders, 4u);
+  Collider* zone = tank->find_child("Zone")->get_component<Collider>();
+  EXPECT_EQ(zone->attached_rigidbody(), body(tank));
+  EXPECT_EQ(tracks[0]->attached_rigidbody(), body(tank));
+  EXPECT_EQ(ground->get_component<Collider>()->attached_rigidbody(), nullptr);
+}
+
+TEST_F(CompoundParts, IgnoringOnePartLeavesTheOtherStanding) {
+  physics->ignore_collision(tracks[0], ground->get_component<Collider>());
+  step(100);
+  EXPECT_EQ(ground_recorder->count("collision_begin"), 1);
+  EXPECT_EQ(ground_recorder->changes()[1], "collision_begin:RightTrack");
+  EXPECT_NEAR(tank->transform().position().y, 0.5f, 0.05f);  // rotation is frozen: one track holds it
+}
+
+TEST_F(CompoundParts, APartOnAnotherLayerPassesThrough) {
+  tracks[1]->object().set_layer(9);
+  physics->set_layers_collide(9, 0, false);
+  step(100);
+  EXPECT_EQ(ground_recorder->count("collision_begin"), 1);
+  EXPECT_EQ(ground_recorder->changes()[1], "collision_begin:LeftTrack");
+}
+
+}  // namespace tf::testing
+
+namespace tf::testing {
+
+TEST_F(CompoundParts, DeactivatingTheTankEndsEveryPartOnTheTankToo) {
+  step(100);
+  tank->set_active(false);
+  EXPECT_EQ(tank_rec->changes(), (std::vector<std::string>{"trigger_begin:Ground", "collision_begin:Ground",
+                                                           "collision_begin:Ground", "collision_end:Ground",
+                                                           "collision_end:Ground", "trigger_end:Ground"}));
+  EXPECT_EQ(ground_recorder->count("collision_end"), 2);
+  EXPECT_EQ(ground_recorder->count("trigger_end"), 1);
+  EXPECT_EQ(physics->stats().contacts, 0u);
 }
 
 }  // namespace tf::testing

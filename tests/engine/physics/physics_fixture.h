@@ -85,7 +85,7 @@ class PhysicsTest : public HeadlessWorld {
     return g;
   }
 
-  // A dynamic body with a box, sphere or capsule collider and a recorder.
+  // A dynamic body with a box (0), sphere (1), capsule (2) or convex hull (3) collider and a recorder.
   SceneObject* make_body(const std::string& name, const Vec3& position, int shape = 0, float mass = 1) {
     SceneObject* o = world->create_object(name);
     o->transform().set_position(position);
@@ -93,7 +93,12 @@ class PhysicsTest : public HeadlessWorld {
     rb->mass = mass;
     if (shape == 0) o->add_component<BoxCollider>();
     else if (shape == 1) o->add_component<SphereCollider>();
-    else o->add_component<CapsuleCollider>();
+    else if (shape == 2) o->add_component<CapsuleCollider>();
+    else {
+      auto* hull = o->add_component<MeshCollider>();  // a unit cube given as points
+      for (int i = 0; i < 8; ++i) hull->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+      hull->convex = true;
+    }
     o->add_component<ContactRecorder>();
     return o;
   }

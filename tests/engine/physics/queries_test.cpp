@@ -134,3 +134,26 @@ TEST_F(Queries, InactiveCollidersAreNotFound) {
 }
 
 }  // namespace tf::testing
+
+namespace tf::testing {
+
+TEST_F(Queries, RayStartingInsideAColliderDoesNotHitIt) {
+  for (float start : {5.f, 5.4f}) {
+    auto hits = raycast_all(*world, Ray{{0, 0, start}, {0, 0, 1}});
+    EXPECT_EQ(names(hits), (std::vector<std::string>{"Post1", "Post2"})) << start;
+    RaycastHit hit;
+    ASSERT_TRUE(raycast(*world, Ray{{0, 0, start}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.object->name(), "Post1");
+  }
+  // The same from inside a body's sphere and capsule, as an enemy's own sight ray starts.
+  SceneObject* enemy = world->create_object("Enemy");
+  enemy->transform().set_position({0, 0, -10});
+  enemy->add_component<RigidBody>()->is_kinematic = true;
+  enemy->add_component<SphereCollider>()->radius = 1;
+  SceneObject* arm = world->create_object("Arm", enemy);
+  arm->add_component<CapsuleCollider>();
+  auto hits = raycast_all(*world, Ray{{0, 0, -10}, {0, 0, 1}});
+  EXPECT_EQ(names(hits), (std::vector<std::string>{"Post0", "Post1", "Post2"}));
+}
+
+}  // namespace tf::testing

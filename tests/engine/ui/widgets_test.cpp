@@ -136,16 +136,23 @@ TEST_F(UiTest, ButtonClicksByPointerRunBindingsWithArguments) {
   b->bind(&receiver->object(), "Amount", "Receiver", "10");
   click(300, 300);
   EXPECT_EQ(receiver->clicks, 11);
-  // Down inside, up outside: no click; the pressed look shows only while inside.
+  // Down inside, up outside: no click; the pressed look shows only while inside. Down and up
+  // handlers run either way.
+  b->on_down.push_back({&receiver->object(), "Receiver", "Amount", "100", true});
+  b->on_up.push_back({&receiver->object(), "Receiver", "Amount", "1000", true});
   run("pointer 300 300 down");
   step();
+  EXPECT_EQ(receiver->clicks, 111);
   EXPECT_TRUE(b->pressed());
   run("pointer 600 600 move");
   step();
   EXPECT_FALSE(b->pressed());
   run("pointer 600 600 up");
   step();
-  EXPECT_EQ(receiver->clicks, 11);
+  EXPECT_EQ(receiver->clicks, 1111);
+  b->on_down.clear();
+  b->on_up.clear();
+  receiver->clicks = 11;
   // Not interactable: nothing, also from the console.
   b->interactable = false;
   click(300, 300);
@@ -160,6 +167,16 @@ TEST_F(UiTest, PressRunsTheBoundHandlerAndPlaysTheClick) {
   EXPECT_EQ(receiver->last, "Ada");
   ASSERT_FALSE(audio->played().empty());
   EXPECT_EQ(audio->played().back().clip, "click");
+  // Through a click source, the click follows that source's switch.
+  auto* src = world->create_object("Clicks")->add_component<SoundSource>();
+  b->click_source = src;
+  src->set_enabled(false);
+  uint64_t before = audio->played_count();
+  run("press /Canvas/Name");
+  EXPECT_EQ(audio->played_count(), before);
+  src->set_enabled(true);
+  run("press /Canvas/Name");
+  EXPECT_EQ(audio->played().back().source, "/Clicks");
   // A binding to a missing handler warns and goes on.
   b->on_click.clear();
   b->bind(&receiver->object(), "NoSuchHandler");
@@ -270,6 +287,27 @@ TEST_F(UiTest, ImmediateButtonsClickOnceInTheGuiPass) {
   EXPECT_TRUE(drawn->drew_text("Go"));
   // Outside the GUI pass nothing clicks.
   EXPECT_FALSE(gui::button(*world, {100, 100, 200, 80}, "Go"));
+}
+
+TEST_F(UiTest, ImmediateButtonsHoldThePointerAndLabelStylesPersist) {
+  world->create_object("Gui")->add_component<Gui>();
+  step();
+  run("pointer 150 120 down");  // on the button of the last pass
+  step();
+  EXPECT_TRUE(gui::hot_control(*world));
+  run("pointer 150 120 up");
+  step();
+  run("pointer 600 600 down");  // elsewhere
+  step();
+  EXPECT_FALSE(gui::hot_control(*world));
+  run("pointer 600 600 up");
+  step();
+
+  gui::label_style(*world).font_px = 25;
+  gui::label_style(*world).alignment = TextAlign::UpperRight;
+  step(2);
+  EXPECT_FLOAT_EQ(gui::label_style(*world).font_px, 25);  // kept across passes
+  EXPECT_TRUE(drawn->drew_text("score"));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ class DamageReceiver : public BattleFixture {
     o->set_tag(tag);
     auto* r = o->add_component<DamageManagerTank>();
     r->sd = make(name + "Bar")->add_component<Slider>();
+    r->sd->max_value = 500;
+    r->sd->set_value(500);
     r->EnemyHalfDie.push_back(Ref<SoundSource>(make(name + "Cry")->add_component<SoundSource>()));
     return r;
   }
@@ -131,6 +133,8 @@ class PlayerHealthTest : public BattleFixture {
     SceneObject* t = make("PlayerTank");
     ph = t->add_component<PlayerHealth>();
     ph->PlayerSlider = make("Bar")->add_component<Slider>();
+    ph->PlayerSlider->max_value = 500;
+    ph->PlayerSlider->set_value(500);
     ph->HealthLowSound = make("Low", false);
     ph->DestroyParticles.push_back(Ref<SceneObject>(make("Boom0")));
     ph->obj1.push_back(Ref<SceneObject>(t));

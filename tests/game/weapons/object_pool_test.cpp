@@ -2,16 +2,11 @@
 // dead entries, ClearPool, and the registry.
 #include <gtest/gtest.h>
 
+#include "engine/render/mesh_renderer.h"
 #include "weapon_scene.h"
 
 namespace tf::testing {
 namespace {
-
-// Stands in for a renderer: the pool enables it at spawn and disables it at release.
-class Renderer : public Component {
-  TF_COMPONENT(Renderer)
-};
-TF_COMPONENT_TYPE(Renderer) {}
 
 const Quat kTurned = quat_from_euler({0, 45, 0});
 
@@ -89,10 +84,10 @@ TEST_F(ObjectPool, ATemplateWithoutPoolableComponentIsClonedEveryTimeAndNeverRel
 TEST_F(ObjectPool, ReleaseRestoresTheSpawnPlacementAndTheRenderer) {
   add_weapon_system();
   SceneObject* t = poolable_template("Missile");
-  Renderer* tr = t->add_component<Renderer>();
+  MeshRenderer* tr = t->add_component<MeshRenderer>();
   tr->set_enabled(false);
   SceneObject* a = pool->Instantiate(t, {1, 0, 0}, kTurned);
-  Renderer* r = a->get_component<Renderer>();
+  MeshRenderer* r = a->get_component<MeshRenderer>();
   EXPECT_TRUE(r->enabled());
   // Flying moves and grows it; the release puts it back where it was spawned.
   a->transform().set_position({9, 9, 9});

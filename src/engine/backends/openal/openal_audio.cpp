@@ -38,8 +38,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::open(std::string& error) {
     alSourcef(s, AL_MAX_DISTANCE, 400.f);
     audio->free_sources_.push_back(s);
   }
-  const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
-  log_info("audio: OpenAL device '", name ? name : "?", "', ", audio->free_sources_.size(), " voices");
+  log_info("audio: OpenAL output with ", audio->free_sources_.size(), " voices");
   return audio;
 }
 

@@ -13,7 +13,16 @@ namespace tf {
 
 namespace {
 
+// The pointer is over an ImGui window (the console): presses there are not the game's.
+bool mouse_taken() { return ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse; }
+
 float stick(Sint16 v) { return std::clamp(v / 32767.f, -1.f, 1.f); }
+
+// Resting sticks drift a little; below this radius they read 0.
+Vec2 rest(float x, float y) {
+  Vec2 v{x, y};
+  return glm::length(v) < 0.12f ? Vec2(0) : v;
+}
 
 const char* controller_button_name(Uint8 b) {
   switch (b) {
@@ -50,25 +59,24 @@ bool SdlInput::keyboard_taken() const {
   return ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureKeyboard;
 }
 
-Vec2 SdlInput::to_screen(uint32_t window_id, int x, int y) const {
-  SDL_Window* w = SDL_GetWindowFromID(window_id);
-  if (!w) w = SDL_GL_GetCurrentWindow();
-  int ww = 1, wh = 1, dw = 1, dh = 1;
-  if (w) {
-    SDL_GetWindowSize(w, &ww, &wh);
-    SDL_GL_GetDrawableSize(w, &dw, &dh);
-  }
-  float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.f;
-  float sy = wh > 0 ? static_cast<float>(dh) / wh : 1.f;
-  return {x * sx, dh - y * sy};
+Vec2 SdlInput::to_screen(uint32_t window_id, int x, int y, const Screen& screen) const {
+  SDL_Window* w = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetWindowFromID(window_id) : nullptr;
+  if (!w && SDL_WasInit(SDL_INIT_VIDEO)) w = SDL_GL_GetCurrentWindow();
+  int ww = 0, wh = 0;
+  if (w) SDL_GetWindowSize(w, &ww, &wh);
+  // Window coordinates are points; the screen is in drawable pixels (more of them on HiDPI).
+  float sx = ww > 0 ? static_cast<float>(screen.width) / ww : 1.f;
+  float sy = wh > 0 ? static_cast<float>(screen.height) / wh : 1.f;
+  return {x * sx, screen.height - y * sy};
 }
 
 void SdlInput::poll(InputModule& input) {
   std::vector<SDL_Event> events = std::move(queue_);
   queue_.clear();
   for (const auto& e : events) handle(input, e);
-  input.set_left_stick({left_[0], -left_[1]});
-  input.set_right_stick({right_[0], -right_[1]});
+  // SDL's stick y runs down; ours runs up.
+  input.set_left_stick(rest(left_[0], -left_[1]));
+  input.set_right_stick(rest(right_[0], -right_[1]));
 }
 
 void SdlInput::handle(InputModule& input, const SDL_Event& e) {
@@ -77,14 +85,20 @@ void SdlInput::handle(InputModule& input, const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      input.push_touch(0, to_screen(e.button.windowID, e.button.x, e.button.y),
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
+        input.push_key(e.button.button == SDL_BUTTON_RIGHT ? "mouse1" : "mouse2", e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN && mouse_taken()) break;
+      input.push_touch(0, to_screen(e.button.windowID, e.button.x, e.button.y, screen),
                        e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended);
       break;
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      Vec2 at = to_screen(e.motion.windowID, e.motion.x, e.motion.y);
-      Vec2 before = to_screen(e.motion.windowID, e.motion.x - e.motion.xrel, e.motion.y - e.motion.yrel);
+      Vec2 at = to_screen(e.motion.windowID, e.motion.x, e.motion.y, screen);
+      Vec2 before = to_screen(e.motion.windowID, e.motion.x - e.motion.xrel, e.motion.y - e.motion.yrel, screen);
       input.push_mouse_motion(at - before, at);
       if (e.motion.state & SDL_BUTTON_LMASK) input.push_touch(0, at, TouchPhase::Moved);
       break;
@@ -94,7 +108,7 @@ void SdlInput::handle(InputModule& input, const SDL_Event& e) {
     case SDL_FINGERUP: {
       auto it = fingers_.find(e.tfinger.fingerId);
       if (it == fingers_.end()) {
-        if (e.type != SDL_FINGERDOWN) break;
+        if (e.type != SDL_FINGERDOWN || mouse_taken()) break;
         it = fingers_.emplace(e.tfinger.fingerId, next_finger_++).first;
       }
       Vec2 p{e.tfinger.x * screen.width, (1.f - e.tfinger.y) * screen.height};

@@ -8,6 +8,7 @@
 
 #include "engine/core/math.h"
 #include "engine/input/input_backend.h"
+#include "engine/render/screen.h"
 
 namespace tf {
 
@@ -22,7 +23,7 @@ class SdlInput : public InputBackend {
 
  private:
   void handle(InputModule& input, const SDL_Event& e);
-  Vec2 to_screen(uint32_t window_id, int x, int y) const;
+  Vec2 to_screen(uint32_t window_id, int x, int y, const Screen& screen) const;
 
   int listener_ = 0;
   bool controller_subsystem_ = false;

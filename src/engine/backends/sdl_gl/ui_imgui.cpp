@@ -36,15 +36,16 @@ void ImGuiUi::prepare() {
   ImGuiIO& io = ImGui::GetIO();
   if (std::FILE* f = std::fopen(kFontPath, "rb")) {
     std::fclose(f);
+    // A small size for ImGui's own windows (the console), a large one that widgets scale down.
+    if (ImFont* small = io.Fonts->AddFontFromFileTTF(kFontPath, 17)) io.FontDefault = small;
     font_ = io.Fonts->AddFontFromFileTTF(kFontPath, kFontPixels);
   }
   if (!font_) {
     log_info("ui: ", kFontPath, " is missing; using the built-in font");
     return;
   }
-  io.FontDefault = font_;
   // The renderer may have built the font texture already; rebuild it with ours in.
-  if (io.Fonts->TexID) {
+  if (io.Fonts->TexID && io.BackendRendererUserData) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
   }

@@ -1,0 +1,197 @@
+// Synthesized clips, sound sources on the null backend, buses, the listener and the OpenAL
+// backend on OpenAL Soft's silent driver.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/audio/clip_synth.h"
+#include "engine/backends/openal/openal_audio.h"
+#include "engine/services/config.h"
+#include "engine/ui/module_world.h"
+
+namespace tf::testing {
+namespace {
+
+TEST(AudioClips, EveryBuiltInClipIsAudibleAndRepeatable) {
+  const char* names[] = {"cannon", "machine_gun", "missile_launch", "explosion", "engine_hum", "track_rattle",
+                         "reload", "click", "radio_chatter", "alarm", "win", "fail", "music"};
+  auto again = synthesize_builtin_clips();
+  for (const char* name : names) {
+    AudioClipPtr clip = find_audio_clip(name);
+    ASSERT_TRUE(clip) << name;
+    EXPECT_EQ(clip->sample_rate(), kSynthRate);
+    EXPECT_GT(clip->length(), 0.03f) << name;
+    double energy = 0;
+    int peak = 0;
+    for (int16_t s : clip->samples()) {
+      energy += static_cast<double>(s) * s;
+      peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    EXPECT_GT(std::sqrt(energy / clip->samples().size()), 500) << name << " is near silent";
+    EXPECT_GT(peak, 15000) << name;
+    auto same = std::find_if(again.begin(), again.end(), [&](const AudioClipPtr& c) { return c->name() == name; });
+    ASSERT_NE(same, again.end());
+    EXPECT_EQ((*same)->samples(), clip->samples()) << name << " differs between runs";
+  }
+  EXPECT_EQ(find_audio_clip("no_such_clip"), nullptr);
+  EXPECT_GE(audio_clip_names().size(), std::size(names));
+}
+
+TEST(AudioClips, LoopsJoinWithoutAClick) {
+  for (const char* name : {"engine_hum", "music", "track_rattle"}) {
+    const auto& s = find_audio_clip(name)->samples();
+    int jump = std::abs(static_cast<int>(s.back()) - static_cast<int>(s.front()));
+    EXPECT_LT(jump, 6000) << name;
+  }
+}
+
+class AudioTest : public ModuleWorld {
+ protected:
+  SoundSource* source(const char* name = "Tank") {
+    SceneObject* o = world->create_object(name);
+    auto* s = o->add_component<SoundSource>();
+    s->clip = find_audio_clip("engine_hum");
+    return s;
+  }
+  const NullAudio& null_backend() { return dynamic_cast<const NullAudio&>(audio->backend()); }
+};
+
+TEST_F(AudioTest, SourcesPlayOnlyWhenActiveAndEnabled) {
+  SoundSource* s = source();
+  s->play();
+  EXPECT_TRUE(s->is_playing());
+  s->set_enabled(false);
+  EXPECT_FALSE(s->is_playing());  // disabling stops it
+  s->play();
+  s->play_one_shot(find_audio_clip("cannon"));
+  EXPECT_FALSE(s->is_playing());
+  EXPECT_EQ(audio->played_count(), 1u);
+  s->set_enabled(true);
+  s->object().set_active(false);
+  s->play();
+  EXPECT_EQ(audio->played_count(), 1u);
+  s->object().set_active(true);
+  s->clip = nullptr;
+  s->play();  // no clip: nothing
+  EXPECT_EQ(audio->played_count(), 1u);
+}
+
+TEST_F(AudioTest, VoicesEndWithTheirClipUnlessLooping) {
+  SoundSource* s = source();
+  s->clip = find_audio_clip("reload");  // 0.6 s
+  s->play();
+  step_seconds(0.3);
+  EXPECT_TRUE(s->is_playing());
+  step_seconds(0.5);
+  EXPECT_FALSE(s->is_playing());
+  EXPECT_EQ(audio->voice_count(), 0u);
+  s->loop = true;
+  s->play();
+  step_seconds(2);
+  EXPECT_TRUE(s->is_playing());
+  s->pitch = 2;  // twice as fast: a one-shot of the same clip ends in 0.3 s
+  s->play_one_shot(s->clip);
+  EXPECT_EQ(audio->voice_count(), 2u);
+  step_seconds(0.4);
+  EXPECT_EQ(audio->voice_count(), 1u);
+  world->destroy(&s->object());
+  step();
+  EXPECT_EQ(audio->voice_count(), 0u);
+}
+
+TEST_F(AudioTest, BusesMuteAndSourceVolumeScaleWhatIsPlayed) {
+  struct Case {
+    AudioBus bus;
+    float source_volume, effects, music;
+    bool muted;
+    float want;
+  } cases[] = {
+      {AudioBus::Effects, 1, 1, 1, false, 1},
+      {AudioBus::Effects, 0.5f, 0.5f, 1, false, 0.25f},
+      {AudioBus::Music, 1, 0.1f, 0.4f, false, 0.4f},
+      {AudioBus::Music, 1, 1, 1, true, 0},
+  };
+  SoundSource* s = source();
+  for (const auto& c : cases) {
+    s->bus = c.bus;
+    s->volume = c.source_volume;
+    audio->set_bus_volume(AudioBus::Effects, c.effects);
+    audio->set_bus_volume(AudioBus::Music, c.music);
+    audio->set_muted(c.muted);
+    s->play();
+    EXPECT_NEAR(audio->played().back().volume, c.want, 1e-5);
+  }
+}
+
+TEST_F(AudioTest, PointSoundsAndTheListenerFollowTheMainCamera) {
+  SceneObject* cam = world->create_object("Main Camera");
+  cam->set_tag("MainCamera");
+  cam->transform().set_position({3, 4, 5});
+  SoundSource::play_clip_at_point(*world, find_audio_clip("explosion"), {10, 0, 2});
+  EXPECT_EQ(audio->played().back().source, "point 10,0,2");
+  step();
+  EXPECT_EQ(null_backend().listener(), Vec3(3, 4, 5));
+  cam->transform().set_position({-1, 0, 0});
+  step();
+  EXPECT_EQ(null_backend().listener(), Vec3(-1, 0, 0));
+  // The point sound outlives any source.
+  EXPECT_EQ(audio->voice_count(), 1u);
+}
+
+TEST_F(AudioTest, SoundsCommandListsAndChecksPlays) {
+  SoundSource* s = source();
+  s->PlayOneShot("cannon");
+  s->PlayOneShot("no_such_clip");
+  EXPECT_TRUE(log_has("no audio clip 'no_such_clip'"));
+  run("sounds");
+  EXPECT_NE(console->history().back().find("sounds 1 (null)"), std::string::npos);
+  run("sounds expect cannon");
+  EXPECT_FALSE(try_run("sounds expect explosion").ok);
+  run("sounds clear");
+  EXPECT_FALSE(try_run("sounds expect cannon").ok);
+  run("set /Tank SoundSource.clip alarm");
+  EXPECT_EQ(s->clip, find_audio_clip("alarm"));
+  EXPECT_FALSE(try_run("set /Tank SoundSource.clip nothing").ok);
+}
+
+TEST(OpenAl, PlaysOnTheSilentDriver) {
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  std::string error;
+  auto al = OpenAlAudio::open(error);
+  ASSERT_TRUE(al) << error;
+  VoiceParams p;
+  p.loop = true;
+  p.spatial_blend = 0.5f;
+  p.position = {10, 0, 0};
+  uint32_t v = al->play(find_audio_clip("engine_hum"), p);
+  ASSERT_NE(v, 0u);
+  EXPECT_TRUE(al->playing(v));
+  al->set_listener({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+  al->update_voice(v, p);
+  al->stop(v);
+  EXPECT_FALSE(al->playing(v));
+}
+
+TEST(OpenAl, WithoutADeviceTheGameSaysSoOnceAndGoesOn) {
+  // OpenAL Soft reads its driver list once per process: only meaningful as a test of its own.
+  setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+  std::string error;
+  if (auto al = OpenAlAudio::open(error)) GTEST_SKIP() << "OpenAL was started earlier in this process";
+  log().set_stderr(false);
+  World world;
+  EngineConfig config;  // windowed: tries a device
+  uint64_t mark = log().capture_end();
+  add_audio_module(world, config);
+  for (int i = 0; i < 5; ++i) world.run_frame(1.0 / 60);
+  EXPECT_EQ(log().count_since(mark, LogLevel::Warning), 1u);
+  EXPECT_TRUE(log().captured_contains(mark, "no audio device"));
+  EXPECT_STREQ(std::getenv("ALSOFT_DRIVERS"), "null");
+  SoundSource::play_clip_at_point(world, find_audio_clip("cannon"), {0, 0, 0});
+  EXPECT_EQ(world.module<AudioModule>()->played_count(), 1u);
+  world.shutdown();
+  log().set_stderr(true);
+}
+
+}  // namespace
+}  // namespace tf::testing
