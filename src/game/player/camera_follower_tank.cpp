@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/scene/world.h"
+#include "game/weapons/camera_effects.h"
+#include "game/weapons/camera_shaker_tank.h"
 
 namespace tf {
 
@@ -18,6 +20,8 @@ void CameraFollowerTank::on_frame() {
   const float k = std::clamp(time().delta_time * 10.f, 0.f, 1.f);
   Vec3 p = self.position();
   p += (followed->transform().position() + Offset - p) * k;
+  // A fifth of the current shake rides on top of the smoothed position.
+  if (CameraShakerTank* shaker = CameraEffects::Shaker.get()) p += shaker->ShakeMagnitude * 0.2f;
   self.set_position(p);
 }
 

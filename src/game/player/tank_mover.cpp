@@ -11,22 +11,11 @@
 #include "game/core/identifiers.h"
 #include "game/player/joybutton.h"
 #include "game/player/spinners.h"
+#include "game/weapons/weapon_controller_tank.h"
 
 namespace tf {
 
 namespace {
-
-// The weapon controller's class, looked up by name so the driving stays apart from the weapons.
-constexpr const char* kWeaponController = "WeaponControllerTank";
-
-// The first component of the named type on `o` or its active descendants, depth first.
-Component* find_in_children(SceneObject& o, std::string_view type_name) {
-  if (!o.active_in_hierarchy()) return nullptr;
-  if (Component* c = o.get_component(type_name)) return c;
-  for (SceneObject* child : o.children())
-    if (Component* c = find_in_children(*child, type_name)) return c;
-  return nullptr;
-}
 
 template <typename Fn>
 void for_each_animator(const Array<Ref<SceneObject>>& list, Fn&& fn) {
@@ -74,7 +63,7 @@ TF_COMPONENT_TYPE(TankMover) {
 }
 
 void TankMover::on_first_frame() {
-  weapon = find_in_children(object(), kWeaponController);
+  weapon = get_component_in_children<WeaponControllerTank>();
   joystick = world().find_component<Joystick>();
   joybutton_ = world().find_component<joybutton>();
   set_active(TankChainSound, false);
@@ -93,13 +82,9 @@ void TankMover::on_frame() {
   self.set_position(self.position() + self.forward() * (stick->vertical * Speed * dt));
 }
 
-void TankMover::tell_weapon(const char* handler) {
-  if (Component* controller = weapon.get()) controller->call_handler(handler);
-}
-
 void TankMover::FireFun() {
-  if (weapon) {
-    tell_weapon("LaunchWeapon");
+  if (WeaponControllerTank* controller = weapon.get()) {
+    controller->LaunchWeapon();
     log_info("weapon var checkinggg fffff.....");
   }
   enable_animators(OneTankShoot, true);
@@ -109,7 +94,9 @@ void TankMover::fireup() { call_later("ShootAnimFalse", 0.8f); }
 
 void TankMover::ShootAnimFalse() { enable_animators(OneTankShoot, false); }
 
-void TankMover::FireFun2() { tell_weapon("SwitchWeapon"); }
+void TankMover::FireFun2() {
+  if (WeaponControllerTank* controller = weapon.get()) controller->SwitchWeapon();
+}
 
 void TankMover::RotateEnabled() {
   set_parameter(TyreSmoke, anim_params::TSmoke4, 1);

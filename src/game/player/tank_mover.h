@@ -8,6 +8,7 @@ namespace tf {
 
 class Joystick;
 class SoundSource;
+class WeaponControllerTank;
 class joybutton;
 
 class TankMover : public Component {
@@ -18,7 +19,7 @@ class TankMover : public Component {
   // Turn rate in degrees per second at full deflection (scenes set the rate used in play).
   float TurnSpeed = 0.02f;
   // The tank's weapon controller, found at start-up on the tank or its children.
-  Ref<Component> weapon;
+  Ref<WeaponControllerTank> weapon;
   // The driving joystick, found at start-up.
   Ref<Joystick> joystick;
   // Wheel objects, each with a `rotate` spinner.
@@ -62,8 +63,6 @@ class TankMover : public Component {
   void on_trigger_begin(const TriggerContact& contact) override;
 
  private:
-  // Calls a handler of the weapon controller, if there is one.
-  void tell_weapon(const char* handler);
   Ref<joybutton> joybutton_;
 };
 

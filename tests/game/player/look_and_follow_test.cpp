@@ -13,6 +13,8 @@
 #include "game/player/map_cam.h"
 #include "game/player/mouse_look_tank.h"
 #include "game/player/spinners.h"
+#include "game/weapons/camera_effects.h"
+#include "game/weapons/camera_shaker_tank.h"
 
 namespace tf::testing {
 namespace {
@@ -122,6 +124,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, Follow,
                                            FollowCase{"ThirtyFps", 1.0 / 30, 10.f / 30},
                                            FollowCase{"TenthSnaps", 0.1, 1}, FollowCase{"SlowerSnaps", 0.25, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FollowCamera, CarriesAFifthOfTheCurrentShakeEveryFrame) {
+  World world;
+  SceneObject* tank = world.create_object("Tank");
+  auto* follower = world.create_object("Camera")->add_component<CameraFollowerTank>();
+  follower->Target = tank;
+  // A shaker held at one offset: disabled, so its own frame does not move the offset on.
+  auto* shaker = world.create_object("Shaker")->add_component<CameraShakerTank>();
+  world.run_frame(1.0 / 60);
+  shaker->set_enabled(false);
+  CameraEffects::Shaker = shaker;
+  shaker->ShakeMagnitude = {1, 2, -3};
+  follower->transform().set_position({0, 0, 0});
+  world.run_frame(1.0 / 60);
+  EXPECT_NEAR(glm::length(follower->transform().position() - Vec3(0.2f, 0.4f, -0.6f)), 0.f, 1e-5f);
+  world.run_frame(1.0 / 60);  // the smoothing pulls back 1/6 of the way, the shake adds again
+  const Vec3 expected = Vec3(0.2f, 0.4f, -0.6f) * (1 - 1.f / 6) + Vec3(0.2f, 0.4f, -0.6f);
+  EXPECT_NEAR(glm::length(follower->transform().position() - expected), 0.f, 1e-5f);
+  CameraEffects::Shaker = nullptr;
+}
 
 TEST(FollowCamera, WithoutATargetNothingMoves) {
   World world;

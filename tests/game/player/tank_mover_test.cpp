@@ -23,6 +23,8 @@
 #include "game/player/joybutton.h"
 #include "game/player/spinners.h"
 #include "game/player/tank_mover.h"
+#include "game/weapons/weapon_controller_tank.h"
+#include "game/weapons/weapon_launcher_tank.h"
 
 namespace tf::testing {
 namespace {
@@ -143,6 +145,29 @@ TEST_F(TankScene, StartUpFindsTheJoystickAndSetsTheIdleLook) {
   mover->FireFun2();
   EXPECT_FALSE(log_has("weapon var checkinggg"));
   EXPECT_TRUE(anim(mover->OneTankShoot[0])->enabled());
+}
+
+TEST_F(TankScene, FireAndSwitchButtonsReachTheWeaponControllerInTheTank) {
+  make_tank();
+  world->begin_batch();
+  SceneObject* turret = world->create_object("Turret", tank);
+  auto* controller = turret->add_component<WeaponControllerTank>();
+  auto* gun = world->create_object("Gun", turret)->add_component<WeaponLauncherTank>();
+  auto* rockets = world->create_object("Rockets", turret)->add_component<WeaponLauncherTank>();
+  world->end_batch();
+  step_seconds(1);  // past the launchers' first fire-rate period
+  EXPECT_EQ(mover->weapon.get(), controller);
+  const int full = gun->Ammo;
+  mover->FireFun();
+  EXPECT_EQ(gun->Ammo, full - 1);
+  EXPECT_TRUE(log_has("weapon var checkinggg fffff....."));
+  EXPECT_TRUE(anim(mover->OneTankShoot[0])->enabled());
+  mover->FireFun2();
+  EXPECT_EQ(controller->CurrentWeapon, 1);
+  step();
+  mover->FireFun();
+  EXPECT_EQ(rockets->Ammo, full - 1);
+  EXPECT_EQ(gun->Ammo, full - 1);
 }
 
 // ---- looks and their delays
