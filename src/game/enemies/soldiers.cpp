@@ -1,0 +1,78 @@
+#include "game/enemies/soldiers.h"
+
+#include "engine/physics/contact.h"
+#include "engine/render/animation_controller.h"
+#include "engine/scene/world.h"
+#include "engine/services/log.h"
+#include "game/core/identifiers.h"
+#include "game/enemies/sight.h"
+#include "game/menus/tank_selection.h"
+
+namespace tf {
+
+namespace {
+
+// Seconds from the tank entering to the first missile, and between missiles.
+constexpr float kSoldierPeriod = 2.f;
+
+bool is_player(const TriggerContact& contact) { return contact.object && contact.object->tag() == tags::Player; }
+
+}  // namespace
+
+TF_COMPONENT_TYPE(Soldiers) {
+  t.field("target", &Soldiers::target);
+  t.field("rocketposition", &Soldiers::rocketposition);
+  t.field("MissileFire", &Soldiers::MissileFire);
+  t.handler("MissileFunc1", &Soldiers::MissileFunc1);
+}
+
+void Soldiers::on_first_frame() {
+  const char* missing = nullptr;
+  if (!has_selected_target(target)) missing = "no target entry for the selected tank";
+  else if (!rocketposition) missing = "no launch point (rocketposition)";
+  else if (!MissileFire) missing = "no missile template (MissileFire)";
+  if (missing) {
+    idle_ = true;
+    log_error(describe(), ": ", missing, " (tank ", TankSelection::countingR, "); the soldier stays idle");
+  }
+}
+
+void Soldiers::face_target() {
+  if (SceneObject* aim = selected_target(target)) transform().look_at(aim->transform().position(), kUp);
+}
+
+void Soldiers::set_pa(int value) {
+  if (auto* animator = get_component<AnimationController>()) animator->SetInteger(anim_params::pa, value);
+}
+
+void Soldiers::on_frame() {
+  if (!idle_) face_target();
+}
+
+void Soldiers::on_trigger_begin(const TriggerContact& contact) {
+  // Each "Player" collider that enters starts one more repeating call.
+  if (idle_ || !is_player(contact)) return;
+  call_repeating("MissileFunc1", kSoldierPeriod, kSoldierPeriod);
+}
+
+void Soldiers::on_trigger_stay(const TriggerContact& contact) {
+  if (idle_ || !is_player(contact)) return;
+  set_pa(1);
+  face_target();
+}
+
+void Soldiers::on_trigger_end(const TriggerContact& contact) {
+  // The first "Player" collider to leave cancels all of them.
+  if (idle_ || !is_player(contact)) return;
+  cancel_calls("MissileFunc1");
+  set_pa(2);
+}
+
+void Soldiers::MissileFunc1() {
+  SceneObject* launch = rocketposition.get();
+  SceneObject* missile = MissileFire.get();
+  if (!launch || !missile) return;
+  world().clone(*missile, launch->transform().position(), launch->transform().rotation());
+}
+
+}  // namespace tf
