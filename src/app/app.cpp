@@ -11,6 +11,8 @@
 #include "engine/prefs/prefs.h"
 #include "game/core/identifiers.h"
 #include "game/menus/tank_selection.h"
+#include "scenes/battle/autoplay_bot.h"
+#include "scenes/battle/battle_scene.h"
 #include "scenes/scene_list.h"
 
 namespace tf {
@@ -32,9 +34,16 @@ int run_app(int argc, char** argv) {
   std::signal(SIGTERM, on_signal);
 
   std::unique_ptr<World> world = create_engine(config);
+  // With no display and nothing else asked for, the bot plays one battle.
+  bool plain_run = app.exec.empty() && app.scene.empty() && !app.max_seconds_given;
+  if (!config.headless_reason.empty() && plain_run) app.autoplay = true;
   if (!config.headless_reason.empty())
     std::fprintf(stderr, "tankfront: %s, running headless%s.\n", config.headless_reason.c_str(),
-                 app.exec.empty() && config.max_seconds <= 0 ? " (Ctrl+C ends it)" : "");
+                 app.autoplay ? " with the autoplay bot" : "");
+  if (app.autoplay) {
+    battle_options().autoplay = true;
+    if (!app.max_seconds_given) config.max_seconds = 600;
+  }
   log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
 
   register_scenes(world->scenes());
@@ -46,7 +55,7 @@ int run_app(int argc, char** argv) {
 
   // --level / --tank start the battle directly, with the choices stored as the menus would.
   std::string first_scene = app.scene.empty() ? "0" : app.scene;
-  if (app.level > 0 || app.tank > 0) {
+  if (app.level > 0 || app.tank > 0 || app.autoplay) {
     if (app.level > 0) prefs(*world).set_int(keys::CurrentLevels, app.level - 1);
     if (app.tank > 0) TankSelection::countingR = app.tank - 1;
     if (app.scene.empty()) first_scene = std::to_string(scenes::kBattleIndex);
@@ -74,6 +83,7 @@ int run_app(int argc, char** argv) {
     if (config.max_seconds > 0 && world->time().real_time + 1e-9 >= config.max_seconds) break;
   }
   int exit_code = console.failed() ? 1 : world->quit_code();
+  if (app.autoplay && !console.failed() && !AutoplayBot::finished()) exit_code = AutoplayBot::report_timeout(*world);
   world->shutdown();
   log().flush();
   return exit_code;

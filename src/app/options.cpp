@@ -16,10 +16,11 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
   cli.add_option("--scene", app.scene, "First scene, by name or index (default 0)");
   cli.add_option("--level", app.level, "Start the battle at level N (1-11)")->check(CLI::Range(1, 11));
   cli.add_option("--tank", app.tank, "Start the battle with garage tank T (1-10)")->check(CLI::Range(1, 10));
+  cli.add_flag("--autoplay", app.autoplay, "The bot plays one battle and prints a result line");
   cli.add_option("--fps", engine.fps, "Frames per simulated second when headless")->check(CLI::Range(1, 1000));
   uint64_t seed = 0;
   auto* seed_opt = cli.add_option("--seed", seed, "Seed of the random generator (default: random, logged)");
-  cli.add_option("--max-seconds", engine.max_seconds, "End a headless run after S simulated seconds")
+  auto* max_opt = cli.add_option("--max-seconds", engine.max_seconds, "End a headless run after S simulated seconds")
       ->check(CLI::Range(0.0, 1e9));
   cli.add_flag("--mute", engine.mute, "Play no sound");
   cli.add_option("--data-dir", engine.data_dir, "Folder of the preference store and the log");
@@ -47,6 +48,7 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
     return 2;
   }
   if (seed_opt->count() > 0) engine.seed = seed;
+  app.max_seconds_given = max_opt->count() > 0;
   if (!window.empty()) {
     int w = 0, h = 0;
     char x = 0;

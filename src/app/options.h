@@ -12,6 +12,8 @@ struct AppOptions {
   std::string scene;              // first scene by name or index; empty: 0
   int level = 0;                  // --level 1..11: start the battle at this level (0: not given)
   int tank = 0;                   // --tank 1..10: start the battle with this tank (0: not given)
+  bool autoplay = false;          // --autoplay: the bot plays one battle
+  bool max_seconds_given = false;
 };
 
 // Parses argv into the engine and app settings. Returns -1 to go on, else the exit code

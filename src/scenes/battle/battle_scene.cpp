@@ -20,8 +20,16 @@
 #include "game/battle/player_health.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "game/player/camera_follower_tank.h"
+#include "game/player/map_cam.h"
+#include "game/player/mouse_look_tank.h"
+#include "game/player/tank_mover.h"
+#include "game/weapons/weapon_controller_tank.h"
+#include "engine/input/joystick.h"
+#include "engine/ui/button.h"
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/auto_pause.h"
+#include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_environment.h"
 #include "scenes/battle/battle_hud.h"
 #include "scenes/battle/health_bar_follow.h"
@@ -137,6 +145,11 @@ void place_on_ground(SceneObject* o, const BattleGround& g, Vec2 xz, float yaw) 
 
 }  // namespace
 
+BattleOptions& battle_options() {
+  static BattleOptions options;
+  return options;
+}
+
 void build_battle_scene(World& w) {
   PrefStore& store = prefs(w);
   auto lvl = progress::nearest_level(store.get_int(keys::CurrentLevels));
@@ -207,7 +220,7 @@ void build_battle_scene(World& w) {
   }
   cam_obj->transform().set_position(spawn + spawn_rot * Vec3(0, 7, -13));
   cam_obj->transform().look_at(spawn + spawn_rot * Vec3(0, 1.5f, 12));
-  map_obj->transform().set_position(spawn + Vec3(0, 90, 20));
+  map_obj->transform().set_position(spawn + Vec3(0, 90, 0));
 
   // Health-box spots (0..11) and the template.
   SceneObject* spots = w.create_object("HealthBoxSpots");
@@ -277,10 +290,47 @@ void build_battle_scene(World& w) {
     ph->obj1.push_back(Ref<SceneObject>(t));
     ph->JoyStatic = hud.joystick;
     ph->FireBtn = hud.fire_button;
+    auto* mover = t->add_component<TankMover>();
+    mover->Speed = spec.speed;
+    mover->TurnSpeed = spec.turn_rate;
+    mover->TankIdleSound = &sound(w, "IdleSound", "engine_hum", t, 0.35f)->object();
+    mover->TankChainSound = &sound(w, "TrackSound", "track_rattle", t, 0.45f)->object();
+    for (SceneObject* s : {mover->TankIdleSound.get(), mover->TankChainSound.get()}) {
+      auto* src = s->get_component<SoundSource>();
+      src->loop = true;
+      src->play_on_activate = true;
+      src->spatial_blend = 0.6f;
+    }
+    mover->HealthPickupSound = sound(w, "PickupSound", "reload", t);
+    t->add_component<WeaponControllerTank>();
+    if (SceneObject* turret = t->find_child("Turret")) {
+      auto* look = turret->add_component<MouseLookTank>();
+      look->axes = MouseLookTank::MouseX;
+      look->sensitivityX = 6;
+    }
     t->set_active(false);
     gm->Players.push_back(Ref<SceneObject>(t));
   }
   auto tank = progress::nearest_tank(TankSelection::countingR);
+  SceneObject* chosen = gm->Players[tank.value].get();
+  auto* follow = cam_obj->add_component<CameraFollowerTank>();
+  follow->Target = chosen;
+  follow->Offset = spawn_rot * Vec3(0, 7, -13);
+  map_obj->add_component<MapCam>()->target = chosen;
+  // The controls: the joystick's press and release switch the driving look, the fire button
+  // fires on press and ends the firing look on release, the switch button changes weapon.
+  auto bind_to = [&](std::vector<UiBinding>& list, const char* handler) {
+    for (long long i = 0; i < static_cast<long long>(gm->Players.size()); ++i)
+      list.push_back(UiBinding{gm->Players[i], "TankMover", handler, "", false});
+  };
+  auto* joy = hud.joystick->get_component<Joystick>();
+  bind_to(joy->on_press, "RotateEnabled");
+  bind_to(joy->on_release, "RotateDisable");
+  auto* fire = hud.fire_button->get_component<Button>();
+  bind_to(fire->on_down, "FireFun");
+  bind_to(fire->on_up, "fireup");
+  bind_to(hud.switch_button->get_component<Button>()->on_click, "FireFun2");
+  if (battle_options().autoplay) gm_obj->add_component<AutoplayBot>();
   hud.health_bar->max_value = static_cast<float>(kTankSpecs[tank.value].health);
   hud.health_bar->set_value(hud.health_bar->max_value);
 

@@ -12,4 +12,10 @@ inline constexpr const char* kBattleSceneName = "Battle";
 // Builds the battle for the stored level ("CurrentLevels") and tank (countingR).
 void build_battle_scene(World& world);
 
+// How the battle is played: by the player, or by the autoplay bot.
+struct BattleOptions {
+  bool autoplay = false;
+};
+BattleOptions& battle_options();
+
 }  // namespace tf
