@@ -407,7 +407,9 @@ int main(int argc, char** argv) {
   tf::log().set_stderr(false);
   tf::EngineConfig config;
   config.seed = 1;
-  config.quality = "medium";
+  // TF_BENCH_QUALITY=low|medium|high picks the level (default medium).
+  const char* q = std::getenv("TF_BENCH_QUALITY");
+  config.quality = q && *q ? q : "medium";
   tf::g_world = tf::create_engine(config);
   if (!config.headless) {
     tf::g_gl = static_cast<tf::GlRenderModule*>(tf::RenderModule::of(*tf::g_world));

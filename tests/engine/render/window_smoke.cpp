@@ -214,6 +214,10 @@ TEST_F(WindowSmoke, DrawsTheSceneAndTakesAScreenshot) {
 TEST_F(WindowSmoke, WindowEventsReachTheGame) {
   build_scene();
   auto* gl = static_cast<GlRenderModule*>(render);
+  // Let the server's own events of the new window (mapping, focus) arrive and pass first.
+  frames(3);
+  SDL_Delay(200);
+  frames(3);
   std::vector<bool> paused;
   world->screen().pause_listeners.push_back([&](bool p) { paused.push_back(p); });
   int seen = 0;
