@@ -214,14 +214,24 @@ MeshPtr shared_mesh(const std::string& name) {
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   MeshPtr m;
+  // Software rasterisers pay per triangle: the shared shapes stay lean.
   if (name == "box") m = make_box();
-  else if (name == "cylinder") m = make_cylinder();
-  else if (name == "sphere") m = make_sphere();
-  else if (name == "cone") m = make_cone();
-  else if (name == "capsule") m = make_capsule();
+  else if (name == "cylinder") m = make_cylinder(0.5f, 1, 12);
+  else if (name == "sphere") m = make_sphere(0.5f, 8, 12);
+  else if (name == "cone") m = make_cone(0.5f, 1, 12);
+  else if (name == "capsule") m = make_capsule(0.5f, 2, 3, 12);
+  else if (name == "cylinder_low") m = make_cylinder(0.5f, 1, 6);
+  else if (name == "sphere_low") m = make_sphere(0.5f, 4, 6);
+  else if (name == "cone_low") m = make_cone(0.5f, 1, 6);
+  else if (name == "capsule_low") m = make_capsule(0.5f, 2, 2, 6);
   else if (name == "plane") m = make_plane(10, 10, 1);
   if (m) cache[name] = m;
   return m;
+}
+
+MeshPtr shared_mesh_low(const std::string& name) {
+  if (name == "sphere" || name == "cylinder" || name == "cone" || name == "capsule") return shared_mesh(name + "_low");
+  return nullptr;
 }
 
 }  // namespace tf

@@ -63,7 +63,10 @@ MeshPtr make_heightfield(const std::vector<float>& heights, int cols, int rows, 
                          int r0 = 0, int c1 = -1, int r1 = -1, int step = 1);
 
 // The shared unit shapes (one mesh each, so they batch): "box", "cylinder", "sphere", "cone",
-// "capsule", "plane"; nullptr for an unknown name.
+// "capsule", "plane", and coarse versions of the round ones for distance and shadows
+// ("sphere_low", "cylinder_low", "cone_low", "capsule_low"); nullptr for an unknown name.
 MeshPtr shared_mesh(const std::string& name);
+// The coarse version of a shared shape, or nullptr when it has none.
+MeshPtr shared_mesh_low(const std::string& name);
 
 }  // namespace tf

@@ -16,7 +16,7 @@ class MeshRenderer : public Component {
   // Multiplies the material colour for this renderer only (flashes, animated colours).
   Color tint{1, 1, 1, 1};
   bool cast_shadows = true;
-  // Drawn instead of `mesh` beyond lod_distance (0: never).
+  // Drawn instead of `mesh` beyond lod_distance (0: never), and always into the shadow map.
   MeshPtr lod_mesh;
   float lod_distance = 0;
 

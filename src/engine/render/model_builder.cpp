@@ -11,6 +11,11 @@
 
 namespace tf {
 
+namespace {
+// Beyond this a round part is drawn with its coarse shape; a few pixels cannot tell.
+constexpr float kPartLodDistance = 45;
+}  // namespace
+
 MaterialPtr ModelBuilder::solid(Color c) {
   static std::mutex mutex;
   static std::map<std::tuple<float, float, float, float>, MaterialPtr> cache;
@@ -29,6 +34,8 @@ SceneObject* ModelBuilder::part(SceneObject* parent, const std::string& name, co
   o->transform().set_local_scale(size);
   auto* r = o->add_component<MeshRenderer>();
   r->mesh = shared_mesh(shape);
+  r->lod_mesh = shared_mesh_low(shape);
+  if (r->lod_mesh) r->lod_distance = kPartLodDistance;
   r->material = material;
   return o;
 }

@@ -14,7 +14,8 @@ class Texture {
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
-  // A render target of the given size.
+  // A render target of the given size. Its GL image has its first row at the bottom, so a UI
+  // image of it takes texture coordinates (0,1) at the top-left and (1,0) at the bottom-right.
   static std::shared_ptr<Texture> render_target(int width, int height, std::string name = {});
 
   int width() const { return width_; }

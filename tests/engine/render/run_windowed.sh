@@ -4,6 +4,9 @@
 set -u
 bin="$1" shot="$2"
 export TF_SMOKE_SHOT="$shot"
+# The X, D-Bus and Mesa libraries behind a window keep allocations to process exit, and their
+# JIT frames cannot be named in suppressions; leaks are checked by the headless tests instead.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 if ! command -v xvfb-run >/dev/null; then
   echo "SKIPPED: xvfb-run is not installed, so no X server can be started for the windowed test"
   exit 77

@@ -21,6 +21,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/services/console.h"
 #include "engine/services/log.h"
+#include "engine/backends/sdl_gl/gl_render_module.h"
+#include "engine/backends/sdl_gl/sdl_events.h"
 #include "engine/setup.h"
 
 namespace tf {
@@ -209,13 +211,61 @@ TEST_F(WindowSmoke, DrawsTheSceneAndTakesAScreenshot) {
   EXPECT_GT(s.b, s.g + 0.3f);
 }
 
-TEST_F(WindowSmoke, ResizingKeepsTheScreenAtTheDrawableSize) {
+TEST_F(WindowSmoke, WindowEventsReachTheGame) {
   build_scene();
-  frames(2);
-  EXPECT_EQ(world->screen().width, 1280);
-  Vec3 centre = camera->world_to_screen_point({0, 0, 0});
-  EXPECT_NEAR(centre.x, 640, 1);
-  EXPECT_NEAR(centre.y, 360, 1);
+  auto* gl = static_cast<GlRenderModule*>(render);
+  // Let the server's own events of the new window (mapping, focus) arrive and pass first.
+  frames(3);
+  SDL_Delay(200);
+  frames(3);
+  std::vector<bool> paused;
+  world->screen().pause_listeners.push_back([&](bool p) { paused.push_back(p); });
+  int seen = 0;
+  int id = add_sdl_event_listener([&](const SDL_Event& e) { seen += e.type == SDL_USEREVENT; });
+  auto push_window = [&](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = SDL_GetWindowID(gl->window());
+    SDL_PushEvent(&e);
+  };
+  SDL_Event user{};
+  user.type = SDL_USEREVENT;
+  SDL_PushEvent(&user);
+  push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+  push_window(SDL_WINDOWEVENT_MINIMIZED);  // still paused: no second notice
+  frames(1);
+  EXPECT_EQ(seen, 1) << "every polled event goes on to the listeners";
+  EXPECT_EQ(paused, std::vector<bool>{true});
+  EXPECT_FALSE(world->screen().focused);
+  push_window(SDL_WINDOWEVENT_RESTORED);
+  push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  frames(1);
+  EXPECT_EQ(paused, (std::vector<bool>{true, false}));
+
+  // Resizing: the screen follows the drawable size and the camera its aspect.
+  SDL_SetWindowSize(gl->window(), 800, 600);
+  for (int i = 0; i < 10 && world->screen().width != 800; ++i) frames(1);
+  EXPECT_EQ(world->screen().width, 800);
+  EXPECT_EQ(world->screen().height, 600);
+  EXPECT_FLOAT_EQ(camera->aspect(), 800.f / 600.f);
+
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_F11;
+  SDL_PushEvent(&key);
+  frames(1);
+  EXPECT_TRUE(gl->fullscreen()) << "F11 toggles fullscreen";
+  SDL_PushEvent(&key);
+  frames(1);
+  EXPECT_FALSE(gl->fullscreen());
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  frames(1);
+  EXPECT_TRUE(world->quit_requested()) << "closing the window quits";
+  remove_sdl_event_listener(id);
 }
 
 }  // namespace

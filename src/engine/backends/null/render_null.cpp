@@ -5,10 +5,14 @@
 
 namespace tf {
 
-void NullRenderModule::on_render(World& world) {
-  // Nothing is drawn; the figures say what a frame would hold.
+void NullRenderModule::on_attach(World& world) {
+  RenderModule::on_attach(world);
   world.screen().width = Screen::kVirtualWidth;
   world.screen().height = Screen::kVirtualHeight;
+}
+
+void NullRenderModule::on_render(World&) {
+  // Nothing is drawn; the figures say what a frame would hold.
   stats.draw_calls = 0;
   stats.triangles = 0;
   stats.objects_drawn = static_cast<int>(mesh_renderers.size());

@@ -7,6 +7,7 @@ namespace tf {
 
 class NullRenderModule : public RenderModule {
  public:
+  void on_attach(World& world) override;
   void on_render(World& world) override;
 };
 

@@ -444,7 +444,9 @@ void GlRenderer::shadow_pass(RenderModule& module, const Light* sun, const Camer
     Vec4 p = light_view * Vec4(it.center, 1);
     if (std::abs(p.x) > e + it.radius || std::abs(p.y) > e + it.radius || p.z < -it.radius || p.z > depth + it.radius)
       continue;
-    by_mesh[it.renderer->mesh.get()].push_back(&it);
+    // Shadows are soft at this resolution: the coarse shape casts them when there is one.
+    const MeshRenderer* r = it.renderer;
+    by_mesh[r->lod_mesh ? r->lod_mesh.get() : r->mesh.get()].push_back(&it);
   }
   for (auto& [mesh, items] : by_mesh) {
     runs.push_back({mesh, upload_.size(), items.size()});
