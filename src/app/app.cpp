@@ -8,6 +8,9 @@
 #include "engine/services/console.h"
 #include "engine/services/log.h"
 #include "engine/setup.h"
+#include "engine/prefs/prefs.h"
+#include "game/core/identifiers.h"
+#include "game/menus/tank_selection.h"
 #include "scenes/scene_list.h"
 
 namespace tf {
@@ -41,7 +44,14 @@ int run_app(int argc, char** argv) {
     if (!console.add_script_file(path)) return 1;
   world->on_frame_start = [&console](World&) { console.update(); };
 
-  const SceneInfo* first = world->scenes().resolve(app.scene.empty() ? "0" : app.scene);
+  // --level / --tank start the battle directly, with the choices stored as the menus would.
+  std::string first_scene = app.scene.empty() ? "0" : app.scene;
+  if (app.level > 0 || app.tank > 0) {
+    if (app.level > 0) prefs(*world).set_int(keys::CurrentLevels, app.level - 1);
+    if (app.tank > 0) TankSelection::countingR = app.tank - 1;
+    if (app.scene.empty()) first_scene = std::to_string(scenes::kBattleIndex);
+  }
+  const SceneInfo* first = world->scenes().resolve(first_scene);
   if (!first) {
     std::fprintf(stderr, "tankfront: no scene '%s'\n", app.scene.c_str());
     return 2;

@@ -14,6 +14,8 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   cli.add_option("--scene", app.scene, "First scene, by name or index (default 0)");
+  cli.add_option("--level", app.level, "Start the battle at level N (1-11)")->check(CLI::Range(1, 11));
+  cli.add_option("--tank", app.tank, "Start the battle with garage tank T (1-10)")->check(CLI::Range(1, 10));
   cli.add_option("--fps", engine.fps, "Frames per simulated second when headless")->check(CLI::Range(1, 1000));
   uint64_t seed = 0;
   auto* seed_opt = cli.add_option("--seed", seed, "Seed of the random generator (default: random, logged)");

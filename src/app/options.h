@@ -10,6 +10,8 @@ namespace tf {
 struct AppOptions {
   std::vector<std::string> exec;  // console scripts, in order ("-" is standard input)
   std::string scene;              // first scene by name or index; empty: 0
+  int level = 0;                  // --level 1..11: start the battle at this level (0: not given)
+  int tank = 0;                   // --tank 1..10: start the battle with this tank (0: not given)
 };
 
 // Parses argv into the engine and app settings. Returns -1 to go on, else the exit code

@@ -1,0 +1,311 @@
+#include "scenes/battle/battle_scene.h"
+
+#include <string>
+
+#include "engine/audio/sound_source.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/model_builder.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/world.h"
+#include "engine/services/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/slider.h"
+#include "game/battle/damage_manager_tank.h"
+#include "game/battle/game_manager.h"
+#include "game/battle/player_health.h"
+#include "game/core/identifiers.h"
+#include "game/core/progress_math.h"
+#include "game/menus/tank_selection.h"
+#include "scenes/battle/auto_pause.h"
+#include "scenes/battle/battle_environment.h"
+#include "scenes/battle/battle_hud.h"
+#include "scenes/battle/health_bar_follow.h"
+#include "scenes/battle/level_data.h"
+#include "scenes/battle/tank_specs.h"
+
+namespace tf {
+
+namespace {
+
+SceneObject* empty(World& w, const std::string& name, SceneObject* parent, bool active) {
+  SceneObject* o = w.create_object(name, parent);
+  o->set_active(active);
+  return o;
+}
+
+SoundSource* sound(World& w, const std::string& name, const char* clip, SceneObject* parent, float volume = 1) {
+  SceneObject* o = w.create_object(name, parent);
+  auto* s = o->add_component<SoundSource>();
+  s->clip = find_audio_clip(clip);
+  s->volume = volume;
+  return s;
+}
+
+// A burst of fire and smoke, used as the death effect of enemies (a template, cloned on death).
+SceneObject* explosion_template(World& w) {
+  SceneObject* t = w.create_template("DeathExplosion");
+  auto* ps = t->add_component<ParticleSystem>();
+  ps->looping = false;
+  ps->rate = 0;
+  ps->burst = 60;
+  ps->lifetime = 1.4f;
+  ps->speed = 7;
+  ps->spread_angle = 80;
+  ps->start_size = 1.6f;
+  ps->end_size = 3.5f;
+  ps->start_color = {1, 0.7f, 0.25f, 1};
+  ps->end_color = {0.25f, 0.22f, 0.2f, 0};
+  ps->gravity = -0.2f;
+  auto* s = t->add_component<SoundSource>();
+  s->clip = find_audio_clip("explosion");
+  s->play_on_activate = true;
+  s->spatial_blend = 1;
+  return t;
+}
+
+SceneObject* health_box_template(World& w) {
+  SceneObject* t = w.create_template("HealthBox");
+  t->set_tag(tags::Healthbox);
+  ModelBuilder mb(w);
+  mb.part(t, "Crate", "box", {0, 0.6f, 0}, {1.2f, 1.2f, 1.2f}, ModelBuilder::solid({0.92f, 0.92f, 0.9f, 1}));
+  mb.part(t, "CrossA", "box", {0, 0.6f, 0}, {1.25f, 0.3f, 0.8f}, ModelBuilder::solid({0.85f, 0.1f, 0.1f, 1}));
+  mb.part(t, "CrossB", "box", {0, 0.6f, 0}, {0.3f, 1.25f, 1.25f}, ModelBuilder::solid({0.85f, 0.1f, 0.1f, 1}));
+  auto* c = t->add_component<BoxCollider>();
+  c->size = {1.6f, 1.6f, 1.6f};
+  c->center = {0, 0.8f, 0};
+  c->is_trigger = true;
+  return t;
+}
+
+SceneObject* enemy_model(ModelBuilder& mb, const EnemyPlacement& e, int index) {
+  static const Color kTankColors[] = {{0.45f, 0.18f, 0.14f, 1}, {0.35f, 0.33f, 0.3f, 1}, {0.22f, 0.22f, 0.25f, 1}};
+  switch (e.kind) {
+    case EnemyKind::Tank: return mb.tank(e.name, kTankColors[index % 3]);
+    case EnemyKind::Soldier: return mb.soldier(e.name, {0.35f, 0.3f, 0.2f, 1});
+    case EnemyKind::Post:
+      if (e.name == object_names::Airplane || e.name == object_names::Jet) return mb.aircraft(e.name, {0.5f, 0.52f, 0.55f, 1});
+      return mb.post(e.name, {0.4f, 0.38f, 0.3f, 1});
+  }
+  return mb.post(e.name, {0.4f, 0.38f, 0.3f, 1});
+}
+
+Vec3 collider_size(EnemyKind k) {
+  switch (k) {
+    case EnemyKind::Tank: return {2.6f, 1.8f, 3.8f};
+    case EnemyKind::Soldier: return {0.9f, 2, 0.9f};
+    case EnemyKind::Post: return {3, 2.4f, 3};
+  }
+  return Vec3(2);
+}
+
+// An enemy with hit points, a bar over it and its death effect.
+DamageManagerTank* make_receiver(World& w, SceneObject* obj, int hp, const Vec3& size, float bar_height,
+                                 const BattleHud& hud, SceneObject* effect) {
+  obj->set_tag(tags::Enemy);
+  auto* col = obj->add_component<BoxCollider>();
+  col->size = size;
+  col->center = {0, size.y * 0.5f, 0};
+  auto* r = obj->add_component<DamageManagerTank>();
+  r->HP = hp;
+  r->Effect = effect;
+  SceneObject* bar = w.create_object(obj->name() + " Bar", hud.enemy_bars);
+  auto* s = bar->add_component<Slider>();
+  s->interactable = false;
+  s->raycast_target = false;
+  s->max_value = static_cast<float>(hp);
+  s->set_value(static_cast<float>(hp));
+  s->fill_color = {0.85f, 0.2f, 0.15f, 1};
+  s->size = {0, 0};
+  auto* follow = bar->add_component<HealthBarFollow>();
+  follow->target = obj;
+  follow->height = bar_height;
+  r->sd = s;
+  r->EnemyHalfDie.push_back(Ref<SoundSource>(sound(w, "HalfDie", "alarm", obj, 0.5f)));
+  r->EnemyHalfDie[0]->spatial_blend = 1;
+  return r;
+}
+
+void place_on_ground(SceneObject* o, const BattleGround& g, Vec2 xz, float yaw) {
+  o->transform().set_position({xz.x, g.height_at(xz.x, xz.y), xz.y});
+  o->transform().set_euler_angles({0, yaw, 0});
+}
+
+}  // namespace
+
+void build_battle_scene(World& w) {
+  PrefStore& store = prefs(w);
+  auto lvl = progress::nearest_level(store.get_int(keys::CurrentLevels));
+  int level = lvl.value;
+  std::string error;
+  auto layout = load_level_layout(level + 1, error);
+  if (!layout) {
+    log_error("battle: ", error);
+    return;
+  }
+  const LevelLayout& L = *layout;
+  apply_theme_look(w, L.theme);
+
+  // Manager first, so the interface's buttons can bind to it; it starts when the scene is built.
+  SceneObject* gm_obj = w.create_object("GameManager");
+  auto* gm = gm_obj->add_component<GameManager>();
+  gm_obj->add_component<AutoPause>();
+  BattleHud hud = build_battle_hud(w, gm_obj);
+
+  // Sun and cameras.
+  SceneObject* sun = w.create_object("Sun");
+  sun->transform().set_euler_angles({52, 35, 0});
+  auto* light = sun->add_component<Light>();
+  light->light_type = LightType::Directional;
+  light->intensity = 1.1f;
+  light->color = L.theme == LevelTheme::Desert ? Color{1, 0.95f, 0.85f, 1} : Color{1, 0.98f, 0.92f, 1};
+
+  SceneObject* cam_obj = w.create_object("Main Camera");
+  cam_obj->set_tag(tags::MainCamera);
+  auto* cam = cam_obj->add_component<Camera>();
+  cam->field_of_view = 55;
+  cam->far_clip = 400;
+  Quat spawn_rot = quat_from_euler({0, L.spawn_yaw, 0});
+  SceneObject* pwl = w.create_object("cameraPWL");
+  auto* pwl_cam = pwl->add_component<Camera>();
+  pwl_cam->depth = 5;
+  pwl_cam->use_sky_color = false;
+  pwl_cam->clear_color = {0.05f, 0.07f, 0.1f, 1};
+  pwl_cam->culling_mask = 0;
+  pwl->set_active(false);
+  SceneObject* map_obj = w.create_object("MiniMapCamera");
+  auto* map_cam = map_obj->add_component<Camera>();
+  map_cam->target = Texture::render_target(256, 256, "minimap");
+  map_cam->field_of_view = 60;
+  map_cam->depth = -1;
+  map_obj->transform().set_euler_angles({90, 0, 0});
+  hud.minimap->texture = map_cam->target;
+
+  // Environments: the current level's is built; the others are kept as empty groups.
+  SceneObject* levels = w.create_object("Levels");
+  BattleGround ground;
+  for (int i = 0; i < progress::kLevelCount; ++i) {
+    std::string name = "Level" + std::to_string(i + 1);
+    if (i == level) {
+      ground = build_battle_ground(w, L, name);
+      ground.root->set_parent(levels, false);
+      gm->Levels.push_back(Ref<SceneObject>(ground.root));
+    } else {
+      gm->Levels.push_back(Ref<SceneObject>(empty(w, name, levels, false)));
+    }
+  }
+  SceneObject* spawns = w.create_object("Spawnpoints");
+  Vec3 spawn{L.spawn_position.x, ground.height_at(L.spawn_position.x, L.spawn_position.z) + 0.2f, L.spawn_position.z};
+  for (int i = 0; i < progress::kLevelCount; ++i) {
+    SceneObject* s = empty(w, "Spawn" + std::to_string(i + 1), spawns, true);
+    if (i == level) s->transform().set_position_and_rotation(spawn, spawn_rot);
+    gm->Spawnpoint.push_back(Ref<SceneObject>(s));
+  }
+  cam_obj->transform().set_position(spawn + spawn_rot * Vec3(0, 7, -13));
+  cam_obj->transform().look_at(spawn + spawn_rot * Vec3(0, 1.5f, 12));
+  map_obj->transform().set_position(spawn + Vec3(0, 90, 20));
+
+  // Health-box spots (0..11) and the template.
+  SceneObject* spots = w.create_object("HealthBoxSpots");
+  for (int i = 0; i < 12; ++i) {
+    SceneObject* s = empty(w, "BoxSpot" + std::to_string(i), spots, true);
+    if (i == level) s->transform().set_position({L.health_box.x, ground.height_at(L.health_box.x, L.health_box.y), L.health_box.y});
+    gm->EnemyObj.push_back(Ref<SceneObject>(s));
+  }
+  gm->Healthbox.push_back(Ref<SceneObject>(health_box_template(w)));
+
+  // Enemies and the two bases of this level's row; the other rows' bases are empty stand-ins.
+  SceneObject* effect = explosion_template(w);
+  ModelBuilder mb(w);
+  SceneObject* enemies = w.create_object("Enemies", ground.root);
+  for (size_t i = 0; i < L.enemies.size(); ++i) {
+    const EnemyPlacement& e = L.enemies[i];
+    SceneObject* o = enemy_model(mb, e, static_cast<int>(i));
+    o->set_parent(enemies, false);
+    place_on_ground(o, ground, e.position, e.yaw);
+    if (e.kind == EnemyKind::Post && (e.name == object_names::Airplane || e.name == object_names::Jet))
+      o->transform().translate({0, 9, 0}, Space::World);
+    Vec3 size = collider_size(e.kind);
+    make_receiver(w, o, e.hp, size, size.y + 1.2f, hud, effect);
+  }
+  const GameManager::KillRow* row = GameManager::kill_row(level);
+  SceneObject* bases = w.create_object("Bases", ground.root);
+  for (int i = 0; i < 22; ++i) {
+    bool mine = row && (i == row->deactivate || i == row->activate);
+    if (!mine) {
+      gm->BaseEnemy.push_back(Ref<SceneObject>(empty(w, "Base" + std::to_string(i), bases, false)));
+      continue;
+    }
+    const BasePlacement& b = L.bases[i == row->deactivate ? 0 : 1];
+    SceneObject* o = mb.base(b.name, {0.55f, 0.5f, 0.42f, 1});
+    o->set_parent(bases, false);
+    place_on_ground(o, ground, b.position, 180);
+    make_receiver(w, o, 800, {8.5f, 5, 8.5f}, 8, hud, effect);
+    o->set_active(i == row->deactivate);
+    gm->BaseEnemy.push_back(Ref<SceneObject>(o));
+  }
+
+  // The ten player tanks; the manager shows the chosen one at the spawn point.
+  SceneObject* players = w.create_object("Players");
+  for (int i = 0; i < static_cast<int>(kTankSpecs.size()); ++i) {
+    const TankSpec& spec = kTankSpecs[i];
+    SceneObject* t = mb.tank(std::string("Player ") + spec.name, spec.body);
+    t->set_parent(players, false);
+    t->set_tag(tags::Player);
+    auto* body = t->add_component<RigidBody>();
+    body->mass = spec.mass;
+    body->freeze_rotation_x = body->freeze_rotation_z = true;
+    body->angular_drag = 2;
+    auto* col = t->add_component<BoxCollider>();
+    col->size = {2.6f, 1.6f, 3.8f};
+    col->center = {0, 0.8f, 0};
+    auto* ph = t->add_component<PlayerHealth>();
+    ph->CurrentHealth = spec.health;
+    ph->PlayerSlider = hud.health_bar;
+    ph->HealthLowSound = &sound(w, "HealthLow", "alarm", t, 0.6f)->object();
+    ph->HealthLowSound->get_component<SoundSource>()->loop = true;
+    ph->HealthLowSound->get_component<SoundSource>()->play_on_activate = true;
+    ph->HealthLowSound->set_active(false);
+    SceneObject* boom = w.clone(*effect, t);
+    boom->set_name("TankExplosion");
+    boom->set_active(false);
+    ph->DestroyParticles.push_back(Ref<SceneObject>(boom));
+    ph->obj1.push_back(Ref<SceneObject>(t));
+    ph->JoyStatic = hud.joystick;
+    ph->FireBtn = hud.fire_button;
+    t->set_active(false);
+    gm->Players.push_back(Ref<SceneObject>(t));
+  }
+  auto tank = progress::nearest_tank(TankSelection::countingR);
+  hud.health_bar->max_value = static_cast<float>(kTankSpecs[tank.value].health);
+  hud.health_bar->set_value(hud.health_bar->max_value);
+
+  // The rest of the manager's references.
+  gm->gamePlayEnvf = hud.gameplay;
+  gm->cameraPWL = pwl;
+  gm->PlayerImages = hud.avatars;
+  gm->FlagImages = hud.flags;
+  gm->WinPanel = hud.win_panel;
+  gm->LoosePanel = hud.fail_panel;
+  gm->PausePanel = hud.pause_panel;
+  SceneObject* audio = w.create_object("Audio");
+  auto* music = sound(w, "Music", "music", audio, 0.45f);
+  music->loop = true;
+  music->play_on_activate = true;
+  music->object().set_active(false);
+  gm->PlaySound = &music->object();
+  gm->DieSound = sound(w, "DieSound", "explosion", audio, 0.8f);
+  gm->NormalClick = sound(w, "NormalClick", "click", audio);
+  gm->Image1 = hud.kill_images;
+  gm->PlayerName = hud.player_name;
+  gm->KillCount.push_back(Ref<Label>(hud.win_kills));
+  gm->KillPrice.push_back(Ref<Label>(hud.win_cash));
+  gm->showlevelnumber = hud.level;
+  log_info("battle: level ", level + 1, " (", theme_name(L.theme), "), ", L.enemies.size(), " enemies");
+}
+
+}  // namespace tf

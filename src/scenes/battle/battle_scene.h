@@ -1,0 +1,15 @@
+#pragma once
+// Scene index 2, the battle: the level environment from its layout file, the ten player tanks,
+// enemies with damage receivers, the two bases of the level's kill-table row, health-box spots and
+// template, cameras, sun, sounds, the interface, and the battle flow manager wired to all of it.
+namespace tf {
+
+class World;
+
+inline constexpr int kBattleSceneIndex = 2;
+inline constexpr const char* kBattleSceneName = "Battle";
+
+// Builds the battle for the stored level ("CurrentLevels") and tank (countingR).
+void build_battle_scene(World& world);
+
+}  // namespace tf

@@ -1,0 +1,38 @@
+#include "scenes/battle/health_bar_follow.h"
+
+#include "engine/render/camera.h"
+#include "engine/scene/world.h"
+#include "engine/ui/ui_module.h"
+#include "engine/ui/widget.h"
+
+namespace tf {
+
+TF_COMPONENT_TYPE(HealthBarFollow) {
+  t.field("target", &HealthBarFollow::target);
+  t.field("height", &HealthBarFollow::height);
+}
+
+void HealthBarFollow::on_frame() {
+  Widget* bar = get_component<Widget>();
+  SceneObject* tgt = target.get();
+  Camera* cam = Camera::main(world());
+  UiModule* ui = UiModule::of(world());
+  if (!bar || !cam || !ui) return;
+  if (!tgt || !tgt->active_in_hierarchy()) {
+    bar->size = {0, 0};
+    return;
+  }
+  Vec3 p = cam->world_to_screen_point(tgt->transform().position() + Vec3(0, height, 0));
+  float far = 90;
+  if (p.z <= 0.5f || p.z > far) {
+    bar->size = {0, 0};
+    return;
+  }
+  Vec2 c = ui->screen_to_canvas({p.x, p.y});
+  bar->anchor_min = bar->anchor_max = {0, 0};
+  bar->position = c;
+  float s = std::clamp(40.f / p.z, 0.5f, 1.6f);
+  bar->size = {70 * s, 8 * s};
+}
+
+}  // namespace tf

@@ -1,0 +1,58 @@
+#pragma once
+// Level layouts, one JSON file a level under data/levels/ (level01.json .. level11.json):
+// theme, terrain, spawn point, enemies by kind and name, the two bases of the level's kill-table
+// row, the health-box spot and the props. Loading validates every field and names the file and
+// the field of the first error.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace tf {
+
+enum class LevelTheme { Jungle, City, Desert };
+enum class EnemyKind { Tank, Post, Soldier };
+
+struct EnemyPlacement {
+  EnemyKind kind = EnemyKind::Tank;
+  std::string name;  // compared by the game (health-box carrier, sight-ray parent)
+  Vec2 position{0};  // x, z on the ground
+  float yaw = 180;
+  int hp = 300;
+};
+
+struct BasePlacement {
+  std::string name;
+  Vec2 position{0};
+};
+
+struct LevelProps {
+  int trees = 0, rocks = 0, houses = 0, barricades = 0, ruins = 0, dunes = 0;
+  bool river = false;
+};
+
+struct LevelLayout {
+  int level = 1;  // as the player sees it, 1..11
+  LevelTheme theme = LevelTheme::Jungle;
+  float terrain_size = 200;    // metres per side
+  float terrain_height = 4;    // largest hill height
+  int terrain_seed = 1;
+  Vec3 spawn_position{0};
+  float spawn_yaw = 0;
+  Vec2 health_box{0};
+  std::vector<EnemyPlacement> enemies;
+  BasePlacement bases[2];
+  LevelProps props;
+};
+
+// Parses one layout; on error returns nothing and sets `error` to "FILE: FIELD: what".
+std::optional<LevelLayout> parse_level_layout(const std::string& json_text, const std::string& file,
+                                              std::string& error);
+// Loads data/levels/levelNN.json for a level 1..11.
+std::optional<LevelLayout> load_level_layout(int level, std::string& error);
+// The folder the level files are read from.
+std::string levels_folder();
+const char* theme_name(LevelTheme theme);
+
+}  // namespace tf
