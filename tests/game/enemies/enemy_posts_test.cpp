@@ -11,6 +11,7 @@ TF_COMPONENT_TYPE(TestMissile) {
   t.field("speed", &TestMissile::speed);
   t.field("life", &TestMissile::life);
 }
+TF_COMPONENT_TYPE(LaunchCounter) {}
 TF_COMPONENT_TYPE(Pauser) { t.handler("Pause", &Pauser::Pause); }
 
 namespace {
