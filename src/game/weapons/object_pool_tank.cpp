@@ -1,5 +1,9 @@
 #include "game/weapons/object_pool_tank.h"
 
+#include "engine/physics/rigid_body.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/trail_renderer.h"
 #include "engine/scene/world.h"
 #include "game/weapons/object_pool_manager_tank.h"
 
@@ -41,8 +45,11 @@ void ObjectPoolTank::on_create() {
   lineRenderer = object().get_component(kLineRendererType);
   trailRenderers.clear();
   collect_trails(object(), trailRenderers);
-  // TODO(render): read each trail renderer's trail time once TrailRenderer exists; 0 until then.
-  trailTemp.assign(trailRenderers.size(), 0.f);
+  trailTemp.clear();
+  for (const Ref<Component>& ref : trailRenderers) {
+    auto* trail = dynamic_cast<TrailRenderer*>(ref.get());
+    trailTemp.push_back(trail ? trail->time : 0.f);
+  }
 }
 
 void ObjectPoolTank::on_activate() {
@@ -96,17 +103,43 @@ void ObjectPoolTank::set_own_renderer_enabled(bool on) {
   if (Component* renderer = object().get_component(kRendererType)) renderer->set_enabled(on);
 }
 
+namespace {
+void zero_body(Component* c) {
+  if (auto* body = dynamic_cast<RigidBody*>(c)) {
+    body->set_velocity(Vec3(0));
+    body->set_angular_velocity(Vec3(0));
+  }
+}
+
+void line_to_object(Component* c, const Vec3& position) {
+  auto* line = dynamic_cast<LineRenderer*>(c);
+  if (!line) return;
+  if (line->points.size() < 2) line->points.resize(2);
+  line->points[0] = position;
+  line->points[1] = position;
+}
+}  // namespace
+
 void ObjectPoolTank::reset_parts_on_spawn() {
-  // TODO(physics): zero rigidBody's velocity and angular velocity once RigidBody exists.
-  // TODO(render): put lineRenderer's points 0 and 1 at the object's position, play the object's
-  // own particle effect and give each trail renderer back its time from trailTemp, once the
-  // line, particle and trail components exist.
+  zero_body(rigidBody.get());
+  line_to_object(lineRenderer.get(), transform().position());
+  if (auto* effect = object().get_component<ParticleSystem>()) effect->Play();
+  for (long long i = 0; i < static_cast<long long>(trailRenderers.size()); ++i) {
+    auto* trail = dynamic_cast<TrailRenderer*>(trailRenderers[i].get());
+    if (trail && trailTemp.has(i)) trail->time = trailTemp[i];
+  }
 }
 
 void ObjectPoolTank::reset_parts_on_release() {
-  // TODO(physics): zero rigidBody's velocity and angular velocity once RigidBody exists.
-  // TODO(render): put lineRenderer's points 0 and 1 at the object's position, stop the object's
-  // own particle effect and set each trail's time to 0 and clear it, once those components exist.
+  zero_body(rigidBody.get());
+  line_to_object(lineRenderer.get(), transform().position());
+  if (auto* effect = object().get_component<ParticleSystem>()) effect->Stop();
+  for (const Ref<Component>& ref : trailRenderers) {
+    if (auto* trail = dynamic_cast<TrailRenderer*>(ref.get())) {
+      trail->time = 0;
+      trail->Clear();
+    }
+  }
 }
 
 }  // namespace tf

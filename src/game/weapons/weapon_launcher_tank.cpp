@@ -15,6 +15,7 @@
 #include "game/weapons/damage_base_tank.h"
 #include "game/weapons/finder_pool_tank.h"
 #include "game/weapons/object_pool_manager_tank.h"
+#include "game/weapons/weapon_spawn.h"
 #include "game/weapons/weapon_system.h"
 
 namespace tf {
@@ -68,14 +69,8 @@ TF_COMPONENT_TYPE(WeaponLauncherTank) {
 }
 
 namespace {
-// Spawns `tmpl` through the pool when there is one, else as a clone destroyed after `life`
-// seconds (life < 0: kept).
 SceneObject* spawn(World& world, SceneObject& tmpl, const Vec3& position, const Quat& rotation, float life) {
-  if (ObjectPoolManagerTank* pool = WeaponSystem::Pool.get())
-    return life < 0 ? pool->Instantiate(&tmpl, position, rotation) : pool->Instantiate(&tmpl, position, rotation, life);
-  SceneObject* copy = world.clone(tmpl, position, rotation);
-  if (copy && life >= 0) world.destroy(copy, life);
-  return copy;
+  return spawn_weapon_object(world, tmpl, position, rotation, life);
 }
 }  // namespace
 
@@ -100,7 +95,7 @@ void WeaponLauncherTank::on_first_frame() {
 
 void WeaponLauncherTank::Shoot() {
   // A frame of zero scaled time is not a shot: nothing fires while the game is held.
-  if (time().time_scale <= 0) return;
+  if (weapons_held(world())) return;
   if (InfinityAmmo) Ammo = 1;
   else if (Ammo < 1) return;
   const double now = time().time;

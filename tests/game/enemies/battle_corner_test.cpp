@@ -63,7 +63,7 @@ class BattleCorner : public EnemyScene {
     auto* post = static_cast<EnemyPost*>(enemy->add_component(member.type().create()));
     aim_all(post->target, tank);
     post->rocketposition = launch;
-    post->MissileFire = missile_template(std::string("Missile_") + member.class_name);
+    post->MissileFire = game_missile_template(std::string("Missile_") + member.class_name);
     if (kParentOf[m]) {
       auto* ray = world->create_object("Sight", enemy)->add_component<RayCastEnemy>();
       aim_all(ray->target, tank);
@@ -103,6 +103,7 @@ TEST_F(BattleCorner, PostsFireWhileTheySeeTheTankStopBehindWallsAndTheTankLosesH
   }
   EXPECT_EQ(health->CurrentHealth, kStartHealth - 50 * launched_total());
   EXPECT_TRUE(log_has("Break"));
+  EXPECT_TRUE(log_has("when missile hits the player..."));
   EXPECT_EQ(log_count(LogLevel::Error), 0u);
 }
 

@@ -11,6 +11,7 @@ TF_COMPONENT_TYPE(TestMissile) {
   t.field("speed", &TestMissile::speed);
   t.field("life", &TestMissile::life);
 }
+TF_COMPONENT_TYPE(LaunchCounter) {}
 TF_COMPONENT_TYPE(Pauser) { t.handler("Pause", &Pauser::Pause); }
 
 namespace {
@@ -207,5 +208,19 @@ TEST_F(Posts, ATankGoneMidBattleLeavesThePostQuiet) {
   EXPECT_EQ(log_count(LogLevel::Error), 0u);
 }
 
+}  // namespace
+}  // namespace tf::testing
+
+namespace tf::testing {
+namespace {
+// Posts sit on enemy bodies: the look starts inside the post's own collider and must see past it.
+TEST_F(Posts, APostInsideItsOwnColliderStillSeesTheTank) {
+  SceneObject* tank = make_tank({0, 0, 12});
+  Enemey4* post = make_post<Enemey4>({0, 0, 0}, tank, missile_template());
+  post->object().add_component<BoxCollider>()->size = {2, 2, 2};
+  step(3);
+  EXPECT_TRUE(Enemey4::missileShootOnce);
+  EXPECT_EQ(launched(), 1);
+}
 }  // namespace
 }  // namespace tf::testing

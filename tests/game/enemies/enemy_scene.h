@@ -17,6 +17,8 @@
 #include "game/enemies/ray_cast_enemy1.h"
 #include "game/enemies/soldiers.h"
 #include "game/menus/tank_selection.h"
+#include "game/weapons/damage_tank.h"
+#include "game/weapons/mover_bullet_tank.h"
 
 namespace tf::testing {
 
@@ -36,6 +38,13 @@ class TestMissile : public Component {
     if (auto* body = get_component<RigidBody>()) body->set_velocity(transform().forward() * speed);
   }
   void on_collision_begin(const Collision&) override { world().destroy(&object()); }
+};
+
+// Counts launches by object name on a template that flies with the game's own missile parts.
+class LaunchCounter : public Component {
+  TF_COMPONENT(LaunchCounter)
+ public:
+  void on_create() override { ++TestMissile::launched[object().name()]; }
 };
 
 // Sets the time scale to 0 when called by name.
@@ -89,6 +98,22 @@ class EnemyScene : public HeadlessWorld {
     auto* mover = m->add_component<TestMissile>();
     mover->speed = speed;
     mover->life = life;
+    return m;
+  }
+
+  // The enemy missile as the battle builds it: the bullet mover and the contact handler that
+  // ends it on the player's tank.
+  SceneObject* game_missile_template(const std::string& name, float speed = 40) {
+    SceneObject* m = world->create_template(name);
+    m->set_tag(tags::newBullet);
+    m->set_layer(kIgnoreRaycastLayer);
+    m->add_component<RigidBody>()->use_gravity = false;
+    m->add_component<SphereCollider>()->radius = 0.3f;
+    auto* mover = m->add_component<MoverBulletTank>();
+    mover->Speed = mover->SpeedMax = speed;
+    mover->Lifetime = 4;
+    m->add_component<DamageTankF>();
+    m->add_component<LaunchCounter>();
     return m;
   }
 

@@ -1,0 +1,24 @@
+#pragma once
+// How the weapon components spawn their short-lived objects: through the battle's pool when
+// there is one, else as a clone of the template that is destroyed after its lifetime.
+#include "engine/core/math.h"
+
+namespace tf {
+
+class SceneObject;
+class World;
+
+// Spawns `tmpl` at `position` with `rotation`. `life` >= 0: the pool's lifetime (or the clone's
+// destruction delay); life < 0: the object's own lifetime (a clone is kept). A pooled request
+// whose template is not poolable gives an untracked clone; it is destroyed after `life` too, so
+// it never piles up. Returns nullptr when nothing was spawned.
+SceneObject* spawn_weapon_object(World& world, SceneObject& tmpl, const Vec3& position, const Quat& rotation,
+                                 float life);
+
+// True when the battle's object pool is there (WeaponSystem::Pool is set and alive).
+bool pool_present();
+
+// True while the world's time scale holds the game: nothing fires, clones or explodes then.
+bool weapons_held(const World& world);
+
+}  // namespace tf
