@@ -20,7 +20,15 @@
 #include "game/battle/player_health.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/trail_renderer.h"
+#include "game/enemies/enemy_posts.h"
+#include "game/enemies/ray_cast_enemy.h"
+#include "game/enemies/soldiers.h"
 #include "game/player/camera_follower_tank.h"
+#include "game/weapons/damage_tank.h"
+#include "game/weapons/mover_bullet_tank.h"
 #include "game/player/map_cam.h"
 #include "game/player/mouse_look_tank.h"
 #include "game/player/tank_mover.h"
@@ -138,6 +146,65 @@ DamageManagerTank* make_receiver(World& w, SceneObject* obj, int hp, const Vec3&
   return r;
 }
 
+// The enemies' missile: flies straight, hurts the player's tank on contact ("newBullet"), and is
+// invisible to sight rays so it never blocks its own post's view.
+SceneObject* enemy_missile_template(World& w) {
+  SceneObject* m = w.create_template("EnemyMissile");
+  m->set_tag(tags::newBullet);
+  m->set_layer(kIgnoreRaycastLayer);
+  m->add_component<RigidBody>()->use_gravity = false;
+  m->add_component<SphereCollider>()->radius = 0.35f;
+  auto* mover = m->add_component<MoverBulletTank>();
+  mover->Speed = mover->SpeedMax = 34;
+  mover->Lifetime = 5;
+  m->add_component<DamageTankF>();
+  ModelBuilder mb(w);
+  SceneObject* body = mb.part(m, "Body", "capsule", {0, 0, 0}, {0.3f, 0.5f, 0.3f}, ModelBuilder::solid({0.9f, 0.35f, 0.15f, 1}), {90, 0, 0});
+  body->get_component<MeshRenderer>()->cast_shadows = false;
+  auto* trail = m->add_component<TrailRenderer>();
+  trail->time = 0.35f;
+  trail->width = 0.35f;
+  trail->start_color = {1, 0.75f, 0.35f, 0.9f};
+  trail->end_color = {0.5f, 0.5f, 0.5f, 0};
+  auto* launch = m->add_component<SoundSource>();
+  launch->clip = find_audio_clip("missile_launch");
+  launch->play_on_activate = true;
+  launch->spatial_blend = 1;
+  launch->volume = 0.5f;
+  return m;
+}
+
+// What makes an enemy fire back: the missile post its name selects, with the sight ray under it
+// that switches the post on while it sees the tank; soldiers fire at a tank inside their range.
+void arm_enemy(World& w, SceneObject* enemy, EnemyKind kind, float muzzle_height, float muzzle_ahead,
+               SceneObject* missile, const Array<Ref<SceneObject>>& tanks) {
+  SceneObject* muzzle = w.create_object("LaunchPoint", enemy);
+  muzzle->transform().set_local_position({0, muzzle_height, muzzle_ahead});
+  if (kind == EnemyKind::Soldier) {
+    auto* soldier = enemy->add_component<Soldiers>();
+    soldier->target = tanks;
+    soldier->rocketposition = muzzle;
+    soldier->MissileFire = missile;
+    auto* range = enemy->add_component<SphereCollider>();
+    range->radius = 38;
+    range->is_trigger = true;
+    return;
+  }
+  const PostMember* member = post_member_for_parent(enemy->name());
+  const ComponentType* type = member ? ComponentType::find(member->class_name) : nullptr;
+  if (!type) return;  // a name outside the table has no post
+  auto* post = static_cast<EnemyPost*>(enemy->add_component(type->create()));
+  post->target = tanks;
+  post->rocketposition = muzzle;
+  post->MissileFire = missile;
+  post->set_enabled(false);  // the sight ray switches it on
+  SceneObject* eye = w.create_object("SightRay", enemy);
+  eye->transform().set_local_position({0, muzzle_height, 0});
+  auto* ray = eye->add_component<RayCastEnemy>();
+  ray->Lev1Enemy = enemy;
+  ray->target = tanks;
+}
+
 void place_on_ground(SceneObject* o, const BattleGround& g, Vec2 xz, float yaw) {
   o->transform().set_position({xz.x, g.height_at(xz.x, xz.y), xz.y});
   o->transform().set_euler_angles({0, yaw, 0});
@@ -235,6 +302,13 @@ void build_battle_scene(World& w) {
   SceneObject* effect = explosion_template(w);
   ModelBuilder mb(w);
   SceneObject* enemies = w.create_object("Enemies", ground.root);
+  struct Armed {
+    SceneObject* enemy;
+    EnemyKind kind;
+    float muzzle_height;
+    float muzzle_ahead;  // clear of the enemy's own collider
+  };
+  std::vector<Armed> armed;
   for (size_t i = 0; i < L.enemies.size(); ++i) {
     const EnemyPlacement& e = L.enemies[i];
     SceneObject* o = enemy_model(mb, e, static_cast<int>(i));
@@ -244,6 +318,7 @@ void build_battle_scene(World& w) {
       o->transform().translate({0, 9, 0}, Space::World);
     Vec3 size = collider_size(e.kind);
     make_receiver(w, o, e.hp, size, size.y + 1.2f, hud, effect);
+    armed.push_back({o, e.kind, e.kind == EnemyKind::Soldier ? 1.4f : size.y * 0.75f, size.z * 0.5f + 1.2f});
   }
   const GameManager::KillRow* row = GameManager::kill_row(level);
   SceneObject* bases = w.create_object("Bases", ground.root);
@@ -258,6 +333,7 @@ void build_battle_scene(World& w) {
     o->set_parent(bases, false);
     place_on_ground(o, ground, b.position, 180);
     make_receiver(w, o, 800, {8.5f, 5, 8.5f}, 8, hud, effect);
+    armed.push_back({o, EnemyKind::Post, 3.5f, 5.6f});
     o->set_active(i == row->deactivate);
     gm->BaseEnemy.push_back(Ref<SceneObject>(o));
   }
@@ -311,6 +387,10 @@ void build_battle_scene(World& w) {
     t->set_active(false);
     gm->Players.push_back(Ref<SceneObject>(t));
   }
+  // Posts, sight rays and soldiers aim at the tank the player drives (entry countingR).
+  reset_post_statics();
+  SceneObject* missile = enemy_missile_template(w);
+  for (const Armed& a : armed) arm_enemy(w, a.enemy, a.kind, a.muzzle_height, a.muzzle_ahead, missile, gm->Players);
   auto tank = progress::nearest_tank(TankSelection::countingR);
   SceneObject* chosen = gm->Players[tank.value].get();
   auto* follow = cam_obj->add_component<CameraFollowerTank>();
