@@ -88,8 +88,9 @@ TEST_F(Projectiles, MissileVelocityIsForwardTimesSpeedTimesStepPlusBoundedJitter
       Vec3 jitter = body->velocity - missile->transform().forward() * 1.6f;
       worst = std::max({worst, std::abs(jitter.x), std::abs(jitter.y), std::abs(jitter.z)});
     }
-    if (c.noise.x == 0) EXPECT_LT(worst, 1e-3f);
-    else {
+    if (c.noise.x == 0) {
+      EXPECT_LT(worst, 1e-3f);
+    } else {
       EXPECT_LE(worst, 20.01f);
       EXPECT_GT(worst, 5.f);
     }
