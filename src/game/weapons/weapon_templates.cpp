@@ -105,7 +105,7 @@ void fill_projectiles(World& w, WeaponTemplates& t) {
     m->Speed = m->SpeedMax = 90;
     auto* d = o->add_component<DamageTank>();
     d->Damage = 50;
-    d->RayChecker = true;
+    // No look-back ray: it would beat the contact, and a direct shell damages only on contact.
     d->Effect = t.ImpactEffect.get();
     trail(*o, {1, 0.85f, 0.5f, 1}, 0.15f, 0.12f);
     t.CannonShell = o;
@@ -143,7 +143,6 @@ void fill_projectiles(World& w, WeaponTemplates& t) {
     m->Speed = m->SpeedMax = 140;
     auto* d = o->add_component<DamageTank>();
     d->Damage = 12;
-    d->RayChecker = true;
     d->Effect = t.ImpactEffect.get();
     t.MachineGunBullet = o;
   }
@@ -375,6 +374,12 @@ WeaponLauncherTank* add_launcher(World& world, const WeaponTemplates& t, SceneOb
   l->MuzzleLifeTime = 0.3f;
   l->Shell = t.ShellCasing.get();
   l->ShellLifeTime = 3;
+  l->ShellOutForce = 40;
+  // Casings leave to the right and up, behind the muzzle.
+  SceneObject* port = world.create_object("ShellPort", o);
+  port->transform().set_local_position({0.5f, 0.2f, -1.5f});
+  port->transform().set_local_rotation(look_rotation(Vec3(1, 1, -0.3f)));
+  l->ShellOuter.emplace_back(port);
   l->CrosshairTexture = crosshair_texture();
   l->TargetLockOnTexture = lock_on_texture();
   l->TargetLockedTexture = icon_texture("lock");
@@ -468,6 +473,7 @@ WeaponControllerTank* arm_tank(World& world, const WeaponTemplates& t, SceneObje
         outlet->transform().set_local_position({x, 0, 0});
         twin->MissileOuter.emplace_back(outlet);
       }
+      twin->ShellOuter.push_back(twin->ShellOuter[0]);  // one port serves both barrels
       machine_gun(world, t, m);
       break;
     }
