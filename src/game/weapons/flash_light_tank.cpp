@@ -7,6 +7,16 @@ namespace tf {
 
 TF_COMPONENT_TYPE(FlashLightTank) { t.field("LightMult", &FlashLightTank::LightMult); }
 
+void FlashLightTank::on_create() {
+  if (Light* light = get_component<Light>()) start_intensity_ = light->intensity;
+  created_ = true;
+}
+
+void FlashLightTank::on_activate() {
+  if (!created_) return;
+  if (Light* light = get_component<Light>()) light->intensity = start_intensity_;
+}
+
 void FlashLightTank::on_frame() {
   if (Light* light = get_component<Light>()) light->intensity -= LightMult * time().delta_time;
 }

@@ -1,0 +1,527 @@
+#include "game/weapons/weapon_templates.h"
+
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound_source.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_module.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/model_builder.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/procedural_textures.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/scene/world.h"
+#include "game/core/identifiers.h"
+#include "game/weapons/ai_look_tank.h"
+#include "game/weapons/camera_shaker_tank.h"
+#include "game/weapons/chain_damage_tank.h"
+#include "game/weapons/damage_tank.h"
+#include "game/weapons/explosion_object_tank.h"
+#include "game/weapons/explosion_tank.h"
+#include "game/weapons/finder_pool_tank.h"
+#include "game/weapons/flash_light_tank.h"
+#include "game/weapons/mover_bullet_tank.h"
+#include "game/weapons/mover_missile_tank.h"
+#include "game/weapons/mover_missile_tank_f.h"
+#include "game/weapons/object_pool_manager_tank.h"
+#include "game/weapons/object_pool_tank.h"
+#include "game/weapons/ray_shoot_tank.h"
+#include "game/weapons/weapon_controller_tank.h"
+#include "game/weapons/weapon_launcher_tank.h"
+#include "game/weapons/weapon_system_manager_tank.h"
+
+namespace tf::weapon_templates {
+
+namespace {
+
+constexpr Color kShellColor{0.85f, 0.7f, 0.3f, 1};
+constexpr Color kMissileColor{0.75f, 0.75f, 0.7f, 1};
+constexpr Color kEnemyColor{0.8f, 0.25f, 0.15f, 1};
+
+SceneObject* poolable(World& w, const char* name, float life_time = 0) {
+  SceneObject* o = w.create_template(name);
+  o->add_component<ObjectPoolTank>()->LifeTime = life_time;
+  return o;
+}
+
+void mesh(SceneObject& o, const char* shape, Color color) {
+  auto* r = o.add_component<MeshRenderer>();
+  r->mesh = shared_mesh(shape);
+  r->material = ModelBuilder::solid(color);
+}
+
+// A flying body: sphere collider, no gravity unless ballistic.
+RigidBody* flying_body(SceneObject& o, float radius, float mass, bool gravity) {
+  o.set_layer(kProjectileLayer);
+  o.add_component<SphereCollider>()->radius = radius;
+  auto* body = o.add_component<RigidBody>();
+  body->mass = mass;
+  body->use_gravity = gravity;
+  body->set_freeze_rotation(true);
+  return body;
+}
+
+ParticleSystem* sparks(SceneObject& o, Color start, int burst, float speed, float size, float life) {
+  auto* p = o.add_component<ParticleSystem>();
+  p->looping = false;
+  p->duration = life;
+  p->rate = 0;
+  p->burst = burst;
+  p->speed = speed;
+  p->spread_angle = 70;
+  p->start_size = size;
+  p->end_size = size * 0.2f;
+  p->lifetime = life;
+  p->start_color = start;
+  return p;
+}
+
+void trail(SceneObject& o, Color color, float time, float width) {
+  auto* t = o.add_component<TrailRenderer>();
+  t->time = time;
+  t->width = width;
+  t->start_color = color;
+  t->end_color = {color.r, color.g, color.b, 0};
+}
+
+void sounds(Array<AudioClipPtr>& out, const char* name) {
+  if (AudioClipPtr clip = find_audio_clip(name)) out.push_back(clip);
+}
+
+void fill_projectiles(World& w, WeaponTemplates& t) {
+  {
+    SceneObject* o = poolable(w, "CannonShell");
+    o->set_tag(kProjectileTag);
+    o->transform().set_local_scale({0.25f, 0.25f, 0.6f});
+    mesh(*o, "capsule", kShellColor);
+    flying_body(*o, 0.5f, 0.5f, false);
+    auto* m = o->add_component<MoverBulletTank>();
+    m->Lifetime = 3;
+    m->Speed = m->SpeedMax = 90;
+    auto* d = o->add_component<DamageTank>();
+    d->Damage = 50;
+    // No look-back ray: it would beat the contact, and a direct shell damages only on contact.
+    d->Effect = t.ImpactEffect.get();
+    trail(*o, {1, 0.85f, 0.5f, 1}, 0.15f, 0.12f);
+    t.CannonShell = o;
+  }
+  {
+    SceneObject* o = poolable(w, "HeavyShell");
+    o->set_tag(kProjectileTag);
+    o->transform().set_local_scale({0.35f, 0.35f, 0.8f});
+    mesh(*o, "capsule", {0.5f, 0.45f, 0.35f, 1});
+    flying_body(*o, 0.5f, 1, false);
+    auto* m = o->add_component<MoverBulletTank>();
+    m->Lifetime = 4;
+    m->Speed = 40;
+    m->SpeedMax = 100;
+    m->SpeedMult = 120;
+    auto* d = o->add_component<DamageTank>();
+    d->Damage = 80;
+    d->Explosive = true;
+    d->DamageRadius = 6;
+    d->ExplosionRadius = 8;
+    d->ExplosionForce = 1500;
+    d->RayChecker = true;
+    d->Effect = t.BigExplosion.get();
+    trail(*o, {1, 0.6f, 0.3f, 1}, 0.25f, 0.2f);
+    t.HeavyShell = o;
+  }
+  {
+    SceneObject* o = poolable(w, "MachineGunBullet");
+    o->set_tag(kProjectileTag);
+    o->transform().set_local_scale({0.1f, 0.1f, 0.35f});
+    mesh(*o, "box", {1, 0.9f, 0.4f, 1});
+    flying_body(*o, 0.5f, 0.1f, false);
+    auto* m = o->add_component<MoverBulletTank>();
+    m->Lifetime = 2;
+    m->Speed = m->SpeedMax = 140;
+    auto* d = o->add_component<DamageTank>();
+    d->Damage = 12;
+    d->Effect = t.ImpactEffect.get();
+    t.MachineGunBullet = o;
+  }
+  {
+    SceneObject* o = poolable(w, "HomingMissile");
+    o->set_tag(kProjectileTag);
+    o->transform().set_local_scale({0.3f, 0.3f, 1.2f});
+    mesh(*o, "capsule", kMissileColor);
+    flying_body(*o, 0.5f, 1, false);
+    auto* m = o->add_component<MoverMissileTank>();
+    // Its velocity is forward x Speed x step (units per second), so the factor is large.
+    m->Speed = 1500;
+    m->SpeedMax = 2500;
+    m->SpeedMult = 600;
+    m->Noise = {1.5f, 1.5f, 1.5f};
+    m->Damping = 4;
+    m->Seeker = true;
+    m->DistanceLock = 120;
+    m->LifeTime = 6;
+    auto* d = o->add_component<DamageTank>();
+    d->Damage = 120;
+    d->Explosive = true;
+    d->DamageRadius = 5;
+    d->ExplosionRadius = 8;
+    d->Effect = t.BigExplosion.get();
+    trail(*o, {0.9f, 0.9f, 0.9f, 0.8f}, 0.6f, 0.35f);
+    t.HomingMissile = o;
+  }
+}
+
+void fill_rays(World& w, WeaponTemplates& t) {
+  {
+    SceneObject* o = poolable(w, "ChainLink");
+    auto* line = o->add_component<LineRenderer>();
+    line->width = 0.15f;
+    line->color = {0.55f, 0.75f, 1, 1};
+    auto* r = o->add_component<RayShootTank>();
+    r->Range = 120;
+    r->Damage = 30;
+    r->LifeTime = 0.3f;
+    r->Trail = line;
+    r->Explosion = t.ImpactEffect.get();
+    t.ChainLink = o;
+  }
+  {
+    SceneObject* o = poolable(w, "LaserRay");
+    o->set_tag(kProjectileTag);
+    auto* line = o->add_component<LineRenderer>();
+    line->width = 0.2f;
+    line->color = {1, 0.2f, 0.2f, 1};
+    auto* r = o->add_component<RayShootTank>();
+    r->Range = 400;
+    r->Damage = 70;
+    r->LifeTime = 0.25f;
+    r->Trail = line;
+    r->Explosion = t.ImpactEffect.get();
+    t.LaserRay = o;
+  }
+  {
+    SceneObject* o = poolable(w, "ChainLightning", 0.5f);
+    o->set_tag(kProjectileTag);
+    auto* c = o->add_component<ChainDamageTank>();
+    c->ChainObject = t.ChainLink.get();
+    c->NumberChain = 4;
+    c->Distance = 120;
+    sparks(*o, {0.6f, 0.8f, 1, 1}, 12, 6, 0.3f, 0.3f);
+    t.ChainLightning = o;
+  }
+}
+
+void fill_effects(World& w, WeaponTemplates& t) {
+  {
+    SceneObject* o = poolable(w, "MuzzleFlash");
+    sparks(*o, {1, 0.85f, 0.4f, 1}, 10, 6, 0.35f, 0.15f);
+    auto* light = o->add_component<Light>();
+    light->color = {1, 0.8f, 0.4f, 1};
+    light->intensity = 3;
+    light->range = 8;
+    o->add_component<FlashLightTank>()->LightMult = 20;
+    t.MuzzleFlash = o;
+  }
+  {
+    SceneObject* o = poolable(w, "ShellCasing");
+    o->set_layer(kDebrisLayer);
+    o->transform().set_local_scale({0.12f, 0.3f, 0.12f});
+    mesh(*o, "cylinder", kShellColor);
+    o->add_component<BoxCollider>();
+    o->add_component<RigidBody>()->mass = 0.2f;
+    t.ShellCasing = o;
+  }
+  {
+    SceneObject* o = poolable(w, "Debris");
+    o->set_layer(kDebrisLayer);
+    o->transform().set_local_scale({0.4f, 0.4f, 0.4f});
+    mesh(*o, "box", {0.25f, 0.22f, 0.2f, 1});
+    o->add_component<BoxCollider>();
+    o->add_component<RigidBody>()->mass = 0.5f;
+    t.Debris = o;
+  }
+  {
+    SceneObject* o = poolable(w, "ImpactEffect");
+    sparks(*o, {1, 0.7f, 0.3f, 1}, 16, 5, 0.4f, 0.4f);
+    auto* e = o->add_component<ExplosionTank>();
+    e->Force = 200;
+    e->Radius = 3;
+    e->ShakeForce = {0, 1, 0};
+    sounds(e->Sounds, "explosion");
+    t.ImpactEffect = o;
+  }
+  {
+    SceneObject* o = poolable(w, "BigExplosion");
+    auto* fire = sparks(*o, {1, 0.55f, 0.2f, 1}, 40, 9, 1.4f, 0.9f);
+    fire->gravity = -0.2f;
+    auto* light = o->add_component<Light>();
+    light->color = {1, 0.6f, 0.3f, 1};
+    light->intensity = 4;
+    light->range = 20;
+    o->add_component<FlashLightTank>();
+    auto* e = o->add_component<ExplosionTank>();
+    e->Force = 1200;
+    e->Radius = 10;
+    sounds(e->Sounds, "explosion");
+    auto* d = o->add_component<ExplosionObjectTank>();
+    d->Prefab = t.Debris.get();
+    d->Num = 6;
+    d->Scale = 1;
+    d->Force = {150, 300, 150};
+    d->LifeTimeObject = 2.5f;
+    t.BigExplosion = o;
+  }
+  {
+    SceneObject* o = poolable(w, "TankDeathEffect", 4);
+    auto* smoke = sparks(*o, {0.3f, 0.3f, 0.3f, 0.9f}, 60, 4, 2.5f, 2.5f);
+    smoke->gravity = -0.1f;
+    auto* e = o->add_component<ExplosionTank>();
+    e->Force = 2000;
+    e->Radius = 12;
+    e->ShakeForce = {0, 8, 0};
+    sounds(e->Sounds, "explosion");
+    auto* d = o->add_component<ExplosionObjectTank>();
+    d->Prefab = t.Debris.get();
+    d->Num = 10;
+    d->Scale = 3;
+    d->RandomScale = true;
+    d->Force = {300, 600, 300};
+    t.TankDeathEffect = o;
+  }
+}
+
+// The enemies' missiles are cloned without the pool; they end by their mover's lifetime or on
+// touching the player's tank.
+SceneObject* enemy_missile(World& w, const char* name, float speed, float scale) {
+  SceneObject* o = w.create_template(name);
+  o->set_tag(tags::newBullet);
+  o->transform().set_local_scale({scale * 0.3f, scale * 0.3f, scale});
+  mesh(*o, "capsule", kEnemyColor);
+  o->add_component<SphereCollider>()->radius = 0.5f;
+  auto* body = o->add_component<RigidBody>();
+  body->use_gravity = false;
+  body->set_freeze_rotation(true);
+  auto* m = o->add_component<MoverMissileTankF>();
+  m->Speed = speed;
+  m->LifeTime = 5;
+  o->add_component<DamageTankF>();
+  trail(*o, {1, 0.4f, 0.2f, 0.8f}, 0.4f, 0.25f);
+  return o;
+}
+
+void fill_enemy(World& w, WeaponTemplates& t) {
+  t.EnemyMissile = enemy_missile(w, "EnemyMissile", 1500, 1.2f);
+  t.EnemyRocket = enemy_missile(w, "EnemyRocket", 2000, 0.7f);
+  SceneObject* o = poolable(w, "EnemyShell");
+  o->set_tag(tags::newBullet);
+  o->transform().set_local_scale({0.25f, 0.25f, 0.6f});
+  mesh(*o, "capsule", kEnemyColor);
+  flying_body(*o, 0.5f, 0.5f, false);
+  auto* m = o->add_component<MoverBulletTank>();
+  m->Lifetime = 3;
+  m->Speed = m->SpeedMax = 60;
+  auto* d = o->add_component<DamageTank>();
+  d->Damage = 10;
+  d->IgnoreTag.push_back(tags::Enemy);
+  d->Effect = t.ImpactEffect.get();
+  t.EnemyShell = o;
+}
+
+SceneObject* mount_of(SceneObject& tank) {
+  SceneObject* turret = tank.find_child("Turret");
+  return turret ? turret : &tank;
+}
+
+}  // namespace
+
+WeaponTemplates build(World& world) {
+  WeaponTemplates t;
+  // Effects first: projectiles and rays name them.
+  fill_effects(world, t);
+  fill_rays(world, t);
+  fill_projectiles(world, t);
+  fill_enemy(world, t);
+  return t;
+}
+
+SceneObject* build_weapon_system(World& world) {
+  if (PhysicsModule* physics = world.module<PhysicsModule>()) {
+    physics->set_layers_collide(kProjectileLayer, kProjectileLayer, false);
+    physics->set_layers_collide(kProjectileLayer, kDebrisLayer, false);
+  }
+  SceneObject* obj = world.create_object("WeaponSystem");
+  world.begin_batch();
+  obj->add_component<ObjectPoolManagerTank>();
+  obj->add_component<FinderPoolTank>();
+  obj->add_component<WeaponSystemManagerTank>();
+  world.end_batch();
+  return obj;
+}
+
+void add_camera_shaker(SceneObject& camera_rig) {
+  if (!camera_rig.get_component<CameraShakerTank>()) camera_rig.add_component<CameraShakerTank>();
+}
+
+WeaponLauncherTank* add_launcher(World& world, const WeaponTemplates& t, SceneObject& parent, const char* name,
+                                 SceneObject* missile, const Vec3& local_position) {
+  SceneObject* o = world.create_object(name, &parent);
+  o->transform().set_local_position(local_position);
+  auto* l = o->add_component<WeaponLauncherTank>();
+  l->Missile = missile;
+  l->Muzzle = t.MuzzleFlash.get();
+  l->MuzzleLifeTime = 0.3f;
+  l->Shell = t.ShellCasing.get();
+  l->ShellLifeTime = 3;
+  l->ShellOutForce = 40;
+  // Casings leave to the right and up, behind the muzzle.
+  SceneObject* port = world.create_object("ShellPort", o);
+  port->transform().set_local_position({0.5f, 0.2f, -1.5f});
+  port->transform().set_local_rotation(look_rotation(Vec3(1, 1, -0.3f)));
+  l->ShellOuter.emplace_back(port);
+  l->CrosshairTexture = crosshair_texture();
+  l->TargetLockOnTexture = lock_on_texture();
+  l->TargetLockedTexture = icon_texture("lock");
+  sounds(l->SoundGun, "cannon");
+  l->SoundReloading = find_audio_clip("reload");
+  l->SoundReloaded = find_audio_clip("click");
+  l->IgnoreTag.push_back(tags::Player);
+  return l;
+}
+
+namespace {
+
+constexpr Vec3 kGunTip{0, 0.25f, 2.8f};
+
+WeaponLauncherTank* cannon(World& w, const WeaponTemplates& t, SceneObject& m, bool heavy) {
+  auto* l = add_launcher(w, t, m, heavy ? "HeavyCannon" : "Cannon", heavy ? t.HeavyShell.get() : t.CannonShell.get(),
+                         kGunTip);
+  l->FireRate = heavy ? 0.6f : 0.35f;
+  l->Spread = 0.5f;
+  l->Ammo = l->AmmoMax = heavy ? 5 : 10;
+  l->ReloadTime = heavy ? 2.5f : 1.5f;
+  return l;
+}
+
+WeaponLauncherTank* machine_gun(World& w, const WeaponTemplates& t, SceneObject& m) {
+  auto* l = add_launcher(w, t, m, "MachineGun", t.MachineGunBullet.get(), {0.45f, 0.35f, 1.2f});
+  l->FireRate = 0.05f;
+  l->Spread = 2;
+  l->Ammo = l->AmmoMax = 60;
+  l->ReloadTime = 2;
+  l->Shell = nullptr;
+  l->MuzzleLifeTime = 0.1f;
+  l->SoundGun.clear();
+  sounds(l->SoundGun, "machine_gun");
+  return l;
+}
+
+WeaponLauncherTank* missiles(World& w, const WeaponTemplates& t, SceneObject& m, int outlets) {
+  auto* l = add_launcher(w, t, m, "MissileRack", t.HomingMissile.get(), {0, 0.9f, 0});
+  l->Seeker = true;
+  l->FireRate = 0.4f;
+  l->Spread = 3;
+  l->Ammo = l->AmmoMax = outlets * 2;
+  l->ReloadTime = 3;
+  l->TimeToLock = 1;
+  l->Shell = nullptr;
+  l->SoundGun.clear();
+  sounds(l->SoundGun, "missile_launch");
+  mesh(l->object(), "box", {0.3f, 0.35f, 0.25f, 1});
+  for (int i = 0; i < outlets; ++i) {
+    float x = (static_cast<float>(i) - (outlets - 1) * 0.5f) * 0.4f;
+    SceneObject* outlet = w.create_object("Outlet" + std::to_string(i), &l->object());
+    outlet->transform().set_local_position({x, 0.1f, 0.6f});
+    l->MissileOuter.emplace_back(outlet);
+  }
+  return l;
+}
+
+WeaponLauncherTank* laser(World& w, const WeaponTemplates& t, SceneObject& m) {
+  auto* l = add_launcher(w, t, m, "Laser", t.LaserRay.get(), kGunTip);
+  l->FireRate = 0.5f;
+  l->Spread = 0;
+  l->Ammo = l->AmmoMax = 6;
+  l->ReloadTime = 2;
+  l->Shell = nullptr;
+  return l;
+}
+
+WeaponLauncherTank* chain(World& w, const WeaponTemplates& t, SceneObject& m) {
+  auto* l = add_launcher(w, t, m, "ChainGun", t.ChainLightning.get(), kGunTip);
+  l->FireRate = 0.8f;
+  l->Spread = 0;
+  l->Ammo = l->AmmoMax = 3;
+  l->ReloadTime = 3;
+  l->Shell = nullptr;
+  return l;
+}
+
+}  // namespace
+
+WeaponControllerTank* arm_tank(World& world, const WeaponTemplates& t, SceneObject& tank, int index) {
+  SceneObject& m = *mount_of(tank);
+  switch (((index % kTankCount) + kTankCount) % kTankCount) {
+    case 0: cannon(world, t, m, false); break;
+    case 1: cannon(world, t, m, false); machine_gun(world, t, m); break;
+    case 2: cannon(world, t, m, true); break;
+    case 3: {
+      auto* twin = cannon(world, t, m, false);
+      for (float x : {-0.3f, 0.3f}) {
+        SceneObject* outlet = world.create_object("Outlet", &twin->object());
+        outlet->transform().set_local_position({x, 0, 0});
+        twin->MissileOuter.emplace_back(outlet);
+      }
+      twin->ShellOuter.push_back(twin->ShellOuter[0]);  // one port serves both barrels
+      machine_gun(world, t, m);
+      break;
+    }
+    case 4: cannon(world, t, m, false); missiles(world, t, m, 2); break;
+    case 5: {
+      auto* shotgun = cannon(world, t, m, false);
+      shotgun->NumBullet = 3;
+      shotgun->Spread = 4;
+      machine_gun(world, t, m);
+      break;
+    }
+    case 6: laser(world, t, m); cannon(world, t, m, false); break;
+    case 7: cannon(world, t, m, true); missiles(world, t, m, 4); break;
+    case 8: chain(world, t, m); cannon(world, t, m, false); break;
+    default:
+      cannon(world, t, m, true);
+      missiles(world, t, m, 4);
+      laser(world, t, m);
+      chain(world, t, m);
+      machine_gun(world, t, m);
+      break;
+  }
+  auto* controller = tank.get_component<WeaponControllerTank>();
+  if (!controller) controller = tank.add_component<WeaponControllerTank>();
+  controller->HideNoUse = false;
+  controller->ShowCrosshair = true;
+  return controller;
+}
+
+WeaponControllerTank* arm_enemy(World& world, const WeaponTemplates& t, SceneObject& enemy) {
+  SceneObject& m = *mount_of(enemy);
+  auto* gun = add_launcher(world, t, m, "EnemyGun", t.EnemyShell.get(), {0, 0.3f, 2});
+  gun->FireRate = 1;
+  gun->Spread = 1.5f;
+  gun->InfinityAmmo = true;
+  gun->Shell = nullptr;
+  gun->ShakeForce = Vec3(0);
+  gun->ShowHUD = false;
+  gun->IgnoreTag.clear();
+  gun->IgnoreTag.push_back(tags::Enemy);
+  auto* controller = enemy.add_component<WeaponControllerTank>();
+  controller->TargetTag.clear();
+  controller->TargetTag.push_back(tags::Player);
+  auto* ai = enemy.add_component<AILookTank>();
+  ai->TargetTag.clear();
+  ai->TargetTag.push_back(tags::Player);
+  ai->Distance = 80;
+  return controller;
+}
+
+}  // namespace tf::weapon_templates

@@ -1,0 +1,70 @@
+#pragma once
+// The battle's weapon templates, built in code: projectiles, rays, chains, muzzle flashes, shell
+// casings, impact and death effects, debris and the enemies' missiles, all from procedural
+// meshes, particles and synthesized sounds; plus the weapon-system object, the camera shaker and
+// the loadouts that arm the ten garage tanks and the enemies.
+#include "engine/core/math.h"
+#include "engine/scene/ref.h"
+
+namespace tf {
+
+class SceneObject;
+class World;
+class WeaponControllerTank;
+class WeaponLauncherTank;
+
+namespace weapon_templates {
+
+// Tag of the player's projectiles, so launchers never aim at their own kind of shot.
+inline constexpr const char* kProjectileTag = "Projectile";
+// Physics layers: projectiles never collide with each other nor with casings and debris, and
+// casings and debris are not hit by aiming rays (the engine's ray-ignoring layer).
+inline constexpr int kProjectileLayer = 8;
+inline constexpr int kDebrisLayer = 2;
+// Number of garage tanks with a loadout.
+inline constexpr int kTankCount = 10;
+
+// Every template the weapons use. The objects live in the world's template library.
+struct WeaponTemplates {
+  Ref<SceneObject> CannonShell;      // straight shell, damages what it hits
+  Ref<SceneObject> HeavyShell;       // explosive shell: area damage and push
+  Ref<SceneObject> MachineGunBullet; // small fast bullet
+  Ref<SceneObject> HomingMissile;    // seeks tagged targets, explodes on contact or at its end
+  Ref<SceneObject> LaserRay;         // hit-scan ray with a line
+  Ref<SceneObject> ChainLightning;   // sends chain links at the targets in front of it
+  Ref<SceneObject> ChainLink;        // one link: a short ray with its line
+  Ref<SceneObject> MuzzleFlash;      // sparks and a fading light
+  Ref<SceneObject> ShellCasing;      // thrown out of the gun
+  Ref<SceneObject> ImpactEffect;     // sparks, a small push and a bang
+  Ref<SceneObject> BigExplosion;     // fire, debris, a big push and a bang
+  Ref<SceneObject> Debris;           // one piece of debris
+  Ref<SceneObject> TankDeathEffect;  // what a destroyed enemy leaves
+  Ref<SceneObject> EnemyMissile;     // the posts' missile (tag "newBullet"), cloned without pool
+  Ref<SceneObject> EnemyRocket;      // the soldiers' rocket, same
+  Ref<SceneObject> EnemyShell;       // shell of an AI gun aimed at the player (tag "newBullet")
+};
+
+// Builds every template in `world`'s template library.
+WeaponTemplates build(World& world);
+
+// The weapon-system object (pool manager, pool, finder) and the projectile layers; one per battle.
+SceneObject* build_weapon_system(World& world);
+
+// Puts a camera shaker on the camera rig and returns it.
+void add_camera_shaker(SceneObject& camera_rig);
+
+// Arms garage tank `index` (0..9; others wrap): launchers under its "Turret" (or the tank itself)
+// and a controller on the tank. Call before the tank's first activation, or while it is active
+// outside a creation batch; the controller collects the launchers when it is created.
+WeaponControllerTank* arm_tank(World& world, const WeaponTemplates& t, SceneObject& tank, int index);
+
+// Arms an enemy: one AI gun under its "Turret" (or itself) aimed at the tag "Player", with the
+// AI aiming component and a controller on `enemy`.
+WeaponControllerTank* arm_enemy(World& world, const WeaponTemplates& t, SceneObject& enemy);
+
+// A launcher object under `parent`, fed by `missile`, with flash, casing and sounds from `t`.
+WeaponLauncherTank* add_launcher(World& world, const WeaponTemplates& t, SceneObject& parent, const char* name,
+                                 SceneObject* missile, const Vec3& local_position);
+
+}  // namespace weapon_templates
+}  // namespace tf
