@@ -29,6 +29,7 @@
 #include "game/player/camera_follower_tank.h"
 #include "game/weapons/damage_tank.h"
 #include "game/weapons/mover_bullet_tank.h"
+#include "game/weapons/weapon_templates.h"
 #include "game/player/map_cam.h"
 #include "game/player/mouse_look_tank.h"
 #include "game/player/tank_mover.h"
@@ -176,7 +177,7 @@ SceneObject* enemy_missile_template(World& w) {
 
 // What makes an enemy fire back: the missile post its name selects, with the sight ray under it
 // that switches the post on while it sees the tank; soldiers fire at a tank inside their range.
-void arm_enemy(World& w, SceneObject* enemy, EnemyKind kind, float muzzle_height, float muzzle_ahead,
+void arm_enemy_post(World& w, SceneObject* enemy, EnemyKind kind, float muzzle_height, float muzzle_ahead,
                SceneObject* missile, const Array<Ref<SceneObject>>& tanks) {
   SceneObject* muzzle = w.create_object("LaunchPoint", enemy);
   muzzle->transform().set_local_position({0, muzzle_height, muzzle_ahead});
@@ -298,8 +299,11 @@ void build_battle_scene(World& w) {
   }
   gm->Healthbox.push_back(Ref<SceneObject>(health_box_template(w)));
 
+  // The weapons: templates, the pool and finder, and the death effect enemies leave.
+  weapon_templates::WeaponTemplates weapons = weapon_templates::build(w);
+  weapon_templates::build_weapon_system(w);
   // Enemies and the two bases of this level's row; the other rows' bases are empty stand-ins.
-  SceneObject* effect = explosion_template(w);
+  SceneObject* effect = weapons.TankDeathEffect ? weapons.TankDeathEffect.get() : explosion_template(w);
   ModelBuilder mb(w);
   SceneObject* enemies = w.create_object("Enemies", ground.root);
   struct Armed {
@@ -378,7 +382,7 @@ void build_battle_scene(World& w) {
       src->spatial_blend = 0.6f;
     }
     mover->HealthPickupSound = sound(w, "PickupSound", "reload", t);
-    t->add_component<WeaponControllerTank>();
+    weapon_templates::arm_tank(w, weapons, *t, i);
     if (SceneObject* turret = t->find_child("Turret")) {
       auto* look = turret->add_component<MouseLookTank>();
       look->axes = MouseLookTank::MouseX;
@@ -389,10 +393,11 @@ void build_battle_scene(World& w) {
   }
   // Posts, sight rays and soldiers aim at the tank the player drives (entry countingR).
   reset_post_statics();
-  SceneObject* missile = enemy_missile_template(w);
-  for (const Armed& a : armed) arm_enemy(w, a.enemy, a.kind, a.muzzle_height, a.muzzle_ahead, missile, gm->Players);
+  SceneObject* missile = weapons.EnemyMissile ? weapons.EnemyMissile.get() : enemy_missile_template(w);
+  for (const Armed& a : armed) arm_enemy_post(w, a.enemy, a.kind, a.muzzle_height, a.muzzle_ahead, missile, gm->Players);
   auto tank = progress::nearest_tank(TankSelection::countingR);
   SceneObject* chosen = gm->Players[tank.value].get();
+  weapon_templates::add_camera_shaker(*cam_obj);
   auto* follow = cam_obj->add_component<CameraFollowerTank>();
   follow->Target = chosen;
   follow->Offset = spawn_rot * Vec3(0, 7, -13);
