@@ -232,6 +232,8 @@ void BM_EngineVsRawGl(benchmark::State& state) {
     bool far = r.lod_mesh && r.lod_distance > 0 && glm::length(c - eye) > r.lod_distance;
     return far ? r.lod_mesh.get() : r.mesh.get();
   });
+  // Ground last, as the engine orders it, so both shade the same pixels.
+  std::stable_sort(batches.begin(), batches.end(), [](const RawBatch& a, const RawBatch& b) { return a.caster > b.caster; });
   std::vector<RawBatch> casters = make_raw_batches(world, [](const MeshRenderer& r, const Vec3&, float) -> const Mesh* {
     if (!r.cast_shadows) return nullptr;
     return r.lod_mesh ? r.lod_mesh.get() : r.mesh.get();

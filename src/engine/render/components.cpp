@@ -35,6 +35,7 @@ TF_COMPONENT_TYPE(MeshRenderer) {
   t.field("cast_shadows", &MeshRenderer::cast_shadows);
   t.field("lod_mesh", &MeshRenderer::lod_mesh);
   t.field("lod_distance", &MeshRenderer::lod_distance);
+  t.field("queue", &MeshRenderer::queue);
 }
 void MeshRenderer::on_activate() { enlist(this, &RenderModule::mesh_renderers, registered_); }
 void MeshRenderer::on_deactivate() { delist(this, &RenderModule::mesh_renderers, registered_); }

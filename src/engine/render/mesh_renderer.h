@@ -19,6 +19,9 @@ class MeshRenderer : public Component {
   // Drawn instead of `mesh` beyond lod_distance (0: never), and always into the shadow map.
   MeshPtr lod_mesh;
   float lod_distance = 0;
+  // Opaque renderers draw in ascending queue order. Ground (terrain) draws late, so the pixels
+  // that objects standing on it cover are never shaded twice.
+  int queue = 0;
 
   void on_activate() override;
   void on_deactivate() override;

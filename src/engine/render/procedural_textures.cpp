@@ -69,11 +69,11 @@ TexturePtr cached(const std::string& key, const std::function<TexturePtr()>& mak
   return cache[key] = make();
 }
 
-TexturePtr noisy_ground(const std::string& name, Rgb base, Rgb dark, int seed, float speckle) {
+TexturePtr noisy_ground(const std::string& name, Rgb base, Rgb dark, int seed, float fleck) {
   return cached(name, [=] {
     return paint(128, name, [&](int x, int y, float c[4]) {
       float n = fractal(x, y, 128, seed, 4);
-      float s = hash2(x, y, seed + 9) < speckle ? 0.8f : 1.f;
+      float s = hash2(x, y, seed + 9) < fleck ? 0.8f : 1.f;
       c[0] = (dark.r + (base.r - dark.r) * n) * s;
       c[1] = (dark.g + (base.g - dark.g) * n) * s;
       c[2] = (dark.b + (base.b - dark.b) * n) * s;

@@ -7,6 +7,10 @@
 
 namespace tf {
 
+namespace {
+constexpr int kGroundQueue = 100;
+}  // namespace
+
 SceneObject* build_terrain(World& world, const TerrainDesc& d, const MaterialPtr& material, SceneObject* parent) {
   if (d.cols < 2 || d.rows < 2 || d.heights.size() < static_cast<size_t>(d.cols) * d.rows || d.chunk < 2) {
     log_error("terrain: bad heightfield (", d.cols, "x", d.rows, ", ", d.heights.size(), " samples)");
@@ -24,6 +28,7 @@ SceneObject* build_terrain(World& world, const TerrainDesc& d, const MaterialPtr
       mr->lod_distance = d.lod_distance;
       mr->material = material;
       mr->cast_shadows = false;
+      mr->queue = kGroundQueue;
     }
   return root;
 }

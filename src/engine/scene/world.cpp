@@ -141,23 +141,41 @@ void World::keep_alive(SceneObject* object) {
 // ---------------------------------------------------------------- activation
 
 void World::propagate_active(SceneObject* obj, bool parent_active) {
+  // The whole hierarchy takes its new state first, then hooks run in hierarchy order, so a
+  // component that looks at its children while it is created or activated sees them as they
+  // now are.
+  // Hooks may activate other objects, so each nesting level has its own reused list.
+  if (change_depth_ >= change_lists_.size()) change_lists_.emplace_back();
+  std::vector<std::pair<SceneObject*, bool>>& changed = change_lists_[change_depth_];
+  changed.clear();
+  collect_active_changes(obj, parent_active, changed);
+  ++change_depth_;
+  for (size_t i = 0; i < changed.size(); ++i) {
+    auto [o, activated] = change_lists_[change_depth_ - 1][i];
+    if (activated) {
+      if (!o->active_in_hierarchy_) continue;  // an earlier hook deactivated it again
+      if (batch_depth_ > 0) batch_objects_.emplace_back(o);
+      else run_activation(o);
+    } else {
+      run_deactivation(o);
+    }
+  }
+  --change_depth_;
+}
+
+void World::collect_active_changes(SceneObject* obj, bool parent_active,
+                                   std::vector<std::pair<SceneObject*, bool>>& changed) {
   bool now = parent_active && obj->active_self_ && !obj->is_template_;
   bool was = obj->active_in_hierarchy_;
   obj->active_in_hierarchy_ = now;
   if (now && !was) {
     tag_index_add(obj);
-    if (batch_depth_ > 0) batch_objects_.emplace_back(obj);
-    else run_activation(obj);
+    changed.emplace_back(obj, true);
   } else if (!now && was) {
-    run_deactivation(obj);
     tag_index_remove(obj);
+    changed.emplace_back(obj, false);
   }
-  // Children follow; hooks above may have changed the object again, so read its state fresh.
-  // Iterate over a copy: hooks may re-parent children.
-  if (obj->children_.empty()) return;
-  std::vector<SceneObject*> kids = obj->children_;
-  for (SceneObject* ch : kids)
-    if (ch->parent_ == obj) propagate_active(ch, obj->active_in_hierarchy_);
+  for (SceneObject* ch : obj->children_) collect_active_changes(ch, now, changed);
 }
 
 void World::run_activation(SceneObject* obj) {

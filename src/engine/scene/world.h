@@ -180,6 +180,10 @@ class World {
                           std::vector<std::pair<const Component*, Component*>>& pairs);
   void register_component(Component* c, SceneObject* owner);
   void propagate_active(SceneObject* obj, bool parent_active);
+  void collect_active_changes(SceneObject* obj, bool parent_active,
+                              std::vector<std::pair<SceneObject*, bool>>& changed);
+  std::vector<std::vector<std::pair<SceneObject*, bool>>> change_lists_;
+  size_t change_depth_ = 0;
   void run_activation(SceneObject* obj);
   void run_deactivation(SceneObject* obj);
   void activate_component(Component* c);

@@ -188,3 +188,29 @@ TEST_F(Lifecycle, BroadcastCallsEveryComponentThatDeclaresTheHandler) {
 }
 
 }  // namespace tf::testing
+
+namespace tf::testing {
+
+// Records, when created, how many of its object's children are active in the hierarchy.
+class ChildCounter : public Component {
+  TF_COMPONENT(ChildCounter)
+ public:
+  int seen = -1;
+  void on_create() override {
+    seen = 0;
+    for (SceneObject* ch : object().children()) seen += ch->active_in_hierarchy();
+  }
+};
+TF_COMPONENT_TYPE(ChildCounter) {}
+
+TEST_F(Lifecycle, ActivationUpdatesTheWholeHierarchyBeforeHooksRun) {
+  SceneObject* root = world->create_object("Root");
+  root->set_active(false);
+  auto* counter = root->add_component<ChildCounter>();
+  world->create_object("A", root);
+  world->create_object("B", root);
+  root->set_active(true);
+  EXPECT_EQ(counter->seen, 2);
+}
+
+}  // namespace tf::testing

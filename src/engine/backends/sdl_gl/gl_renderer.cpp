@@ -129,7 +129,8 @@ void set_gl_context_serial(uint32_t serial) { g_context_serial = serial; }
 size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
   size_t h = std::hash<const void*>{}(k.mesh);
   h ^= std::hash<const void*>{}(k.texture) + 0x9e3779b9 + (h << 6) + (h >> 2);
-  return h ^ (static_cast<size_t>(k.unlit) << 1) ^ (static_cast<size_t>(k.blend) << 2);
+  return h ^ (static_cast<size_t>(k.unlit) << 1) ^ (static_cast<size_t>(k.blend) << 2) ^
+         (static_cast<size_t>(k.queue) << 3);
 }
 
 GlRenderer::GlRenderer() = default;
@@ -398,7 +399,7 @@ void GlRenderer::collect(World&, RenderModule& module, Camera& cam, const Mat4& 
     if (r->lod_mesh && r->lod_distance > 0 && glm::length(it.center - eye) > r->lod_distance) mesh = r->lod_mesh.get();
     const Material* mat = r->material.get();
     float alpha = (mat ? mat->color.a : 1) * r->tint.a;
-    BatchKey key{mesh, mat ? mat->texture.get() : nullptr, mat && mat->unlit, alpha < 0.999f};
+    BatchKey key{mesh, mat ? mat->texture.get() : nullptr, mat && mat->unlit, alpha < 0.999f, r->queue};
     auto [pos, added] = batch_index_.try_emplace(key, batches_.size());
     if (added) batches_.push_back({key, {}});
     GlInstance& g = batches_[pos->second].instances.emplace_back();
@@ -487,6 +488,7 @@ void GlRenderer::draw_batches(const Mat4& view_proj, const Vec3& eye, RenderModu
     upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
   }
   if (runs.empty()) return;
+  std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first->key.queue < b.first->key.queue; });
   glUseProgram(mesh_program_);
   GLuint p = mesh_program_;
   const RenderSettings& s = module.settings;

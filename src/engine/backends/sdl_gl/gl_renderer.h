@@ -52,6 +52,7 @@ class GlRenderer {
     const Texture* texture;
     bool unlit;
     bool blend;
+    int queue;
     bool operator==(const BatchKey&) const = default;
   };
   struct BatchKeyHash {
