@@ -318,8 +318,6 @@ void build_battle_scene(World& w) {
     SceneObject* o = enemy_model(mb, e, static_cast<int>(i));
     o->set_parent(enemies, false);
     place_on_ground(o, ground, e.position, e.yaw);
-    if (e.kind == EnemyKind::Post && (e.name == object_names::Airplane || e.name == object_names::Jet))
-      o->transform().translate({0, 9, 0}, Space::World);
     Vec3 size = collider_size(e.kind);
     make_receiver(w, o, e.hp, size, size.y + 1.2f, hud, effect);
     armed.push_back({o, e.kind, e.kind == EnemyKind::Soldier ? 1.4f : size.y * 0.75f, size.z * 0.5f + 1.2f});
@@ -385,7 +383,7 @@ void build_battle_scene(World& w) {
     weapon_templates::arm_tank(w, weapons, *t, i);
     if (SceneObject* turret = t->find_child("Turret")) {
       auto* look = turret->add_component<MouseLookTank>();
-      look->axes = MouseLookTank::MouseX;
+      look->axes = MouseLookTank::MouseXAndY;  // yaw from the drag; no pitch (sensitivityY 0)
       look->sensitivityX = 6;
     }
     t->set_active(false);
