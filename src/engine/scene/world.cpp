@@ -144,14 +144,15 @@ void World::propagate_active(SceneObject* obj, bool parent_active) {
   // The whole hierarchy takes its new state first, then hooks run in hierarchy order, so a
   // component that looks at its children while it is created or activated sees them as they
   // now are.
-  // Hooks may activate other objects, so each nesting level has its own reused list.
-  if (change_depth_ >= change_lists_.size()) change_lists_.emplace_back();
-  std::vector<std::pair<SceneObject*, bool>>& changed = change_lists_[change_depth_];
-  changed.clear();
-  collect_active_changes(obj, parent_active, changed);
+  // Hooks may activate other objects, so each nesting level has its own reused list (reached by
+  // index: a nested level may grow the outer vector).
+  const size_t depth = change_depth_;
+  if (depth >= change_lists_.size()) change_lists_.emplace_back();
+  change_lists_[depth].clear();
+  collect_active_changes(obj, parent_active, change_lists_[depth]);
   ++change_depth_;
-  for (size_t i = 0; i < changed.size(); ++i) {
-    auto [o, activated] = change_lists_[change_depth_ - 1][i];
+  for (size_t i = 0; i < change_lists_[depth].size(); ++i) {
+    auto [o, activated] = change_lists_[depth][i];
     if (activated) {
       if (!o->active_in_hierarchy_) continue;  // an earlier hook deactivated it again
       if (batch_depth_ > 0) batch_objects_.emplace_back(o);

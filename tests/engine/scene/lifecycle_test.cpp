@@ -214,3 +214,38 @@ TEST_F(Lifecycle, ActivationUpdatesTheWholeHierarchyBeforeHooksRun) {
 }
 
 }  // namespace tf::testing
+
+namespace tf::testing {
+
+// Activates `next` when it is activated itself, so activations nest.
+class Relay : public Component {
+  TF_COMPONENT(Relay)
+ public:
+  Ref<SceneObject> next;
+  int activations = 0;
+  void on_activate() override {
+    ++activations;
+    if (SceneObject* n = next.get()) n->set_active(true);
+  }
+};
+TF_COMPONENT_TYPE(Relay) { t.field("next", &Relay::next); }
+
+TEST_F(Lifecycle, NestedActivationsEachRunTheirHooks) {
+  // A chain of hierarchies, each activating the next from its own activation.
+  std::vector<Relay*> relays;
+  SceneObject* previous = nullptr;
+  for (int i = 0; i < 6; ++i) {
+    SceneObject* o = world->create_object("R" + std::to_string(i));
+    for (int k = 0; k < 3; ++k) world->create_object("Child", o)->add_component<Relay>();
+    o->set_active(false);
+    auto* r = o->add_component<Relay>();
+    if (previous) previous->get_component<Relay>()->next = o;
+    relays.push_back(r);
+    previous = o;
+  }
+  relays.front()->object().set_active(true);
+  for (auto* r : relays) EXPECT_EQ(r->activations, 1);
+  EXPECT_EQ(log_count(LogLevel::Error), 0u);
+}
+
+}  // namespace tf::testing
