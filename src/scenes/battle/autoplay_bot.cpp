@@ -116,8 +116,13 @@ void AutoplayBot::drive(SceneObject* tank, const Vec3& goal, bool keep_distance)
   // Something solid ahead (not an enemy we mean to hit): go round it, keeping to one side.
   Ray ahead{at + Vec3(0, 1.2f, 0), safe_normalize(Vec3(t.forward().x, 0, t.forward().z))};
   RaycastHit hit;
-  bool blocked = raycast(world(), ahead, hit, 9.f) && hit.object && hit.object->tag() != tags::Healthbox &&
-                 !(keep_distance && hit.object->tag() == tags::Enemy);
+  // A wall is steep; a slope of the ground ahead is not an obstacle.
+  bool blocked = raycast(world(), ahead, hit, 9.f) && hit.object && hit.normal.y < 0.6f &&
+                 hit.object->tag() != tags::Healthbox && !(keep_distance && hit.object->tag() == tags::Enemy);
+  // Low ground ahead (the river bed): keep out of it.
+  Ray down{at + ahead.direction * 7.f + Vec3(0, 4, 0), {0, -1, 0}};
+  RaycastHit ground;
+  if (raycast(world(), down, ground, 12.f) && ground.point.y < at.y - 0.6f && ground.point.y < -0.3f) blocked = true;
   if (blocked) avoid_ = avoid_ != 0 ? avoid_ : (turn >= 0 ? 1.f : -1.f);
   else if (std::fabs(turn) < 20) avoid_ = 0;
   // Stuck against something: back off and turn.
@@ -157,13 +162,15 @@ void AutoplayBot::aim_and_fire(SceneObject* tank, SceneObject* target) {
   Vec3 at = turret.position();
   Vec3 goal = target->transform().position() + Vec3(0, 1, 0);
   float err = yaw_between(turret.forward(), goal - at);
-  // Learn how far one unit of drag turns the turret, then close half the error each frame.
-  float yaw = turret.euler_angles().y;
+  // Learn how far one unit of drag turns the turret on the hull (its local yaw, which the hull's
+  // own turning does not disturb), then close half the error each frame.
+  float yaw = turret.local_euler_angles().y;
   if (std::fabs(last_drag_) > 0.5f) {
     float moved = wrap_degrees(yaw - last_turret_yaw_);
-    if (std::fabs(moved) > 0.01f) drag_gain_ = 0.7f * drag_gain_ + 0.3f * (moved / last_drag_);
+    float g = moved / last_drag_;
+    if (std::fabs(moved) > 0.01f && g > 0) drag_gain_ = drag_gain_ > 0 ? 0.7f * drag_gain_ + 0.3f * g : g;
   }
-  float gain = std::fabs(drag_gain_) > 1e-3f ? drag_gain_ : 1.f;
+  float gain = drag_gain_ > 1e-3f ? drag_gain_ : 1.f;
   float drag = clampf(err * 0.5f / gain, -60, 60);
   input->push_drag({drag, 0});
   last_drag_ = drag;

@@ -52,7 +52,7 @@ std::vector<float> make_heights(const LevelLayout& L, int samples, float cell) {
       y *= 0.35f + 0.65f * std::min(1.f, d * d * 1.4f);
       if (L.theme == LevelTheme::Jungle && L.props.river) {
         float w = std::fabs(x - river_x(z));
-        if (w < 9) y = std::min(y, -1.2f + w * 0.08f);
+        if (w < 9) y = std::min(y, -0.7f + w * 0.05f);
       }
       h[static_cast<size_t>(r) * samples + c] = y;
     }
@@ -194,7 +194,7 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
     water->emissive = {0.02f, 0.05f, 0.08f, 1};
     for (int i = 0; i < 12; ++i) {
       float z = -half + (i + 0.5f) * g.size / 12;
-      SceneObject* w = mb.part(g.root, "River" + std::to_string(i), "plane", {river_x(z), -0.7f, z},
+      SceneObject* w = mb.part(g.root, "River" + std::to_string(i), "plane", {river_x(z), -0.4f, z},
                                {16, 1, g.size / 12 + 4}, water, {0, std::atan(0.7f * std::cos(z * 0.02f)) * 57.3f, 0});
       w->get_component<MeshRenderer>()->cast_shadows = false;
     }
