@@ -96,12 +96,22 @@ SceneObject* AutoplayBot::pick_target(SceneObject* tank) {
   }
   SceneObject* best = nullptr;
   float best_d = 1e9f;
+  double now = time().time;
   for (SceneObject* e : world().find_all_with_tag(tags::Enemy)) {
     float d = flat_distance(at, e->transform().position());
+    if (e == set_aside_.get() && now < set_aside_until_) d += 1000;  // last choice for now
     if (d < best_d) {
       best_d = d;
       best = e;
     }
+  }
+  if (best != chased_.get()) {
+    chased_ = best;
+    chased_since_ = now;
+  } else if (best && now - chased_since_ > 45) {
+    set_aside_ = best;
+    set_aside_until_ = now + 30;
+    chased_since_ = now;
   }
   return best;
 }
@@ -119,10 +129,6 @@ void AutoplayBot::drive(SceneObject* tank, const Vec3& goal, bool keep_distance)
   // A wall is steep; a slope of the ground ahead is not an obstacle.
   bool blocked = raycast(world(), ahead, hit, 9.f) && hit.object && hit.normal.y < 0.6f &&
                  hit.object->tag() != tags::Healthbox && !(keep_distance && hit.object->tag() == tags::Enemy);
-  // Low ground ahead (the river bed): keep out of it.
-  Ray down{at + ahead.direction * 7.f + Vec3(0, 4, 0), {0, -1, 0}};
-  RaycastHit ground;
-  if (raycast(world(), down, ground, 12.f) && ground.point.y < at.y - 0.6f && ground.point.y < -0.3f) blocked = true;
   if (blocked) avoid_ = avoid_ != 0 ? avoid_ : (turn >= 0 ? 1.f : -1.f);
   else if (std::fabs(turn) < 20) avoid_ = 0;
   // Stuck against something: back off and turn.

@@ -51,6 +51,12 @@ class AutoplayBot : public Component {
   Vec3 last_position_{0};
   float avoid_ = 0;  // steering bias while going round an obstacle
   int finger_down_ = 0;
+  // A target chased this long without a kill is set aside for a while, in case it cannot be
+  // reached or hit from where the bot keeps ending up.
+  Ref<SceneObject> chased_;
+  double chased_since_ = 0;
+  Ref<SceneObject> set_aside_;
+  double set_aside_until_ = 0;
 };
 
 }  // namespace tf
