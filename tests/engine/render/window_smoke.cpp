@@ -24,6 +24,10 @@
 #include "engine/backends/sdl_gl/gl_render_module.h"
 #include "engine/backends/sdl_gl/sdl_events.h"
 #include "engine/setup.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
 
 namespace tf {
 namespace {
@@ -146,6 +150,21 @@ class WindowSmoke : public ::testing::Test {
 
 TEST_F(WindowSmoke, DrawsTheSceneAndTakesAScreenshot) {
   build_scene();
+  // A panel of widgets in the bottom-right corner, drawn over the scene.
+  SceneObject* canvas = world->create_object("Canvas");
+  canvas->add_component<Canvas>()->stretch();
+  SceneObject* panel_obj = world->create_object("Panel", canvas);
+  auto* panel = panel_obj->add_component<Image>();
+  panel->place({1, 1}, {-170, -100}, {300, 160});
+  panel->color = {0.1f, 0.8f, 0.2f, 1};
+  SceneObject* title = world->create_object("Title", panel_obj);
+  auto* label = title->add_component<Label>();
+  label->place({0.5f, 0}, {0, 30}, {280, 40});
+  label->text = "Widgets";
+  SceneObject* button_obj = world->create_object("Button", panel_obj);
+  auto* button = button_obj->add_component<Button>();
+  button->place({0.5f, 1}, {0, -40}, {200, 50});
+  button->text = "Press";
   for (int i = 0; i < 30; ++i) {
     runner->transform().set_position({-8 + i * 0.3f, 3, -6});
     frames(1);
@@ -203,6 +222,11 @@ TEST_F(WindowSmoke, DrawsTheSceneAndTakesAScreenshot) {
   EXPECT_GT(under.r - under.g, plain.r - plain.g + 0.15f)
       << "under " << under.r << "," << under.g << "," << under.b << " at " << lamp.x << "," << lamp.y
       << " plain " << plain.r << "," << plain.g << "," << plain.b;
+
+  // The widget panel: its own green beside the label and button (top-left origin here).
+  Rgb green = pic.at(1280 - 170 - 130, 720 - 100);
+  EXPECT_GT(green.g, 0.6f) << green.r << "," << green.g << "," << green.b;
+  EXPECT_LT(green.r, 0.25f);
 
   // Magenta particles where the emitter is.
   Vec3 spark = camera->world_to_screen_point({4, 1.5f, -4});
