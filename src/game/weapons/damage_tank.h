@@ -53,25 +53,4 @@ class DamageTank : public DamageBaseTank {
   std::vector<Collider*> overlaps_;
 };
 
-// DamageTankF: the enemy missile's contact handler: touching the player's tank destroys it.
-// (The player's health reacts to the missile on its own side.)
-class DamageTankF : public Component {
-  TF_COMPONENT(DamageTankF)
- public:
-  bool Explosive = false;
-  float DamageRadius = 20;
-  bool RayChecker = false;
-  float ExplosionRadius = 20;
-  float ExplosionForce = 1000;
-  bool HitedActive = true;
-  float TimeActive = 0;
-
-  void on_collision_begin(const Collision& collision) override;
-
- private:
-  double timetemp = 0;
-  Ref<ObjectPoolTank> objPool;
-  Vec3 prevpos{0};
-};
-
 }  // namespace tf

@@ -21,6 +21,7 @@
 #include "game/weapons/camera_shaker_tank.h"
 #include "game/weapons/chain_damage_tank.h"
 #include "game/weapons/damage_tank.h"
+#include "game/weapons/damage_tank_f.h"
 #include "game/weapons/explosion_object_tank.h"
 #include "game/weapons/explosion_tank.h"
 #include "game/weapons/finder_pool_tank.h"
