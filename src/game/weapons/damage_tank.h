@@ -7,6 +7,7 @@
 
 #include "engine/physics/raycast.h"
 #include "game/weapons/damage_base_tank.h"
+#include "game/weapons/damage_tank_f.h"  // the enemy missile's twin, for users of the family header
 
 namespace tf {
 
