@@ -510,6 +510,9 @@ WeaponControllerTank* arm_enemy(World& world, const WeaponTemplates& t, SceneObj
   gun->FireRate = 1;
   gun->Spread = 1.5f;
   gun->InfinityAmmo = true;
+  // Endless ammunition starts a reload after every shot; an AI gun keeps quiet about it.
+  gun->SoundReloading = nullptr;
+  gun->SoundReloaded = nullptr;
   gun->Shell = nullptr;
   gun->ShakeForce = Vec3(0);
   gun->ShowHUD = false;
