@@ -70,7 +70,7 @@ bool DamageTank::look_back() {
   ray.direction = safe_normalize(transform().forward());
   ray.origin = here - ray.direction * d;
   hits_.clear();
-  physics->raycast_all(ray, d, kDefaultRaycastLayers, TriggerHits::Default, hits_);
+  physics->raycast_all(ray, d, kWeaponRayLayers, TriggerHits::Default, hits_);
   SceneObject* own_root = object().root();
   SceneObject* owner = Owner.get();
   SceneObject* owner_root = owner ? owner->root() : nullptr;

@@ -62,7 +62,7 @@ void RayShootTank::shoot() {
   ray.direction = safe_normalize(transform().forward());
   const float range = static_cast<float>(Range);
   RaycastHit hit;
-  if (range > 0 && raycast(world(), ray, hit, range) && hit.object) {
+  if (range > 0 && raycast(world(), ray, hit, range, kWeaponRayLayers) && hit.object) {
     AimPoint = hit.point;
     spawn_explosion();
     deliver_damage(*hit.object);

@@ -227,7 +227,7 @@ void fill_effects(World& w, WeaponTemplates& t) {
   }
   {
     SceneObject* o = poolable(w, "ShellCasing");
-    o->set_layer(kDebrisLayer);
+    o->set_layer(kWeaponDebrisLayer);
     o->transform().set_local_scale({0.12f, 0.3f, 0.12f});
     mesh(*o, "cylinder", kShellColor);
     o->add_component<BoxCollider>();
@@ -236,7 +236,7 @@ void fill_effects(World& w, WeaponTemplates& t) {
   }
   {
     SceneObject* o = poolable(w, "Debris");
-    o->set_layer(kDebrisLayer);
+    o->set_layer(kWeaponDebrisLayer);
     o->transform().set_local_scale({0.4f, 0.4f, 0.4f});
     mesh(*o, "box", {0.25f, 0.22f, 0.2f, 1});
     o->add_component<BoxCollider>();
@@ -350,7 +350,8 @@ WeaponTemplates build(World& world) {
 SceneObject* build_weapon_system(World& world) {
   if (PhysicsModule* physics = world.module<PhysicsModule>()) {
     physics->set_layers_collide(kProjectileLayer, kProjectileLayer, false);
-    physics->set_layers_collide(kProjectileLayer, kDebrisLayer, false);
+    physics->set_layers_collide(kProjectileLayer, kWeaponDebrisLayer, false);
+    physics->set_layers_collide(kWeaponDebrisLayer, kWeaponDebrisLayer, false);
   }
   SceneObject* obj = world.create_object("WeaponSystem");
   world.begin_batch();
