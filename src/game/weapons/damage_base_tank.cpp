@@ -21,7 +21,10 @@ void describe_dealer(TypeBuilder<C>& t) {
 
 void ignore_hierarchy(Collider* own, SceneObject& obj) {
   if (!obj.active_in_hierarchy()) return;
-  for (Collider* c : obj.get_components<Collider>()) ignore_collision(own, c, true);
+  // Walks the components in place: a list per object would cost an allocation per shot.
+  for (const auto& c : obj.components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get()))
+      ignore_collision(own, collider, true);
   for (SceneObject* child : obj.children()) ignore_hierarchy(own, *child);
 }
 }  // namespace

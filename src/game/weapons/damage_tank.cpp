@@ -5,8 +5,6 @@
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
-#include "game/core/identifiers.h"
 #include "game/weapons/object_pool_tank.h"
 #include "game/weapons/weapon_spawn.h"
 
@@ -23,18 +21,6 @@ TF_COMPONENT_TYPE(DamageTank) {
   t.field("TimeActive", &DamageTank::TimeActive);
   t.field("timetemp", &DamageTank::timetemp);
   t.field("prevpos", &DamageTank::prevpos);
-}
-
-TF_COMPONENT_TYPE(DamageTankF) {
-  t.field("Explosive", &DamageTankF::Explosive);
-  t.field("DamageRadius", &DamageTankF::DamageRadius);
-  t.field("RayChecker", &DamageTankF::RayChecker);
-  t.field("ExplosionRadius", &DamageTankF::ExplosionRadius);
-  t.field("ExplosionForce", &DamageTankF::ExplosionForce);
-  t.field("HitedActive", &DamageTankF::HitedActive);
-  t.field("TimeActive", &DamageTankF::TimeActive);
-  t.field("timetemp", &DamageTankF::timetemp);
-  t.field("prevpos", &DamageTankF::prevpos);
 }
 
 namespace {
@@ -84,7 +70,7 @@ bool DamageTank::look_back() {
   ray.direction = safe_normalize(transform().forward());
   ray.origin = here - ray.direction * d;
   hits_.clear();
-  physics->raycast_all(ray, d, kDefaultRaycastLayers, TriggerHits::Default, hits_);
+  physics->raycast_all(ray, d, kWeaponRayLayers, TriggerHits::Default, hits_);
   SceneObject* own_root = object().root();
   SceneObject* owner = Owner.get();
   SceneObject* owner_root = owner ? owner->root() : nullptr;
@@ -133,13 +119,6 @@ void DamageTank::ExplosionDamage() {
     SceneObject& obj = c->object();
     if (DoDamageCheck(&obj) && (!owner || owner != &obj)) deliver_damage(obj);
   }
-}
-
-void DamageTankF::on_collision_begin(const Collision& collision) {
-  SceneObject* hit = other_object(collision);
-  if (!hit || hit->tag() != tags::Player) return;
-  log_info("when missile hits the player...");
-  world().destroy(&object());
 }
 
 }  // namespace tf

@@ -7,6 +7,7 @@
 
 #include "engine/physics/raycast.h"
 #include "game/weapons/damage_base_tank.h"
+#include "game/weapons/damage_tank_f.h"  // the enemy missile's twin, for users of the family header
 
 namespace tf {
 
@@ -51,27 +52,6 @@ class DamageTank : public DamageBaseTank {
   int fired_ = 0;
   std::vector<RaycastHit> hits_;
   std::vector<Collider*> overlaps_;
-};
-
-// DamageTankF: the enemy missile's contact handler: touching the player's tank destroys it.
-// (The player's health reacts to the missile on its own side.)
-class DamageTankF : public Component {
-  TF_COMPONENT(DamageTankF)
- public:
-  bool Explosive = false;
-  float DamageRadius = 20;
-  bool RayChecker = false;
-  float ExplosionRadius = 20;
-  float ExplosionForce = 1000;
-  bool HitedActive = true;
-  float TimeActive = 0;
-
-  void on_collision_begin(const Collision& collision) override;
-
- private:
-  double timetemp = 0;
-  Ref<ObjectPoolTank> objPool;
-  Vec3 prevpos{0};
 };
 
 }  // namespace tf

@@ -10,23 +10,6 @@ TF_COMPONENT_TYPE(MoverMissileTankF) {
   t.field("LifeTime", &MoverMissileTankF::LifeTime);
 }
 
-TF_COMPONENT_TYPE(EnemyTargetMissileF) {
-  t.field("Damping", &EnemyTargetMissileF::Damping);
-  t.field("Speed", &EnemyTargetMissileF::Speed);
-  t.field("SpeedMax", &EnemyTargetMissileF::SpeedMax);
-  t.field("SpeedMult", &EnemyTargetMissileF::SpeedMult);
-  t.field("Noise", &EnemyTargetMissileF::Noise);
-  t.field("TargetLockDirection", &EnemyTargetMissileF::TargetLockDirection);
-  t.field("DistanceLock", &EnemyTargetMissileF::DistanceLock);
-  t.field("DurationLock", &EnemyTargetMissileF::DurationLock);
-  t.field("Seeker", &EnemyTargetMissileF::Seeker);
-  t.field("LifeTime", &EnemyTargetMissileF::LifeTime);
-  t.field("locked", &EnemyTargetMissileF::locked);
-  t.field("timetorock", &EnemyTargetMissileF::timetorock);
-  t.field("timeCount", &EnemyTargetMissileF::timeCount);
-  t.field("speedTemp", &EnemyTargetMissileF::speedTemp);
-}
-
 void MoverMissileTankF::on_create() { rigidBody = get_component<RigidBody>(); }
 
 void MoverMissileTankF::on_first_frame() { world().destroy(&object(), LifeTime); }

@@ -23,7 +23,10 @@ TF_COMPONENT_TYPE(RayShootTank) {
 namespace {
 void ignore_all_in(Collider* own, SceneObject& obj) {
   if (!obj.active_in_hierarchy()) return;
-  for (Collider* c : obj.get_components<Collider>()) ignore_collision(own, c, true);
+  // Walks the components in place: a list per object would cost an allocation per shot.
+  for (const auto& c : obj.components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get()))
+      ignore_collision(own, collider, true);
   for (SceneObject* child : obj.children()) ignore_all_in(own, *child);
 }
 }  // namespace
@@ -62,7 +65,7 @@ void RayShootTank::shoot() {
   ray.direction = safe_normalize(transform().forward());
   const float range = static_cast<float>(Range);
   RaycastHit hit;
-  if (range > 0 && raycast(world(), ray, hit, range) && hit.object) {
+  if (range > 0 && raycast(world(), ray, hit, range, kWeaponRayLayers) && hit.object) {
     AimPoint = hit.point;
     spawn_explosion();
     deliver_damage(*hit.object);

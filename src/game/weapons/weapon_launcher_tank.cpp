@@ -196,7 +196,7 @@ void WeaponLauncherTank::aim() {
   }
   const float range = static_cast<float>(MaxAimRange);
   RaycastHit hit;
-  bool got = range > 0 && raycast(world(), ray, hit, range);
+  bool got = range > 0 && raycast(world(), ray, hit, range, kWeaponRayLayers);
   if (!got || !SnapCrosshair) {
     AimObject = nullptr;
     AimPoint = ray.origin + ray.direction * range;

@@ -1,9 +1,18 @@
 #pragma once
 // How the weapon components spawn their short-lived objects: through the battle's pool when
 // there is one, else as a clone of the template that is destroyed after its lifetime.
+#include <cstdint>
+
 #include "engine/core/math.h"
+#include "engine/physics/raycast.h"
 
 namespace tf {
+
+// Layer of shell casings and debris: they collide with the ground and bodies but not with each
+// other nor with projectiles, and the weapons' rays (aiming, look-back, hit-scan) look past them.
+inline constexpr int kWeaponDebrisLayer = 9;
+// The layers the weapons' rays hit.
+inline constexpr uint32_t kWeaponRayLayers = kDefaultRaycastLayers & ~(1u << kWeaponDebrisLayer);
 
 class SceneObject;
 class World;

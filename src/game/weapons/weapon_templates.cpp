@@ -21,6 +21,7 @@
 #include "game/weapons/camera_shaker_tank.h"
 #include "game/weapons/chain_damage_tank.h"
 #include "game/weapons/damage_tank.h"
+#include "game/weapons/damage_tank_f.h"
 #include "game/weapons/explosion_object_tank.h"
 #include "game/weapons/explosion_tank.h"
 #include "game/weapons/finder_pool_tank.h"
@@ -226,7 +227,7 @@ void fill_effects(World& w, WeaponTemplates& t) {
   }
   {
     SceneObject* o = poolable(w, "ShellCasing");
-    o->set_layer(kDebrisLayer);
+    o->set_layer(kWeaponDebrisLayer);
     o->transform().set_local_scale({0.12f, 0.3f, 0.12f});
     mesh(*o, "cylinder", kShellColor);
     o->add_component<BoxCollider>();
@@ -235,7 +236,7 @@ void fill_effects(World& w, WeaponTemplates& t) {
   }
   {
     SceneObject* o = poolable(w, "Debris");
-    o->set_layer(kDebrisLayer);
+    o->set_layer(kWeaponDebrisLayer);
     o->transform().set_local_scale({0.4f, 0.4f, 0.4f});
     mesh(*o, "box", {0.25f, 0.22f, 0.2f, 1});
     o->add_component<BoxCollider>();
@@ -349,7 +350,8 @@ WeaponTemplates build(World& world) {
 SceneObject* build_weapon_system(World& world) {
   if (PhysicsModule* physics = world.module<PhysicsModule>()) {
     physics->set_layers_collide(kProjectileLayer, kProjectileLayer, false);
-    physics->set_layers_collide(kProjectileLayer, kDebrisLayer, false);
+    physics->set_layers_collide(kProjectileLayer, kWeaponDebrisLayer, false);
+    physics->set_layers_collide(kWeaponDebrisLayer, kWeaponDebrisLayer, false);
   }
   SceneObject* obj = world.create_object("WeaponSystem");
   world.begin_batch();
@@ -509,6 +511,9 @@ WeaponControllerTank* arm_enemy(World& world, const WeaponTemplates& t, SceneObj
   gun->FireRate = 1;
   gun->Spread = 1.5f;
   gun->InfinityAmmo = true;
+  // Endless ammunition starts a reload after every shot; an AI gun keeps quiet about it.
+  gun->SoundReloading = nullptr;
+  gun->SoundReloaded = nullptr;
   gun->Shell = nullptr;
   gun->ShakeForce = Vec3(0);
   gun->ShowHUD = false;

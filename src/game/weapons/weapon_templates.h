@@ -5,6 +5,7 @@
 // the loadouts that arm the ten garage tanks and the enemies.
 #include "engine/core/math.h"
 #include "engine/scene/ref.h"
+#include "game/weapons/weapon_spawn.h"
 
 namespace tf {
 
@@ -17,10 +18,9 @@ namespace weapon_templates {
 
 // Tag of the player's projectiles, so launchers never aim at their own kind of shot.
 inline constexpr const char* kProjectileTag = "Projectile";
-// Physics layers: projectiles never collide with each other nor with casings and debris, and
-// casings and debris are not hit by aiming rays (the engine's ray-ignoring layer).
+// Physics layer of the projectiles: they never collide with each other nor with casings and
+// debris (on kWeaponDebrisLayer, weapon_spawn.h).
 inline constexpr int kProjectileLayer = 8;
-inline constexpr int kDebrisLayer = 2;
 // Number of garage tanks with a loadout.
 inline constexpr int kTankCount = 10;
 

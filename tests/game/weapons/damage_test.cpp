@@ -149,6 +149,18 @@ TEST_F(Damage, AChainSendsItsLinksOnlyTowardEntriesNearerThanEveryEarlierOne) {
     EXPECT_GT(glm::dot(links[i]->transform().forward(), glm::normalize(places[toward[i]])), 0.9999f) << i;
 }
 
+TEST_F(Damage, AChainSendsAtMostNumberChainPlusOneLinks) {
+  weapon_system();
+  for (int i = 0; i < 9; ++i) target("E" + std::to_string(i), {0, 0, 90.f - static_cast<float>(i) * 10});
+  finder->FindTargetTag("Enemy");
+  SceneObject* link = poolable_template("Link");
+  SceneObject* chain = poolable_template("Chain");
+  chain->add_component<ChainDamageTank>()->ChainObject = link;  // NumberChain 5
+  pool->Instantiate(chain, {0, 0, 0}, quat_identity());
+  step();
+  EXPECT_EQ(copies_of(link).size(), 6u);
+}
+
 TEST_F(Damage, AChainWhoseTargetVanishedSkipsIt) {
   weapon_system();
   SceneObject* gone = target("Gone", {0, 0, 20});

@@ -88,5 +88,51 @@ TEST_F(KillRoad, CannonShotsReachTheEnemyReceiverUntilTheKillIsCounted) {
   EXPECT_EQ(world->error_count(), 0u);
 }
 
+// Every garage tank's loadout fires each of its weapons at a row of enemies: every weapon sends
+// something out, something is damaged, and no step fails.
+TEST_F(KillRoad, EveryLoadoutFiresEachOfItsWeaponsWithoutAnError) {
+  start_battle(0);
+  weapon_templates::build_weapon_system(*world);
+  weapon_templates::WeaponTemplates t = weapon_templates::build(*world);
+  std::vector<DamageProbe*> probes;
+  for (int i = 0; i < 5; ++i) {
+    SceneObject* enemy = world->create_object("Enemy" + std::to_string(i));
+    enemy->set_tag(tags::Enemy);
+    enemy->transform().set_position({static_cast<float>(i - 2) * 4, 1, 40});
+    enemy->add_component<BoxCollider>()->size = {3, 3, 3};
+    probes.push_back(enemy->add_component<DamageProbe>());
+  }
+  ModelBuilder models(*world);
+  for (int index = 0; index < weapon_templates::kTankCount; ++index) {
+    SCOPED_TRACE(index);
+    SceneObject* tank = models.tank("Tank" + std::to_string(index), {0.3f, 0.5f, 0.2f, 1});
+    tank->set_tag(tags::Player);
+    tank->add_component<BoxCollider>()->size = {2.5f, 1.5f, 3.6f};
+    WeaponControllerTank* controller = weapon_templates::arm_tank(*world, t, *tank, index);
+    step();
+    ASSERT_FALSE(controller->WeaponLists.empty());
+    int before = 0;
+    for (DamageProbe* p : probes) before += p->hits;
+    for (size_t w = 0; w < controller->WeaponLists.size(); ++w) {
+      WeaponLauncherTank* launcher = controller->WeaponLists[static_cast<long long>(w)].get();
+      bool sent = false;
+      for (int f = 0; f < 150; ++f) {  // 3 seconds: locks, fires, flies
+        controller->LaunchWeapon(static_cast<int>(w));
+        step();
+        for (long long i = 0; i < WeaponSystem::Pool->used_count(); ++i)
+          if (ObjectPoolTank* p = WeaponSystem::Pool->used_at(i); p && p->Active && p->Prefab == launcher->Missile)
+            sent = true;
+      }
+      EXPECT_TRUE(sent) << launcher->object().name();
+    }
+    int after = 0;
+    for (DamageProbe* p : probes) after += p->hits;
+    EXPECT_GT(after, before);
+    world->destroy(tank);
+    step();
+  }
+  EXPECT_EQ(world->error_count(), 0u);
+}
+
 }  // namespace
 }  // namespace tf::testing

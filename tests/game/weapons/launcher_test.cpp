@@ -124,6 +124,21 @@ TEST_F(Launcher, WithoutOutletsOrTemplatesAShotStillCountsAndNothingBreaks) {
   EXPECT_EQ(world->error_count(), 0u);
 }
 
+TEST_F(Launcher, AnOutletTheSceneLostIsOneErrorLineNotACrash) {
+  weapon_system();
+  SceneObject* round = poolable_template("Round");
+  WeaponLauncherTank* gun = launcher(round);
+  SceneObject* outlet = world->create_object("Outlet", &gun->object());
+  gun->MissileOuter.emplace_back(outlet);
+  world->destroy(outlet);
+  step_seconds(0.4);
+  world->guarded(gun, "Shoot", [&] { gun->Shoot(); });
+  step_seconds(0.7);
+  world->guarded(gun, "Shoot", [&] { gun->Shoot(); });
+  EXPECT_EQ(log_count(LogLevel::Error), 1u);
+  EXPECT_EQ(pool->used_count(), 0);
+}
+
 TEST_F(Launcher, NothingFiresWhileTheTimeScaleIsZero) {
   weapon_system();
   SceneObject* round = poolable_template("Round");
