@@ -192,9 +192,8 @@ void arm_enemy_post(World& w, SceneObject* enemy, EnemyKind kind, float muzzle_h
     return;
   }
   const PostMember* member = post_member_for_parent(enemy->name());
-  const ComponentType* type = member ? ComponentType::find(member->class_name) : nullptr;
-  if (!type) return;  // a name outside the table has no post
-  auto* post = static_cast<EnemyPost*>(enemy->add_component(type->create()));
+  if (!member) return;  // a name outside the table has no post
+  auto* post = static_cast<EnemyPost*>(enemy->add_component(member->type().create()));
   post->target = tanks;
   post->rocketposition = muzzle;
   post->MissileFire = missile;
