@@ -9,6 +9,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "game/battle/game_manager.h"
+#include "game/weapons/weapon_controller_tank.h"
+#include "game/weapons/weapon_launcher_tank.h"
 
 namespace tf {
 
@@ -59,9 +61,30 @@ SceneObject* panel(World& w, SceneObject* parent, const std::string& name, const
   return o;
 }
 
+// Shows the player's current weapon and its ammunition.
+class WeaponReadout : public Component {
+  TF_COMPONENT(WeaponReadout)
+ public:
+  void on_frame() override {
+    auto* label = get_component<Label>();
+    GameManager* gm = GameManager::instace.get();
+    if (!label || !gm || !gm->Players.has(gm->tank())) return;
+    SceneObject* tank = gm->Players[gm->tank()].get();
+    auto* controller = tank ? tank->get_component<WeaponControllerTank>() : nullptr;
+    WeaponLauncherTank* w = controller ? controller->GetCurrentWeapon() : nullptr;
+    if (!w) {
+      label->text = "";
+      return;
+    }
+    std::string ammo = w->InfinityAmmo ? "inf" : std::to_string(w->Ammo) + "/" + std::to_string(w->AmmoMax);
+    label->text = w->object().name() + "  " + (w->Reloading ? std::string("reloading") : ammo);
+  }
+};
+
 }  // namespace
 
 TF_COMPONENT_TYPE(KillCounter) {}
+TF_COMPONENT_TYPE(WeaponReadout) {}
 
 void attach_kill_counter(Label* label) {
   if (label) label->object().add_component<KillCounter>();
@@ -93,6 +116,8 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   Button* sw = button(w, h.gameplay, "SwitchButton", "SWITCH", {1, 1}, {-290, -80}, {120, 70}, nullptr, "");
   sw->font_size = 22;
   h.switch_button = &sw->object();
+  Label* readout = text(w, h.gameplay, "WeaponReadout", "", {1, 1}, {-215, -215}, {320, 34}, 24, TextAlign::MiddleRight);
+  readout->object().add_component<WeaponReadout>();
 
   // Top-left: commander, avatar, flag, health.
   Image* frame = widget<Image>(w, h.gameplay, "ProfileFrame", {0, 0}, {190, 62}, {360, 104});
