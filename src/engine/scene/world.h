@@ -76,6 +76,9 @@ class World {
       if (obj->is_template_) fn(*obj);
   }
   std::vector<SceneObject*> roots() const;
+  // Changes whenever an object is created, destroyed or moved to another parent, so caches of
+  // hierarchy order (the UI's drawing order) know when to rebuild.
+  uint64_t structure_version() const { return structure_version_; }
   size_t object_count() const;
   // First component of type T in the scene (active objects unless asked).
   template <typename T>
@@ -174,6 +177,7 @@ class World {
  private:
   friend class SceneObject;
   friend class Component;
+  void bump_structure() { ++structure_version_; }
   SceneObject* new_object(std::string name, SceneObject* parent, bool is_template);
   SceneObject* clone_node(const SceneObject& src, SceneObject* parent, bool as_template,
                           std::unordered_map<const Identified*, Identified*>& remap,
@@ -204,6 +208,7 @@ class World {
   HandleTable handles_;
   std::map<uint64_t, std::unique_ptr<SceneObject>> objects_;
   uint64_t next_order_ = 1;
+  uint64_t structure_version_ = 0;
   // Tag index: active objects by tag, ordered by creation order.
   struct TagHash {
     using is_transparent = void;

@@ -107,14 +107,17 @@ std::vector<int64_t> order_key(const Widget* w) {
 }  // namespace
 
 const std::vector<Widget*>& UiModule::draw_order() {
-  // Parents and sort orders may change without notice: rebuild each call; it is cheap.
-  std::vector<std::pair<std::vector<int64_t>, Widget*>> keyed;
-  keyed.reserve(widgets_.size());
-  for (Widget* w : widgets_) keyed.emplace_back(order_key(w), w);
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Rebuilt when a widget comes or goes or any object changes parent; a canvas's sort order is
+  // read then. Between such changes the order is reused, so a steady frame allocates nothing.
+  uint64_t version = world_ ? world_->structure_version() : 0;
+  if (!order_dirty_ && version == order_version_) return order_;
+  keyed_.clear();
+  for (Widget* w : widgets_) keyed_.emplace_back(order_key(w), w);
+  std::sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   order_.clear();
-  for (auto& [k, w] : keyed) order_.push_back(w);
+  for (auto& [k, w] : keyed_) order_.push_back(w);
   order_dirty_ = false;
+  order_version_ = version;
   return order_;
 }
 
@@ -195,8 +198,8 @@ void UiModule::on_platform_events(World& world) {
   if (InputModule* in = InputModule::of(world); in && in->key_down("backquote")) console_open_ = !console_open_;
   layout();
   route_pointer(world);
-  std::vector<Widget*> snapshot = widgets_;
-  for (Widget* w : snapshot) {
+  update_snapshot_.assign(widgets_.begin(), widgets_.end());
+  for (Widget* w : update_snapshot_) {
     if (std::find(widgets_.begin(), widgets_.end(), w) == widgets_.end()) continue;
     world.guarded(w, "ui_update", [&] { w->ui_update(*this); });
   }

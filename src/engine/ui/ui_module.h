@@ -75,6 +75,10 @@ class UiModule : public EngineModule {
   std::unique_ptr<UiBackend> backend_;
   std::vector<Widget*> widgets_;
   std::vector<Widget*> order_;
+  // The drawing order is kept until a widget comes or goes or the hierarchy changes.
+  uint64_t order_version_ = ~0ull;
+  std::vector<std::pair<std::vector<int64_t>, Widget*>> keyed_;
+  std::vector<Widget*> update_snapshot_;
   bool order_dirty_ = true;
   uint64_t layout_stamp_ = 0;
   std::map<int, Ref<Widget>> captures_;  // finger -> widget that took it
