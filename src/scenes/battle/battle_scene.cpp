@@ -43,7 +43,7 @@
 #include "scenes/battle/battle_hud.h"
 #include "scenes/battle/health_bar_follow.h"
 #include "scenes/battle/level_data.h"
-#include "scenes/battle/tank_specs.h"
+#include "scenes/battle/tank_models.h"
 
 namespace tf {
 
@@ -358,21 +358,21 @@ void build_battle_scene(World& w) {
 
   // The ten player tanks; the manager shows the chosen one at the spawn point.
   SceneObject* players = w.create_object("Players");
-  for (int i = 0; i < static_cast<int>(kTankSpecs.size()); ++i) {
-    const TankSpec& spec = kTankSpecs[i];
-    SceneObject* t = mb.tank(std::string("Player ") + spec.name, spec.body);
+  for (int i = 0; i < static_cast<int>(kTankModels.size()); ++i) {
+    const TankModel& model = kTankModels[i];
+    SceneObject* t = mb.tank(std::string("Player ") + model.name, model.body);
     shape_tank(*t, i);
     t->set_parent(players, false);
     t->set_tag(tags::Player);
     auto* body = t->add_component<RigidBody>();
-    body->mass = spec.mass;
+    body->mass = model.mass;
     body->freeze_rotation_x = body->freeze_rotation_z = true;
     body->angular_drag = 2;
     auto* col = t->add_component<BoxCollider>();
     col->size = {2.6f, 1.6f, 3.8f};
     col->center = {0, 0.8f, 0};
     auto* ph = t->add_component<PlayerHealth>();
-    ph->CurrentHealth = spec.health;
+    ph->CurrentHealth = model.health;
     ph->PlayerSlider = hud.health_bar;
     ph->HealthLowSound = &sound(w, "HealthLow", "alarm", t, 0.6f)->object();
     ph->HealthLowSound->get_component<SoundSource>()->loop = true;
@@ -386,8 +386,8 @@ void build_battle_scene(World& w) {
     ph->JoyStatic = hud.joystick;
     ph->FireBtn = hud.fire_button;
     auto* mover = t->add_component<TankMover>();
-    mover->Speed = spec.speed;
-    mover->TurnSpeed = spec.turn_rate;
+    mover->Speed = model.speed;
+    mover->TurnSpeed = model.turn_rate;
     mover->TankIdleSound = &sound(w, "IdleSound", "engine_hum", t, 0.35f)->object();
     mover->TankChainSound = &sound(w, "TrackSound", "track_rattle", t, 0.45f)->object();
     for (SceneObject* s : {mover->TankIdleSound.get(), mover->TankChainSound.get()}) {
@@ -431,7 +431,7 @@ void build_battle_scene(World& w) {
   bind_to(fire->on_up, "fireup");
   bind_to(hud.switch_button->get_component<Button>()->on_click, "FireFun2");
   if (battle_options().autoplay) gm_obj->add_component<AutoplayBot>();
-  hud.health_bar->max_value = static_cast<float>(kTankSpecs[tank.value].health);
+  hud.health_bar->max_value = static_cast<float>(kTankModels[tank.value].health);
   hud.health_bar->set_value(hud.health_bar->max_value);
 
   // The rest of the manager's references.

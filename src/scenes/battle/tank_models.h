@@ -7,7 +7,7 @@
 
 namespace tf {
 
-struct TankSpec {
+struct TankModel {
   const char* name;
   Color body;
   float speed;       // metres per second at full stick
@@ -16,7 +16,7 @@ struct TankSpec {
   float mass;        // kilograms
 };
 
-inline constexpr std::array<TankSpec, 10> kTankSpecs = {{
+inline constexpr std::array<TankModel, 10> kTankModels = {{
     {"Scout", {0.36f, 0.45f, 0.25f, 1}, 9.0f, 70, 500, 1500},
     {"Ranger", {0.45f, 0.42f, 0.30f, 1}, 9.5f, 72, 500, 1600},
     {"Viper", {0.25f, 0.35f, 0.22f, 1}, 10.5f, 80, 500, 1500},
