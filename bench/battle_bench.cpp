@@ -1,9 +1,8 @@
 // A whole battle headless: the busiest level played by the autoplay bot. Reports simulated seconds
 // per real second and heap allocations per frame once the battle has run 10 s.
-// The counting allocator below pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,17 +19,6 @@
 #include "scenes/battle/battle_scene.h"
 #include "scenes/scene_list.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tf {
 
@@ -74,14 +62,14 @@ BENCHMARK(BM_AutoplayBattleSpeed)->Unit(benchmark::kMillisecond)->Iterations(3);
 static void BM_BattleFrameAllocations(benchmark::State& state) {
   auto world = start_battle(10);
   for (int i = 0; i < 600 && !world->quit_requested(); ++i) world->run_frame(1.0 / 60);
-  uint64_t before = g_allocations.load();
+  uint64_t before = tf::bench::allocations();
   uint64_t frames = 0;
   for (auto _ : state) {
     world->run_frame(1.0 / 60);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
+      static_cast<double>(tf::bench::allocations() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_BattleFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 

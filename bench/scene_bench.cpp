@@ -1,9 +1,8 @@
 // Scene core figures: tag lookups from the tag index against a scan of the scene, and heap
 // allocations per frame in a steady scene with frame hooks, repeating calls and routines.
-// The counting allocator below pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -12,17 +11,6 @@
 #include "engine/scene/world.h"
 #include "engine/services/log.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tf {
 
@@ -92,14 +80,14 @@ static void BM_SteadyFrame1000(benchmark::State& state) {
     if (i % 3 == 0) s->start_routine(s->Pulse());
   }
   for (int i = 0; i < 120; ++i) world.run_frame(1.0 / 60);  // warm up: containers reach their size
-  uint64_t before = g_allocations.load();
+  uint64_t before = tf::bench::allocations();
   uint64_t frames = 0;
   for (auto _ : state) {
     world.run_frame(1.0 / 60);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
+      static_cast<double>(tf::bench::allocations() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_SteadyFrame1000)->Unit(benchmark::kMicrosecond);
 

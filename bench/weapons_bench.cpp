@@ -2,10 +2,9 @@
 // hundred live projectiles, impacts and explosions with debris. Figures: the cost of one frame
 // of one physics step (hooks, physics, contacts, damage, effects, GUI), the live projectiles,
 // and heap allocations per frame once the pool is warm.
-// The counting allocator below pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
 
 #include <atomic>
 #include <climits>
@@ -34,17 +33,6 @@
 #include "game/weapons/weapon_system.h"
 #include "game/weapons/weapon_templates.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tf {
 namespace {
@@ -125,7 +113,7 @@ struct Firefight {
 void BM_FirefightStep(benchmark::State& state) {
   Firefight f;
   for (int i = 0; i < 500; ++i) f.frame();  // 10 s: the pool and every container are warm
-  uint64_t before = g_allocations.load();
+  uint64_t before = tf::bench::allocations();
   uint64_t frames = 0;
   int64_t live = 0;
   for (auto _ : state) {
@@ -136,7 +124,7 @@ void BM_FirefightStep(benchmark::State& state) {
     state.ResumeTiming();
   }
   const double n = static_cast<double>(frames ? frames : 1);
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / n;
+  state.counters["allocs_per_frame"] = static_cast<double>(tf::bench::allocations() - before) / n;
   state.counters["live_projectiles"] = static_cast<double>(live) / n;
   state.counters["pooled_objects"] = static_cast<double>(WeaponSystem::Pool->used_count());
   WeaponSystem::Pool = nullptr;
