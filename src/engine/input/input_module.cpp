@@ -125,8 +125,10 @@ void InputModule::on_platform_events(World& world) {
   bool was_held = primary_held_;
   begin_frame();
   backend_->poll(*this);
-  std::vector<Event> events = std::move(pending_);
-  pending_.clear();
+  // Swap with a kept buffer so both keep their capacity between frames.
+  std::vector<Event>& events = applying_;
+  events.clear();
+  events.swap(pending_);
   for (auto& e : deferred_) events.push_back(std::move(e));
   // Releases queued this frame (key taps) apply in the next one.
   deferred_ = std::move(next_frame_);

@@ -143,6 +143,7 @@ class InputModule : public EngineModule {
   World* world_ = nullptr;
   std::unique_ptr<InputBackend> backend_;
   std::vector<Event> pending_;
+  std::vector<Event> applying_;
   std::vector<Event> next_frame_;  // key taps release one frame later
   std::vector<Event> deferred_;
   std::vector<Touch> touches_;

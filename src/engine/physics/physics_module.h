@@ -83,6 +83,8 @@ class PhysicsModule : public EngineModule {
   void end_contacts_of(Collider* c);
   std::unique_ptr<PhysicsWorld> w_;
   World* world_ = nullptr;
+ private:
+  std::vector<RaycastHit> first_hit_scratch_;
 };
 
 }  // namespace tf

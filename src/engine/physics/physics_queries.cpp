@@ -136,7 +136,9 @@ bool PhysicsModule::raycast(const Ray& ray, RaycastHit& hit, float max_distance,
   float length;
   if (!ray_ok(ray, max_distance, dir, length)) return false;
   flush();
-  std::vector<RaycastHit> one;
+  // One reused list: sight rays cast every step, and a fresh vector would allocate each time.
+  std::vector<RaycastHit>& one = first_hit_scratch_;
+  one.clear();
   RayCollector cb;
   cb.mask = layer_mask;
   cb.triggers = hit_triggers(triggers);

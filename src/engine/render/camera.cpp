@@ -23,10 +23,16 @@ TF_COMPONENT_TYPE(Camera) {
 }
 
 Camera* Camera::main(World& world) {
-  for (SceneObject* o : world.find_all_with_tag("MainCamera"))
-    for (Camera* c : o->get_components<Camera>())
-      if (c->enabled()) return c;
-  return nullptr;
+  Camera* found = nullptr;
+  world.for_each_with_tag("MainCamera", [&](SceneObject& o) {
+    for (auto& comp : o.components())
+      if (auto* c = dynamic_cast<Camera*>(comp.get()); c && c->enabled() && !o.is_destroy_marked()) {
+        found = c;
+        return false;
+      }
+    return true;
+  });
+  return found;
 }
 
 Camera* Camera::current(World& world) {

@@ -61,6 +61,15 @@ class World {
   std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
   void find_all_with_tag(std::string_view tag, std::vector<SceneObject*>& out) const;
   size_t count_with_tag(std::string_view tag) const;
+  // Visits the active objects with the tag in scene order without building a list; fn returns
+  // false to stop.
+  template <typename Fn>
+  void for_each_with_tag(std::string_view tag, Fn&& fn) const {
+    auto it = tag_index_.find(tag);
+    if (it == tag_index_.end()) return;
+    for (auto& [order, obj] : it->second)
+      if (!fn(*obj)) return;
+  }
   // First active object with this name, or a "/A/B" path (inactive ones too for paths).
   SceneObject* find(std::string_view name_or_path) const;
   // Every scene object (not templates), in scene order.

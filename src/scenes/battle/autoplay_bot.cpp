@@ -137,7 +137,8 @@ void AutoplayBot::drive(SceneObject* tank, const Vec3& goal, bool keep_distance)
   last_position_ = at;
   float h = clampf(turn / 35.f, -1, 1);
   float v = std::fabs(turn) < 70 ? 1.f : 0.25f;
-  if (keep_distance && dist < 22) v = dist < 14 ? -0.6f : 0;
+  // Fight from beyond the enemy missiles' reach, inside the guns' range.
+  if (keep_distance && dist < 62) v = dist < 50 ? -0.6f : 0;
   if (avoid_ != 0) {
     h = avoid_;
     v = 0.5f;

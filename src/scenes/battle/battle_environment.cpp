@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/box_collider.h"
-#include "engine/physics/terrain_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_builder.h"
@@ -115,10 +115,19 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
   SceneObject* terrain = build_terrain(world, desc, ground_material(L.theme), g.root);
   if (terrain) {
     terrain->transform().set_local_position({-half, 0, -half});
-    auto* tc = terrain->add_component<TerrainCollider>();
-    tc->heights = g.heights;
-    tc->samples_x = tc->samples_z = g.samples;
-    tc->size_x = tc->size_z = g.size;
+    // A static triangle mesh rather than a heightfield: its tree answers the posts' long sight
+    // rays several times faster than a heightfield's cell walk.
+    auto* tc = terrain->add_component<MeshCollider>();
+    int n = g.samples;
+    tc->vertices.reserve(static_cast<size_t>(n) * n);
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c) tc->vertices.push_back({c * g.cell, g.heights[static_cast<size_t>(r) * n + c], r * g.cell});
+    tc->indices.reserve(static_cast<size_t>(n - 1) * (n - 1) * 6);
+    for (int r = 0; r + 1 < n; ++r)
+      for (int c = 0; c + 1 < n; ++c) {
+        int a = r * n + c, b = a + 1, d = a + n, e = d + 1;
+        tc->indices.insert(tc->indices.end(), {a, d, b, b, d, e});
+      }
   }
 
   ModelBuilder mb(world);

@@ -21,8 +21,13 @@ class KillCounter : public Component {
   TF_COMPONENT(KillCounter)
  public:
   void on_frame() override {
-    if (auto* l = get_component<Label>()) l->text = "Kills " + std::to_string(GameManager::counterDM);
+    if (shown_ == GameManager::counterDM) return;
+    shown_ = GameManager::counterDM;
+    if (auto* l = get_component<Label>()) l->text = "Kills " + std::to_string(shown_);
   }
+
+ private:
+  int shown_ = -1;
 };
 
 template <typename W>
@@ -76,9 +81,16 @@ class WeaponReadout : public Component {
       label->text = "";
       return;
     }
+    // The text changes only when the weapon, its ammunition or its reload does.
+    int key[4] = {static_cast<int>(w->handle().index), w->Ammo, w->AmmoMax, w->Reloading ? 1 : 0};
+    if (std::equal(key, key + 4, shown_)) return;
+    std::copy(key, key + 4, shown_);
     std::string ammo = w->InfinityAmmo ? "inf" : std::to_string(w->Ammo) + "/" + std::to_string(w->AmmoMax);
     label->text = w->object().name() + "  " + (w->Reloading ? std::string("reloading") : ammo);
   }
+
+ private:
+  int shown_[4] = {-1, -1, -1, -1};
 };
 
 }  // namespace

@@ -156,8 +156,9 @@ SceneObject* enemy_missile_template(World& w) {
   m->add_component<RigidBody>()->use_gravity = false;
   m->add_component<SphereCollider>()->radius = 0.35f;
   auto* mover = m->add_component<MoverBulletTank>();
-  mover->Speed = mover->SpeedMax = 34;
-  mover->Lifetime = 5;
+  // About 60 m of flight: the posts hold a zone, and a tank can fight them from beyond it.
+  mover->Speed = mover->SpeedMax = 26;
+  mover->Lifetime = 2;
   m->add_component<DamageTankF>();
   ModelBuilder mb(w);
   SceneObject* body = mb.part(m, "Body", "capsule", {0, 0, 0}, {0.3f, 0.5f, 0.3f}, ModelBuilder::solid({0.9f, 0.35f, 0.15f, 1}), {90, 0, 0});
@@ -178,10 +179,10 @@ SceneObject* enemy_missile_template(World& w) {
 // What makes an enemy fire back: the missile post its name selects, with the sight ray under it
 // that switches the post on while it sees the tank; soldiers fire at a tank inside their range.
 void arm_enemy_post(World& w, SceneObject* enemy, EnemyKind kind, float muzzle_height, float muzzle_ahead,
-               SceneObject* missile, const Array<Ref<SceneObject>>& tanks) {
-  SceneObject* muzzle = w.create_object("LaunchPoint", enemy);
-  muzzle->transform().set_local_position({0, muzzle_height, muzzle_ahead});
+                    SceneObject* missile, const Array<Ref<SceneObject>>& tanks) {
   if (kind == EnemyKind::Soldier) {
+    SceneObject* muzzle = w.create_object("LaunchPoint", enemy);
+    muzzle->transform().set_local_position({0, muzzle_height, muzzle_ahead});
     auto* soldier = enemy->add_component<Soldiers>();
     soldier->target = tanks;
     soldier->rocketposition = muzzle;
@@ -193,7 +194,13 @@ void arm_enemy_post(World& w, SceneObject* enemy, EnemyKind kind, float muzzle_h
   }
   const PostMember* member = post_member_for_parent(enemy->name());
   if (!member) return;  // a name outside the table has no post
-  auto* post = static_cast<EnemyPost*>(enemy->add_component(member->type().create()));
+  // The post turns and looks from a gun mount at muzzle height, so its look starts clear of the
+  // ground; the hull stays as placed.
+  SceneObject* gun = w.create_object("GunMount", enemy);
+  gun->transform().set_local_position({0, muzzle_height, 0});
+  SceneObject* muzzle = w.create_object("LaunchPoint", gun);
+  muzzle->transform().set_local_position({0, 0, muzzle_ahead});
+  auto* post = static_cast<EnemyPost*>(gun->add_component(member->type().create()));
   post->target = tanks;
   post->rocketposition = muzzle;
   post->MissileFire = missile;
@@ -201,7 +208,7 @@ void arm_enemy_post(World& w, SceneObject* enemy, EnemyKind kind, float muzzle_h
   SceneObject* eye = w.create_object("SightRay", enemy);
   eye->transform().set_local_position({0, muzzle_height, 0});
   auto* ray = eye->add_component<RayCastEnemy>();
-  ray->Lev1Enemy = enemy;
+  ray->Lev1Enemy = gun;
   ray->target = tanks;
 }
 
@@ -408,8 +415,17 @@ void build_battle_scene(World& w) {
   }
   // Posts, sight rays and soldiers aim at the tank the player drives (entry countingR).
   reset_post_statics();
-  SceneObject* missile = weapons.EnemyMissile ? weapons.EnemyMissile.get() : enemy_missile_template(w);
-  for (const Armed& a : armed) arm_enemy_post(w, a.enemy, a.kind, a.muzzle_height, a.muzzle_ahead, missile, gm->Players);
+  // The posts' own missile: a straight flight on the layer sight rays ignore, so a missile in the
+  // air never blocks its post's view of the tank.
+  SceneObject* missile = enemy_missile_template(w);
+  // They aim at each tank's turret, the middle of its body, rather than at its tracks.
+  Array<Ref<SceneObject>> aim_points;
+  for (long long i = 0; i < static_cast<long long>(gm->Players.size()); ++i) {
+    SceneObject* t = gm->Players[i].get();
+    SceneObject* turret = t->find_child("Turret");
+    aim_points.push_back(Ref<SceneObject>(turret ? turret : t));
+  }
+  for (const Armed& a : armed) arm_enemy_post(w, a.enemy, a.kind, a.muzzle_height, a.muzzle_ahead, missile, aim_points);
   auto tank = progress::nearest_tank(TankSelection::countingR);
   SceneObject* chosen = gm->Players[tank.value].get();
   weapon_templates::add_camera_shaker(*cam_obj);

@@ -22,7 +22,10 @@ class NullUi : public UiBackend {
     frame_.clear();
     return true;
   }
-  void end() override { last_ = std::move(frame_); frame_.clear(); }
+  void end() override {
+    last_.swap(frame_);  // both keep their capacity, so a steady frame allocates nothing
+    frame_.clear();
+  }
   void fill_rect(const UiRect& px, const Color& c, float) override { frame_.push_back({UiDrawRecord::Rect, px, {}, c}); }
   void image(const UiRect& px, const Texture&, const Color& c, Vec2, Vec2) override {
     frame_.push_back({UiDrawRecord::Image, px, {}, c});
