@@ -239,14 +239,22 @@ void World::end_batch() {
 void World::tag_index_add(SceneObject* obj) {
   if (obj->in_tag_index_) return;
   obj->in_tag_index_ = true;
-  tag_index_[obj->tag_].emplace(obj->order_, obj);
+  auto& list = tag_index_[obj->tag_];
+  std::pair<uint64_t, SceneObject*> entry{obj->order_, obj};
+  list.insert(std::lower_bound(list.begin(), list.end(), entry,
+                               [](const auto& a, const auto& b) { return a.first < b.first; }),
+              entry);
 }
 
 void World::tag_index_remove(SceneObject* obj) {
   if (!obj->in_tag_index_) return;
   obj->in_tag_index_ = false;
   auto it = tag_index_.find(obj->tag_);
-  if (it != tag_index_.end()) it->second.erase(obj->order_);
+  if (it == tag_index_.end()) return;
+  auto& list = it->second;
+  auto at = std::lower_bound(list.begin(), list.end(), obj->order_,
+                             [](const auto& a, uint64_t order) { return a.first < order; });
+  if (at != list.end() && at->first == obj->order_) list.erase(at);
 }
 
 SceneObject* World::find_with_tag(std::string_view tag) const {

@@ -62,7 +62,7 @@ class World {
   void find_all_with_tag(std::string_view tag, std::vector<SceneObject*>& out) const;
   size_t count_with_tag(std::string_view tag) const;
   // Visits the active objects with the tag in scene order without building a list; fn returns
-  // false to stop.
+  // false to stop. fn must not activate, deactivate or retag objects (the list is walked in place).
   template <typename Fn>
   void for_each_with_tag(std::string_view tag, Fn&& fn) const {
     auto it = tag_index_.find(tag);
@@ -218,12 +218,14 @@ class World {
   std::map<uint64_t, std::unique_ptr<SceneObject>> objects_;
   uint64_t next_order_ = 1;
   uint64_t structure_version_ = 0;
-  // Tag index: active objects by tag, ordered by creation order.
+  // Tag index: active objects by tag, kept sorted by creation order in a vector (no allocation
+  // per activation once a tag's list has grown to its size).
   struct TagHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, std::map<uint64_t, SceneObject*>, TagHash, std::equal_to<>> tag_index_;
+  std::unordered_map<std::string, std::vector<std::pair<uint64_t, SceneObject*>>, TagHash, std::equal_to<>>
+      tag_index_;
 
   // Components that are active and enabled (frame and physics hooks), in activation order.
   // Removal leaves a null hole (O(1)); holes are squeezed out once a frame.
