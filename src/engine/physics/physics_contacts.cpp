@@ -122,10 +122,14 @@ void PhysicsModule::gather_contacts() {
       } else {
         rp = {PairKey{c1->id(), c0->id()}, c1, c0, mid, -normal, pt.getDistance()};
       }
+      rp.seq = static_cast<uint32_t>(raw.size());
       raw.push_back(rp);
     }
   }
-  std::stable_sort(raw.begin(), raw.end(), [](const RawPoint& x, const RawPoint& y) { return x.key < y.key; });
+  // Sorted by pair, points of a pair in the order found (no temporary buffer, unlike a stable sort).
+  std::sort(raw.begin(), raw.end(), [](const RawPoint& x, const RawPoint& y) {
+    return x.key < y.key || (x.key == y.key && x.seq < y.seq);
+  });
 
   // Merge with the previous step's pairs into begin / stay / end events.
   auto& next = w_->next_pairs;
@@ -156,7 +160,7 @@ void PhysicsModule::gather_contacts() {
 
 void PhysicsModule::deliver_events() {
   if (!world_) return;
-  Collision col;
+  Collision& col = w_->delivery_collision;
   // Hooks may deactivate objects (their pairs then end at once) or add events; index the list.
   auto events = std::move(w_->events);
   w_->events.clear();
@@ -194,7 +198,7 @@ void PhysicsModule::end_contacts_of(Collider* c) {
     return true;
   });
   if (!world_) return;
-  Collision col;
+  Collision& col = w_->delivery_collision;
   for (const PairState& p : ended) {
     Collider* a = p.a.get();
     Collider* b = p.b.get();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/physics/contact.h"
 #include "engine/scene/ref.h"
 
 namespace tf {
@@ -111,6 +112,7 @@ struct RawPoint {
   Vec3 point;
   Vec3 normal;  // toward a
   float separation;
+  uint32_t seq = 0;  // order found, so sorting keeps it among equal keys
 };
 
 struct PairState {
@@ -149,6 +151,8 @@ struct PhysicsWorld {
   std::vector<PairKey> ignored_keys;
 
   std::vector<RawPoint> raw_points;
+  // Reused by event delivery, so its contact list keeps its memory between steps.
+  Collision delivery_collision;
   std::vector<PairState> pairs;       // touching pairs after the last step, sorted
   std::vector<PairState> next_pairs;
   std::vector<PairEvent> events;

@@ -97,7 +97,8 @@ SceneObject* AutoplayBot::pick_target(SceneObject* tank) {
   SceneObject* best = nullptr;
   float best_d = 1e9f;
   double now = time().time;
-  for (SceneObject* e : world().find_all_with_tag(tags::Enemy)) {
+  world().find_all_with_tag(tags::Enemy, enemies_);
+  for (SceneObject* e : enemies_) {
     float d = flat_distance(at, e->transform().position());
     if (e == set_aside_.get() && now < set_aside_until_) d += 1000;  // last choice for now
     if (d < best_d) {

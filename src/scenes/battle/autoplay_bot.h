@@ -7,6 +7,7 @@
 // where H hashes the outcome and the tank's final state (the same for the same seed).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/scene/component.h"
 
@@ -51,6 +52,7 @@ class AutoplayBot : public Component {
   Vec3 last_position_{0};
   float avoid_ = 0;  // steering bias while going round an obstacle
   int finger_down_ = 0;
+  std::vector<SceneObject*> enemies_;  // reused each frame
   // A target chased this long without a kill is set aside for a while, in case it cannot be
   // reached or hit from where the bot keeps ending up.
   Ref<SceneObject> chased_;

@@ -1,7 +1,9 @@
 #pragma once
 // Headless UI: widgets lay out and take touches as when windowed; nothing is drawn. What would
 // be drawn in the last frame is kept, so tests can see which widgets show.
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/ui_backend.h"
@@ -19,33 +21,45 @@ class NullUi : public UiBackend {
  public:
   const char* name() const override { return "null"; }
   bool begin(const Screen&) override {
-    frame_.clear();
+    used_ = 0;
     return true;
   }
   void end() override {
-    last_.swap(frame_);  // both keep their capacity, so a steady frame allocates nothing
-    frame_.clear();
+    // Records (and their text buffers) are reused frame after frame, so drawing allocates
+    // nothing once the buffers have grown to the interface's size.
+    std::swap(frame_, last_);
+    last_used_ = used_;
+    used_ = 0;
   }
-  void fill_rect(const UiRect& px, const Color& c, float) override { frame_.push_back({UiDrawRecord::Rect, px, {}, c}); }
+  void fill_rect(const UiRect& px, const Color& c, float) override { put(UiDrawRecord::Rect, px, {}, c); }
   void image(const UiRect& px, const Texture&, const Color& c, Vec2, Vec2) override {
-    frame_.push_back({UiDrawRecord::Image, px, {}, c});
+    put(UiDrawRecord::Image, px, {}, c);
   }
   void text(const UiRect& px, std::string_view s, float, const Color& c, TextAlign) override {
-    frame_.push_back({UiDrawRecord::Text, px, std::string(s), c});
+    put(UiDrawRecord::Text, px, s, c);
   }
   void circle(Vec2 center, float r, const Color& c, bool) override {
-    frame_.push_back({UiDrawRecord::Circle, {center.x - r, center.y - r, 2 * r, 2 * r}, {}, c});
+    put(UiDrawRecord::Circle, {center.x - r, center.y - r, 2 * r, 2 * r}, {}, c);
   }
   // What the last complete frame would have drawn, in order.
-  const std::vector<UiDrawRecord>& last_frame() const { return last_; }
+  std::span<const UiDrawRecord> last_frame() const { return {last_.data(), last_used_}; }
   bool drew_text(std::string_view s) const {
-    for (const auto& r : last_)
+    for (const auto& r : last_frame())
       if (r.kind == UiDrawRecord::Text && r.text == s) return true;
     return false;
   }
 
  private:
+  void put(UiDrawRecord::Kind kind, const UiRect& px, std::string_view text, const Color& c) {
+    if (used_ == frame_.size()) frame_.emplace_back();
+    UiDrawRecord& r = frame_[used_++];
+    r.kind = kind;
+    r.px = px;
+    r.text.assign(text);
+    r.color = c;
+  }
   std::vector<UiDrawRecord> frame_, last_;
+  size_t used_ = 0, last_used_ = 0;
 };
 
 }  // namespace tf
