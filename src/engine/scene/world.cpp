@@ -80,29 +80,22 @@ SceneObject* World::clone_node(const SceneObject& src, SceneObject* parent, bool
 }
 
 SceneObject* World::clone(const SceneObject& source, SceneObject* parent) {
-  std::unordered_map<const Identified*, Identified*> remap;
-  std::vector<std::pair<const Component*, Component*>> pairs;
-  bool as_template = parent && parent->is_template_;
-  begin_batch();
-  SceneObject* root = clone_node(source, parent, as_template, remap, pairs);
-  FieldContext ctx{this, &remap};
-  for (auto& [src, dst] : pairs)
-    for (const auto& f : src->type().fields()) f.copy(*src, *dst, ctx);
-  if (!as_template) {
-    propagate_active(root, parent ? parent->active_in_hierarchy_ : true);
-  }
-  end_batch();
-  return root;
+  return clone_placed(source, parent, nullptr, nullptr);
 }
 
 SceneObject* World::clone(const SceneObject& source, const Vec3& position, const Quat& rotation,
                           SceneObject* parent) {
+  return clone_placed(source, parent, &position, &rotation);
+}
+
+SceneObject* World::clone_placed(const SceneObject& source, SceneObject* parent, const Vec3* position,
+                                 const Quat* rotation) {
   std::unordered_map<const Identified*, Identified*> remap;
   std::vector<std::pair<const Component*, Component*>> pairs;
   bool as_template = parent && parent->is_template_;
   begin_batch();
   SceneObject* root = clone_node(source, parent, as_template, remap, pairs);
-  root->transform_.set_position_and_rotation(position, rotation);
+  if (position) root->transform_.set_position_and_rotation(*position, *rotation);
   FieldContext ctx{this, &remap};
   for (auto& [src, dst] : pairs)
     for (const auto& f : src->type().fields()) f.copy(*src, *dst, ctx);

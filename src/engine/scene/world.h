@@ -188,6 +188,8 @@ class World {
   friend class Component;
   void bump_structure() { ++structure_version_; }
   SceneObject* new_object(std::string name, SceneObject* parent, bool is_template);
+  SceneObject* clone_placed(const SceneObject& source, SceneObject* parent, const Vec3* position,
+                            const Quat* rotation);
   SceneObject* clone_node(const SceneObject& src, SceneObject* parent, bool as_template,
                           std::unordered_map<const Identified*, Identified*>& remap,
                           std::vector<std::pair<const Component*, Component*>>& pairs);

@@ -410,14 +410,12 @@ void Console::register_core_commands() {
     HandlerArg arg;
     if (a.size() > 3) arg = a[3];
     if (h->arg != ArgKind::None && a.size() < 4) return R::fail("call: handler " + handler + " needs an argument");
-    uint64_t errors = c.world().error_count();
     std::string err;
     c.world().guarded(comp, h->name.c_str(), [&] {
       err = h->call(*comp, arg);
       if (!err.empty()) throw std::runtime_error(err);
     });
     if (!err.empty()) return R::fail("call: " + err);
-    (void)errors;
     return R{};
   });
   add("broadcast", "broadcast SEL Handler [ARG]: call a handler on every component of the object", [need](Console& c, const Args& a) {

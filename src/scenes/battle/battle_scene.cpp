@@ -9,7 +9,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/model_builder.h"
-#include "engine/render/particle_system.h"
 #include "engine/scene/world.h"
 #include "engine/services/log.h"
 #include "engine/ui/image.h"
@@ -61,28 +60,6 @@ SoundSource* sound(World& w, const std::string& name, const char* clip, SceneObj
   s->clip = find_audio_clip(clip);
   s->volume = volume;
   return s;
-}
-
-// A burst of fire and smoke, used as the death effect of enemies (a template, cloned on death).
-SceneObject* explosion_template(World& w) {
-  SceneObject* t = w.create_template("DeathExplosion");
-  auto* ps = t->add_component<ParticleSystem>();
-  ps->looping = false;
-  ps->rate = 0;
-  ps->burst = 60;
-  ps->lifetime = 1.4f;
-  ps->speed = 7;
-  ps->spread_angle = 80;
-  ps->start_size = 1.6f;
-  ps->end_size = 3.5f;
-  ps->start_color = {1, 0.7f, 0.25f, 1};
-  ps->end_color = {0.25f, 0.22f, 0.2f, 0};
-  ps->gravity = -0.2f;
-  auto* s = t->add_component<SoundSource>();
-  s->clip = find_audio_clip("explosion");
-  s->play_on_activate = true;
-  s->spatial_blend = 1;
-  return t;
 }
 
 SceneObject* health_box_template(World& w) {
@@ -326,7 +303,7 @@ void build_battle_scene(World& w) {
   weapon_templates::WeaponTemplates weapons = weapon_templates::build(w);
   weapon_templates::build_weapon_system(w);
   // Enemies and the two bases of this level's row; the other rows' bases are empty stand-ins.
-  SceneObject* effect = weapons.TankDeathEffect ? weapons.TankDeathEffect.get() : explosion_template(w);
+  SceneObject* effect = weapons.TankDeathEffect.get();
   ModelBuilder mb(w);
   SceneObject* enemies = w.create_object("Enemies", ground.root);
   struct Armed {
