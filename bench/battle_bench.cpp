@@ -64,9 +64,12 @@ static void BM_BattleFrameAllocations(benchmark::State& state) {
   for (int i = 0; i < 600 && !world->quit_requested(); ++i) world->run_frame(1.0 / 60);
   uint64_t before = tf::bench::allocations();
   uint64_t frames = 0;
-  for (auto _ : state) {
-    world->run_frame(1.0 / 60);
-    ++frames;
+  {
+    tf::bench::SiteTrace trace;
+    for (auto _ : state) {
+      world->run_frame(1.0 / 60);
+      ++frames;
+    }
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(tf::bench::allocations() - before) / static_cast<double>(frames ? frames : 1);

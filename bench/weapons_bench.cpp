@@ -116,12 +116,15 @@ void BM_FirefightStep(benchmark::State& state) {
   uint64_t before = tf::bench::allocations();
   uint64_t frames = 0;
   int64_t live = 0;
-  for (auto _ : state) {
-    f.frame();
-    ++frames;
-    state.PauseTiming();
-    live += f.live_projectiles();
-    state.ResumeTiming();
+  {
+    tf::bench::SiteTrace trace;
+    for (auto _ : state) {
+      f.frame();
+      ++frames;
+      state.PauseTiming();
+      live += f.live_projectiles();
+      state.ResumeTiming();
+    }
   }
   const double n = static_cast<double>(frames ? frames : 1);
   state.counters["allocs_per_frame"] = static_cast<double>(tf::bench::allocations() - before) / n;

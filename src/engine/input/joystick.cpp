@@ -55,9 +55,7 @@ void Joystick::ui_update(UiModule&) {
 void Joystick::set_held(bool held) {
   if (held == held_) return;
   held_ = held;
-  std::vector<UiBinding> bindings = held ? on_press : on_release;
-  std::string who = describe();
-  for (const auto& b : bindings) invoke_binding(world(), b, {}, who);
+  invoke_bindings(world(), held ? on_press : on_release, {}, *this);
 }
 
 void Joystick::on_deactivate() {

@@ -15,7 +15,7 @@
 //     t.field("target", &Turret::target);
 //     t.handler("Fire", &Turret::Fire);
 //   }
-#include <any>
+#include <typeinfo>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -38,8 +38,19 @@ class Component;
 class SceneObject;
 class World;
 
+// A game-defined record handed to handlers by reference: it lives in the caller for the length of
+// the call (handler arguments are never kept), so passing one allocates nothing.
+struct RecordArg {
+  const void* data = nullptr;
+  const std::type_info* type = nullptr;
+  template <typename R>
+  const R* get() const {
+    return type && *type == typeid(R) ? static_cast<const R*>(data) : nullptr;
+  }
+};
+
 // The one argument a handler may take: none, int, float, string, or a game-defined record.
-using HandlerArg = std::variant<std::monostate, int, float, std::string, std::any>;
+using HandlerArg = std::variant<std::monostate, int, float, std::string, RecordArg>;
 
 // Converts handler arguments into a game-defined record type R (for example an int into a damage
 // record). Set once by the game: RecordConversion<R>::from_int = ...
@@ -305,8 +316,8 @@ std::optional<A> convert_handler_arg(const HandlerArg& arg) {
     if (auto* f = std::get_if<float>(&arg)) return format_float(*f);
     return std::nullopt;
   } else {
-    if (auto* a = std::get_if<std::any>(&arg)) {
-      if (auto* r = std::any_cast<D>(a)) return *r;
+    if (auto* a = std::get_if<RecordArg>(&arg)) {
+      if (const D* r = a->get<D>()) return *r;
       return std::nullopt;
     }
     long long x;
@@ -329,9 +340,13 @@ ArgKind arg_kind_of() {
   else return ArgKind::Record;
 }
 
-// Wraps a record into a handler argument.
+// Refers to a record as a handler argument; the record must outlive the call it is passed to.
 template <typename R>
-HandlerArg make_record_arg(R record) { return HandlerArg(std::in_place_type<std::any>, std::move(record)); }
+HandlerArg make_record_arg(const R& record) {
+  return HandlerArg(RecordArg{&record, &typeid(R)});
+}
+template <typename R>
+HandlerArg make_record_arg(const R&& record) = delete;  // a temporary would be gone before the call
 
 // Builds a ComponentType for class C.
 template <typename C>

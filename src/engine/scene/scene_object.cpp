@@ -65,7 +65,7 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world) {
     log_error("set_parent: '", path(), "' cannot move between the scene and the template library");
     return;
   }
-  world_->bump_structure();
+  ++world_->reparent_version_;
   Vec3 wp = transform_.position();
   Quat wr = transform_.rotation();
   Vec3 ws = transform_.lossy_scale();

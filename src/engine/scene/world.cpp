@@ -17,7 +17,6 @@ World::~World() { shutdown(); }
 SceneObject* World::new_object(std::string name, SceneObject* parent, bool is_template) {
   auto obj = std::unique_ptr<SceneObject>(new SceneObject(this, std::move(name)));
   SceneObject* raw = obj.get();
-  bump_structure();
   raw->order_ = next_order_++;
   raw->handle_ = handles_.add(static_cast<Identified*>(raw));
   raw->table_id_ = handles_.id();
@@ -615,7 +614,6 @@ void World::destroy_now(SceneObject* obj) {
 }
 
 void World::free_object(SceneObject* obj) {
-  bump_structure();
   tag_index_remove(obj);
   for (auto& c : obj->components_) {
     delayed_.cancel_all(c.get());

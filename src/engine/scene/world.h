@@ -85,9 +85,10 @@ class World {
       if (obj->is_template_) fn(*obj);
   }
   std::vector<SceneObject*> roots() const;
-  // Changes whenever an object is created, destroyed or moved to another parent, so caches of
-  // hierarchy order (the UI's drawing order) know when to rebuild.
-  uint64_t structure_version() const { return structure_version_; }
+  // Changes whenever an existing object moves to another parent. Creating or destroying objects
+  // keeps the relative order of all others (children are appended), so caches of hierarchy
+  // order (the UI's drawing order) rebuild on this and on their own additions and removals.
+  uint64_t reparent_version() const { return reparent_version_; }
   size_t object_count() const;
   // First component of type T in the scene (active objects unless asked).
   template <typename T>
@@ -186,7 +187,6 @@ class World {
  private:
   friend class SceneObject;
   friend class Component;
-  void bump_structure() { ++structure_version_; }
   SceneObject* new_object(std::string name, SceneObject* parent, bool is_template);
   SceneObject* clone_placed(const SceneObject& source, SceneObject* parent, const Vec3* position,
                             const Quat* rotation);
@@ -219,7 +219,7 @@ class World {
   HandleTable handles_;
   std::map<uint64_t, std::unique_ptr<SceneObject>> objects_;
   uint64_t next_order_ = 1;
-  uint64_t structure_version_ = 0;
+  uint64_t reparent_version_ = 0;
   // Tag index: active objects by tag, kept sorted by creation order in a vector (no allocation
   // per activation once a tag's list has grown to its size).
   struct TagHash {

@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <charconv>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tf {
@@ -76,25 +78,74 @@ class Log {
   };
   std::vector<SinkEntry> sinks_;
   int next_sink_ = 1;
-  std::deque<LogLine> capture_;
-  uint64_t capture_base_ = 0;  // sequence number of capture_.front()
+  // Capture: the newest lines, their text side by side in one ring of bytes and their records
+  // in a ring of their own, both made once, so writing a line allocates nothing.
+  struct CapturedLine {
+    LogLevel level;
+    uint32_t length;
+    uint64_t start;  // position of its first byte in all the text ever captured
+  };
+  void capture(LogLevel level, std::string_view text);
+  // The text of a captured line; `scratch` holds it when it wraps round the end of the ring.
+  std::string_view captured_text(const CapturedLine& line, std::string& scratch) const;
+  const CapturedLine& captured_line(uint64_t seq) const;
+  std::unique_ptr<char[]> text_ring_;
+  std::unique_ptr<CapturedLine[]> line_ring_;
+  uint64_t capture_first_ = 0;  // sequence number of the oldest line kept
+  uint64_t capture_end_ = 0;    // sequence number of the next line
+  uint64_t text_end_ = 0;       // bytes captured so far
 };
 
 // The process-wide log.
 Log& log();
 
-// Builds a line from pieces: log_info("kills ", n).
-template <typename... Parts>
-std::string cat(const Parts&... parts) {
-  std::ostringstream out;
-  (out << ... << parts);
-  return out.str();
+namespace detail {
+// Appends one piece the way an output stream would print it; numbers and text without a stream.
+template <typename T>
+void append_part(std::string& out, const T& part) {
+  if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>) {
+    out += static_cast<char>(part);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += part ? '1' : '0';
+  } else if constexpr (std::is_integral_v<T>) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, part).ptr);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    char buf[48];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, part, std::chars_format::general, 6).ptr);
+  } else if constexpr (std::is_pointer_v<T> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
+    if (part) out += part;
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    out += std::string_view(part);
+  } else {
+    std::ostringstream stream;
+    stream << part;
+    out += stream.str();
+  }
 }
 template <typename... Parts>
-void log_info(const Parts&... parts) { log().info(cat(parts...)); }
+void log_parts(LogLevel level, const Parts&... parts) {
+  if (level < log().level()) return;
+  // One buffer per thread, kept: a steady stream of lines allocates nothing.
+  thread_local std::string line;
+  line.clear();
+  (append_part(line, parts), ...);
+  log().write(level, line);
+}
+}  // namespace detail
+
+// Builds a line from pieces: cat("kills ", n).
 template <typename... Parts>
-void log_warning(const Parts&... parts) { log().warning(cat(parts...)); }
+std::string cat(const Parts&... parts) {
+  std::string out;
+  (detail::append_part(out, parts), ...);
+  return out;
+}
 template <typename... Parts>
-void log_error(const Parts&... parts) { log().error(cat(parts...)); }
+void log_info(const Parts&... parts) { detail::log_parts(LogLevel::Info, parts...); }
+template <typename... Parts>
+void log_warning(const Parts&... parts) { detail::log_parts(LogLevel::Warning, parts...); }
+template <typename... Parts>
+void log_error(const Parts&... parts) { detail::log_parts(LogLevel::Error, parts...); }
 
 }  // namespace tf

@@ -52,10 +52,7 @@ bool Button::click() {
 }
 
 void Button::call(const std::vector<UiBinding>& list) {
-  // Handlers may rebind or destroy this button: work on a copy.
-  std::vector<UiBinding> bindings = list;
-  std::string who = describe();
-  for (const auto& b : bindings) invoke_binding(world(), b, {}, who);
+  invoke_bindings(world(), list, {}, *this);
 }
 
 void Button::draw(const UiPainter& p) {

@@ -69,9 +69,7 @@ void InputField::end_edit() {
   if (!focused_) return;
   focused_ = false;
   if (UiModule* ui = UiModule::of(world())) ui->clear_focus(this);
-  std::vector<UiBinding> bindings = on_end_edit;
-  std::string who = describe();
-  for (const auto& b : bindings) invoke_binding(world(), b, HandlerArg(text), who);
+  invoke_bindings(world(), on_end_edit, HandlerArg(text), *this);
 }
 
 void InputField::ui_update(UiModule&) {

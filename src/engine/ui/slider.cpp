@@ -25,9 +25,7 @@ void Slider::set_value(float v) {
   if (whole_numbers) v = std::round(v);
   if (v == value) return;
   value = v;
-  std::vector<UiBinding> bindings = on_value_changed;
-  std::string who = describe();
-  for (const auto& b : bindings) invoke_binding(world(), b, HandlerArg(value), who);
+  invoke_bindings(world(), on_value_changed, HandlerArg(value), *this);
 }
 
 float Slider::normalized() const {

@@ -80,42 +80,52 @@ void UiModule::layout() {
 
 namespace {
 
-// Drawing key: canvas sort order, then the path of sibling indices from the root.
-std::vector<int64_t> order_key(const Widget* w) {
-  std::vector<int64_t> path;
+// Drawing key: canvas sort order, then the path of sibling indices from the root, appended to
+// `out`.
+void append_order_key(const Widget* w, std::vector<int64_t>& out) {
+  const size_t begin = out.size();
   const SceneObject* o = &w->object();
   int64_t sort = 0;
   for (; o; o = o->parent()) {
     if (auto* c = o->get_component<Canvas>()) sort = c->sort_order;
     const SceneObject* p = o->parent();
     if (!p) {
-      path.push_back(static_cast<int64_t>(o->order()));
+      out.push_back(static_cast<int64_t>(o->order()));
       break;
     }
     const auto& kids = p->children();
-    path.push_back(std::find(kids.begin(), kids.end(), o) - kids.begin());
+    out.push_back(std::find(kids.begin(), kids.end(), o) - kids.begin());
   }
-  path.push_back(sort);
-  std::reverse(path.begin(), path.end());
+  out.push_back(sort);
+  std::reverse(out.begin() + static_cast<std::ptrdiff_t>(begin), out.end());
   // Several widgets on one object draw in component order.
   const auto& comps = w->object().components();
   for (size_t i = 0; i < comps.size(); ++i)
-    if (comps[i].get() == w) path.push_back(static_cast<int64_t>(i));
-  return path;
+    if (comps[i].get() == w) out.push_back(static_cast<int64_t>(i));
 }
 
 }  // namespace
 
 const std::vector<Widget*>& UiModule::draw_order() {
   // Rebuilt when a widget comes or goes or any object changes parent; a canvas's sort order is
-  // read then. Between such changes the order is reused, so a steady frame allocates nothing.
-  uint64_t version = world_ ? world_->structure_version() : 0;
+  // read then. Between such changes the order is reused, so a steady frame allocates nothing
+  // (objects created or destroyed elsewhere leave the relative order of widgets as it was).
+  uint64_t version = world_ ? world_->reparent_version() : 0;
   if (!order_dirty_ && version == order_version_) return order_;
+  keys_.clear();
   keyed_.clear();
-  for (Widget* w : widgets_) keyed_.emplace_back(order_key(w), w);
-  std::sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (Widget* w : widgets_) {
+    size_t begin = keys_.size();
+    append_order_key(w, keys_);
+    keyed_.push_back({begin, keys_.size() - begin, w});
+  }
+  const int64_t* keys = keys_.data();
+  std::sort(keyed_.begin(), keyed_.end(), [keys](const KeyedWidget& a, const KeyedWidget& b) {
+    return std::lexicographical_compare(keys + a.begin, keys + a.begin + a.length, keys + b.begin,
+                                        keys + b.begin + b.length);
+  });
   order_.clear();
-  for (auto& [k, w] : keyed_) order_.push_back(w);
+  for (const KeyedWidget& k : keyed_) order_.push_back(k.widget);
   order_dirty_ = false;
   order_version_ = version;
   return order_;
@@ -130,8 +140,9 @@ Widget* UiModule::hit_test(Vec2 p, bool* blocked) {
     if (blocked) *blocked = true;
     // The touch goes to the nearest widget (itself or above it) that takes the pointer.
     for (SceneObject* o = &w->object(); o; o = o->parent())
-      for (Widget* cand : o->get_components<Widget>())
-        if (cand->is_active_and_enabled() && cand->handles_pointer()) return cand;
+      for (const auto& comp : o->components())
+        if (auto* cand = dynamic_cast<Widget*>(comp.get()); cand && cand->is_active_and_enabled() && cand->handles_pointer())
+          return cand;
     return nullptr;
   }
   return nullptr;

@@ -77,7 +77,15 @@ class UiModule : public EngineModule {
   std::vector<Widget*> order_;
   // The drawing order is kept until a widget comes or goes or the hierarchy changes.
   uint64_t order_version_ = ~0ull;
-  std::vector<std::pair<std::vector<int64_t>, Widget*>> keyed_;
+  // Drawing keys of all widgets side by side in one buffer (reused, so a rebuild allocates nothing
+  // once it has grown): each widget's key is keys_[begin, begin + length).
+  struct KeyedWidget {
+    size_t begin;
+    size_t length;
+    Widget* widget;
+  };
+  std::vector<int64_t> keys_;
+  std::vector<KeyedWidget> keyed_;
   std::vector<Widget*> update_snapshot_;
   bool order_dirty_ = true;
   uint64_t layout_stamp_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/ui/widget.h"
 
+#include <deque>
+
 #include "engine/scene/world.h"
 #include "engine/services/log.h"
 #include "engine/ui/ui_backend.h"
@@ -40,27 +42,44 @@ std::string FieldTraits<UiBinding>::to_text(const UiBinding& b) {
   return out;
 }
 
-bool invoke_binding(World& world, const UiBinding& b, const HandlerArg& value, const std::string& who) {
+bool invoke_binding(World& world, const UiBinding& b, const HandlerArg& value, const Component& who) {
+  (void)world;
   SceneObject* target = b.target.get();
   if (!target) {
-    log_warning(who, ": the target of handler '", b.handler, "' is missing");
+    log_warning(who.describe(), ": the target of handler '", b.handler, "' is missing");
     return false;
   }
-  HandlerArg arg = b.has_argument ? HandlerArg(b.argument) : value;
+  HandlerArg fixed;
+  if (b.has_argument) fixed = b.argument;
+  const HandlerArg& arg = b.has_argument ? fixed : value;
   if (!b.component.empty()) {
     Component* c = target->get_component(b.component);
     if (!c) {
-      log_warning(who, ": no ", b.component, " on ", target->path(), " for handler '", b.handler, "'");
+      log_warning(who.describe(), ": no ", b.component, " on ", target->path(), " for handler '", b.handler, "'");
       return false;
     }
     return c->call_handler(b.handler, arg);
   }
-  (void)world;
   if (target->broadcast(b.handler, arg) == 0) {
-    log_warning(who, ": nothing on ", target->path(), " declares handler '", b.handler, "'");
+    log_warning(who.describe(), ": nothing on ", target->path(), " declares handler '", b.handler, "'");
     return false;
   }
   return true;
+}
+
+void invoke_bindings(World& world, const std::vector<UiBinding>& list, const HandlerArg& value, const Component& who) {
+  // One copy per nesting level (a handler may tap another widget); a deque keeps the outer
+  // levels' copies in place while a deeper level is added. Game thread only, like all UI.
+  static std::deque<std::vector<UiBinding>> copies;
+  static size_t depth = 0;
+  if (copies.size() <= depth) copies.emplace_back();
+  std::vector<UiBinding>& bindings = copies[depth];
+  bindings = list;
+  ++depth;
+  struct Leave {
+    ~Leave() { --depth; }
+  } leave;
+  for (const auto& b : bindings) invoke_binding(world, b, value, who);
 }
 
 void Widget::place(Vec2 anchor, Vec2 offset, Vec2 sz, Vec2 piv) {

@@ -42,8 +42,11 @@ struct UiBinding {
 };
 
 // Calls a binding; `value` is passed when the binding has no fixed argument. False (and a
-// warning) when nothing declares the handler.
-bool invoke_binding(World& world, const UiBinding& binding, const HandlerArg& value, const std::string& who);
+// warning naming `who`, the widget that calls) when nothing declares the handler.
+bool invoke_binding(World& world, const UiBinding& binding, const HandlerArg& value, const Component& who);
+// Calls every binding of a list in order. Handlers may rebind, destroy or reload the caller, so
+// the list is copied first (into reused storage: a steady stream of taps allocates nothing).
+void invoke_bindings(World& world, const std::vector<UiBinding>& list, const HandlerArg& value, const Component& who);
 
 template <>
 struct FieldTraits<UiBinding> {

@@ -18,7 +18,7 @@ class DamageReceiver : public BattleFixture {
     return r;
   }
   void hit(DamageManagerTank* r, int damage, SceneObject* owner = nullptr) {
-    r->object().broadcast(kApplyDamage, make_record_arg(DamagePack{damage, Ref<SceneObject>(owner)}));
+    send_damage(r->object(), DamagePack{damage, Ref<SceneObject>(owner)});
   }
 };
 
