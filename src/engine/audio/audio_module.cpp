@@ -46,18 +46,23 @@ uint32_t AudioModule::start(SoundSource* source, const AudioClipPtr& clip, float
   }
   v.params = params_for(v);
 
-  SoundRecord rec;
+  if (played_.size() == kRecordLimit) played_.pop_front();
+  SoundRecord& rec = played_.push_back();
   rec.frame = world_ ? world_->time().frame_count : 0;
   rec.clip = clip->name();
-  rec.source = source ? source->object().path()
-             : point  ? "point " + FieldTraits<Vec3>::to_text(v.params.position)
-                      : std::string("interface");
+  rec.source.clear();
+  if (source) {
+    source->object().append_path(rec.source);
+  } else if (point) {
+    rec.source += "point ";
+    append_vec3(rec.source, v.params.position);
+  } else {
+    rec.source += "interface";
+  }
   rec.bus = v.bus;
   rec.volume = v.params.gain;
   rec.pitch = v.params.pitch;
   rec.loop = loop;
-  played_.push_back(std::move(rec));
-  if (played_.size() > kRecordLimit) played_.pop_front();
   ++played_count_;
 
   uint32_t id = backend_->play(clip, v.params);
@@ -145,7 +150,8 @@ void AudioModule::on_shutdown(World&) {
 void AudioModule::register_commands(Console& console) {
   console.add("sounds", "sounds [clear | expect CLIP | expect-not CLIP]: the sounds played", [this](Console& c, const Console::Args& a) {
     if (a.size() >= 3 && (a[1] == "expect" || a[1] == "expect-not")) {
-      bool found = std::any_of(played_.begin(), played_.end(), [&](const SoundRecord& r) { return r.clip == a[2]; });
+      bool found = false;
+      for (const SoundRecord& r : played_) found = found || r.clip == a[2];
       bool want = a[1] == "expect";
       if (found != want)
         return Console::Result::fail(want ? "sound '" + a[2] + "' was not played" : "sound '" + a[2] + "' was played");

@@ -2,12 +2,14 @@
 // AudioModule: plays clips through a backend, follows the "MainCamera" object with the
 // listener, applies the music and effects buses and the mute switch, and records every play
 // (console: sounds).
-#include <deque>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/ring_buffer.h"
 #include "engine/audio/sound_source.h"
 #include "engine/scene/module.h"
 #include "engine/scene/ref.h"
@@ -26,6 +28,10 @@ struct SoundRecord {
   float pitch = 1;
   bool loop = false;
 };
+
+// The recent plays, oldest first (kept records: recording a play allocates nothing once the
+// ring has grown).
+using SoundLog = RingBuffer<SoundRecord>;
 
 class AudioModule : public EngineModule {
  public:
@@ -64,7 +70,7 @@ class AudioModule : public EngineModule {
 
   const AudioBackend& backend() const { return *backend_; }
   // Recent plays, oldest first (bounded), and the count since start or the last clear.
-  const std::deque<SoundRecord>& played() const { return played_; }
+  const SoundLog& played() const { return played_; }
   uint64_t played_count() const { return played_count_; }
   void clear_played() { played_.clear(); played_count_ = 0; }
   size_t voice_count() const { return voices_.size(); }
@@ -85,8 +91,10 @@ class AudioModule : public EngineModule {
   std::unique_ptr<AudioBackend> backend_;
   bool muted_ = false;
   float bus_volume_[2] = {1, 1};
-  std::unordered_map<uint32_t, Voice> voices_;
-  std::deque<SoundRecord> played_;
+  // Voices come and go with every shot: their map's nodes are recycled from a pool of its own.
+  std::pmr::unsynchronized_pool_resource voice_memory_;
+  std::pmr::unordered_map<uint32_t, Voice> voices_{&voice_memory_};
+  SoundLog played_;
   uint64_t played_count_ = 0;
   double last_real_time_ = 0;
   std::string notice_;

@@ -191,7 +191,9 @@ void PhysicsModule::deliver_events() {
 }
 
 void PhysicsModule::end_contacts_of(Collider* c) {
-  std::vector<PairState> ended;
+  auto lease = w_->pair_lists.borrow();  // its hooks may end more contacts
+  std::vector<PairState>& ended = *lease;
+  ended.clear();
   std::erase_if(w_->pairs, [&](const PairState& p) {
     if (p.a.get() != c && p.b.get() != c) return false;
     ended.push_back(p);

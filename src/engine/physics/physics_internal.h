@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/pooled.h"
 #include "engine/core/math.h"
+#include "engine/core/scratch.h"
 #include "engine/physics/contact.h"
 #include "engine/scene/ref.h"
 
@@ -59,7 +62,7 @@ struct Actor {
   Quat last_rotation{1, 0, 0, 0};
 };
 
-struct ColliderImpl {
+struct ColliderImpl : PooledObject {
   PhysicsModule* module = nullptr;
   ShapeData shape;
   bool shape_built = false;
@@ -74,7 +77,7 @@ struct ColliderImpl {
   uint64_t seq = 0;
 };
 
-struct BodyImpl {
+struct BodyImpl : PooledObject {
   PhysicsModule* module = nullptr;
   Actor actor;
   bool registered = false;
@@ -143,11 +146,19 @@ struct PhysicsWorld {
   std::vector<Collider*> loose;         // static and trigger colliders in the world
   std::vector<Ref<Collider>> homeless;  // registered colliders waiting for a home
   std::vector<Ref<RigidBody>> dirty_bodies;
+  // Kept working lists (flush, adding and removing bodies), so steady spawning allocates nothing.
+  std::vector<Ref<Collider>> homeless_work;
+  std::vector<Ref<RigidBody>> dirty_bodies_work;
+  ScratchLists<Collider*> collider_lists;
+  ScratchLists<SceneObject*> object_lists;
+  ScratchLists<PairState> pair_lists;
   bool dirty = false;
   size_t collider_count = 0;
 
   uint32_t layer_rows[32];  // bit j of row i: layers i and j collide
-  std::unordered_set<uint64_t> ignored;  // hashed PairKeys
+  // Hashed PairKeys. Shots ignore their shooter's colliders: the set's nodes are recycled.
+  std::pmr::unsynchronized_pool_resource ignored_memory;
+  std::pmr::unordered_set<uint64_t> ignored{&ignored_memory};
   std::vector<PairKey> ignored_keys;
 
   std::vector<RawPoint> raw_points;

@@ -318,7 +318,9 @@ void PhysicsModule::add_body(RigidBody* b) {
   bi.index = w_->bodies.size();
   w_->bodies.push_back(b);
   // Colliders already active below this body now belong to it.
-  std::vector<SceneObject*> stack{&b->object()};
+  auto lease = w_->object_lists.borrow();
+  std::vector<SceneObject*>& stack = *lease;
+  stack.assign(1, &b->object());
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
@@ -340,9 +342,12 @@ void PhysicsModule::remove_body(RigidBody* b) {
   BodyImpl& bi = b->impl();
   if (!bi.registered) return;
   // The parts' contacts end while they still report to this body's object.
-  std::vector<Collider*> parts = bi.actor.colliders;
-  parts.insert(parts.end(), bi.triggers.begin(), bi.triggers.end());
-  for (Collider* c : parts) end_contacts_of(c);
+  {
+    auto parts = w_->collider_lists.borrow();
+    parts->assign(bi.actor.colliders.begin(), bi.actor.colliders.end());
+    parts->insert(parts->end(), bi.triggers.begin(), bi.triggers.end());
+    for (Collider* c : *parts) end_contacts_of(c);
+  }
   if (!bi.registered) return;  // a hook took the body out already
   Actor& a = bi.actor;
   if (a.in_world) w_->world.removeRigidBody(rigid(a));
@@ -353,8 +358,9 @@ void PhysicsModule::remove_body(RigidBody* b) {
     w_->homeless.emplace_back(c);
   }
   a.colliders.clear();
-  std::vector<Collider*> triggers = bi.triggers;
-  for (Collider* t : triggers) {
+  auto triggers = w_->collider_lists.borrow();
+  triggers->assign(bi.triggers.begin(), bi.triggers.end());
+  for (Collider* t : *triggers) {
     detach_collider(*w_, t);
     w_->homeless.emplace_back(t);
   }
@@ -548,35 +554,37 @@ void rebuild_body(PhysicsWorld& w, RigidBody* b) {
 
 void PhysicsModule::flush() {
   if (!w_->dirty) return;
-  w_->dirty = false;
-  // Homing can dirty bodies; rebuilding never makes colliders homeless.
-  auto homeless = std::move(w_->homeless);
-  w_->homeless.clear();
-  for (auto& r : homeless) {
-    Collider* c = r.get();
-    if (!c || !c->impl().registered || c->impl().actor) continue;
-    ensure_shape(*c);
-    c->impl().layer = c->object().layer();
-    RigidBody* body = nearest_body(*c);
-    if (c->is_trigger || !body) {
-      place_loose(*w_, c, body);
-    } else {
-      BodyImpl& bi = body->impl();
-      bi.actor.colliders.push_back(c);
-      c->impl().actor = &bi.actor;
-      if (!bi.dirty) {
-        bi.dirty = true;
-        w_->dirty_bodies.emplace_back(body);
+  // Homing can dirty bodies; rebuilding never makes colliders homeless. Each round works on the
+  // lists as they stand (swapped into kept working lists) until nothing new waits.
+  for (;;) {
+    w_->dirty = false;
+    std::vector<Ref<Collider>>& homeless = w_->homeless_work;
+    homeless.clear();
+    homeless.swap(w_->homeless);
+    for (auto& r : homeless) {
+      Collider* c = r.get();
+      if (!c || !c->impl().registered || c->impl().actor) continue;
+      ensure_shape(*c);
+      c->impl().layer = c->object().layer();
+      RigidBody* body = nearest_body(*c);
+      if (c->is_trigger || !body) {
+        place_loose(*w_, c, body);
+      } else {
+        BodyImpl& bi = body->impl();
+        bi.actor.colliders.push_back(c);
+        c->impl().actor = &bi.actor;
+        if (!bi.dirty) {
+          bi.dirty = true;
+          w_->dirty_bodies.emplace_back(body);
+        }
       }
     }
-  }
-  auto dirty = std::move(w_->dirty_bodies);
-  w_->dirty_bodies.clear();
-  for (auto& r : dirty)
-    if (RigidBody* b = r.get(); b && b->impl().registered && b->impl().dirty) rebuild_body(*w_, b);
-  if (!w_->homeless.empty() || !w_->dirty_bodies.empty()) {
-    w_->dirty = true;
-    flush();
+    std::vector<Ref<RigidBody>>& dirty = w_->dirty_bodies_work;
+    dirty.clear();
+    dirty.swap(w_->dirty_bodies);
+    for (auto& r : dirty)
+      if (RigidBody* b = r.get(); b && b->impl().registered && b->impl().dirty) rebuild_body(*w_, b);
+    if (w_->homeless.empty() && w_->dirty_bodies.empty()) break;
   }
 }
 

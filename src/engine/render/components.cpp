@@ -59,11 +59,17 @@ TF_COMPONENT_TYPE(LineRenderer) {
   t.field("color", &LineRenderer::color);
 }
 std::vector<Vec3> LineRenderer::world_points() const {
-  if (world_space) return points;
   std::vector<Vec3> out;
-  out.reserve(points.size());
-  for (const Vec3& p : points) out.push_back(transform().transform_point(p));
+  world_points(out);
   return out;
+}
+void LineRenderer::world_points(std::vector<Vec3>& out) const {
+  out.clear();
+  if (world_space) {
+    out.assign(points.begin(), points.end());
+    return;
+  }
+  for (const Vec3& p : points) out.push_back(transform().transform_point(p));
 }
 void LineRenderer::on_activate() { enlist(this, &RenderModule::line_renderers, registered_); }
 void LineRenderer::on_deactivate() { delist(this, &RenderModule::line_renderers, registered_); }
@@ -82,7 +88,7 @@ void TrailRenderer::update(double now) {
   while (!points_.empty() && now - points_.front().born > time) points_.pop_front();
   if (!emitting) return;
   Vec3 p = transform().position();
-  if (points_.empty() || glm::length(p - points_.back().position) >= min_distance) points_.push_back({p, now});
+  if (points_.empty() || glm::length(p - points_.back().position) >= min_distance) points_.push_back(Point{p, now});
 }
 void TrailRenderer::on_activate() {
   points_.clear();

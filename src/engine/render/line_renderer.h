@@ -18,6 +18,8 @@ class LineRenderer : public Component {
 
   // The points in world space.
   std::vector<Vec3> world_points() const;
+  // The same into `out` (its memory reused).
+  void world_points(std::vector<Vec3>& out) const;
 
   void on_activate() override;
   void on_deactivate() override;

@@ -1,9 +1,8 @@
 #pragma once
 // A fading ribbon behind a moving object (shell tracers, missile smoke). Points are recorded in
 // frame step 7 and live `time` seconds.
-#include <deque>
-
 #include "engine/core/math.h"
+#include "engine/core/ring_buffer.h"
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -23,7 +22,7 @@ class TrailRenderer : public Component {
   bool emitting = true;
 
   void Clear() { points_.clear(); }
-  const std::deque<Point>& points() const { return points_; }
+  const RingBuffer<Point>& points() const { return points_; }
   // Records the object's position and drops old points; `now` is game time.
   void update(double now);
 
@@ -32,7 +31,7 @@ class TrailRenderer : public Component {
   ~TrailRenderer() override;
 
  private:
-  std::deque<Point> points_;
+  RingBuffer<Point> points_;
   bool registered_ = false;
 };
 

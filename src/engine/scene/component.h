@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/pooled.h"
 #include "engine/scene/reflect.h"
 #include "engine/scene/ref.h"
 #include "engine/time/routine.h"
@@ -18,7 +19,7 @@ struct Collision;
 struct TriggerContact;
 struct Time;
 
-class Component : public Identified {
+class Component : public Identified, public PooledObject {
  public:
   Component() = default;
   Component(const Component&) = delete;

@@ -1,5 +1,6 @@
 #include "engine/scene/reflect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,11 +84,29 @@ void register_component_type(const ComponentType* type) {
 }
 
 std::string format_float(double v) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
-  return buf;
+  std::string out;
+  append_float(out, v);
+  return out;
+}
+
+void append_float(std::string& out, double v) {
+  if (std::isnan(v)) {
+    out += "nan";
+  } else if (std::isinf(v)) {
+    out += v > 0 ? "inf" : "-inf";
+  } else {
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "%.6g", v);
+    out.append(buf, static_cast<size_t>(std::max(0, n)));
+  }
+}
+
+void append_vec3(std::string& out, const Vec3& v) {
+  append_float(out, v.x);
+  out += ',';
+  append_float(out, v.y);
+  out += ',';
+  append_float(out, v.z);
 }
 
 bool parse_bool(std::string_view s, bool& out) {
@@ -111,7 +130,9 @@ bool parse_double(std::string_view s, double& out) {
 }
 
 std::string FieldTraits<Vec3>::to_text(const Vec3& v) {
-  return format_float(v.x) + "," + format_float(v.y) + "," + format_float(v.z);
+  std::string out;
+  append_vec3(out, v);
+  return out;
 }
 std::string FieldTraits<Vec3>::from_text(Vec3& v, std::string_view s, const FieldContext&) {
   float f[3] = {0, 0, 0};

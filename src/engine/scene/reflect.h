@@ -18,6 +18,7 @@
 #include <typeinfo>
 #include <charconv>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,11 +61,14 @@ struct RecordConversion {
   static inline std::function<std::optional<R>(float)> from_float;
 };
 
+// Old object or component -> its copy while cloning, sorted by the old address.
+using CloneRemap = std::vector<std::pair<const Identified*, Identified*>>;
+
 // What the console and clones need to turn text into references.
 struct FieldContext {
   World* world = nullptr;
   // Old target -> new target while cloning; empty when not cloning.
-  const std::unordered_map<const Identified*, Identified*>* remap = nullptr;
+  const CloneRemap* remap = nullptr;
 };
 
 // One declared field.
@@ -131,6 +135,9 @@ struct FieldTraits {
 };
 
 std::string format_float(double v);
+// Appends the same text to `out`; append_vec3 writes "x,y,z" as a Vec3 field reads.
+void append_float(std::string& out, double v);
+void append_vec3(std::string& out, const Vec3& v);
 bool parse_bool(std::string_view s, bool& out);
 bool parse_int(std::string_view s, long long& out);
 bool parse_double(std::string_view s, double& out);
@@ -236,8 +243,10 @@ struct FieldTraits<Color> {
 template <typename T>
 T* remap_target(T* target, const FieldContext& ctx) {
   if (!target || !ctx.remap) return target;
-  auto it = ctx.remap->find(static_cast<const Identified*>(target));
-  return it == ctx.remap->end() ? target : static_cast<T*>(it->second);
+  const Identified* key = static_cast<const Identified*>(target);
+  auto it = std::lower_bound(ctx.remap->begin(), ctx.remap->end(), key,
+                             [](const auto& entry, const Identified* k) { return entry.first < k; });
+  return it == ctx.remap->end() || it->first != key ? target : static_cast<T*>(it->second);
 }
 
 template <typename T>

@@ -124,8 +124,14 @@ int SceneObject::broadcast(std::string_view name, const HandlerArg& arg) {
 
 std::string SceneObject::path() const {
   std::string p;
-  for (const SceneObject* o = this; o; o = o->parent_) p = "/" + o->name_ + p;
+  append_path(p);
   return p;
+}
+
+void SceneObject::append_path(std::string& out) const {
+  if (parent_) parent_->append_path(out);
+  out += '/';
+  out += name_;
 }
 
 }  // namespace tf

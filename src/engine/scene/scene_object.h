@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/pooled.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/transform.h"
@@ -14,7 +15,7 @@ namespace tf {
 
 class World;
 
-class SceneObject : public Identified {
+class SceneObject : public Identified, public PooledObject {
  public:
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
@@ -104,6 +105,8 @@ class SceneObject : public Identified {
 
   // "/Root/Child" from the scene root.
   std::string path() const;
+  // Appends the path to `out` (no temporary strings).
+  void append_path(std::string& out) const;
   World& world() const { return *world_; }
   bool is_template() const { return is_template_; }
   bool is_destroy_marked() const { return destroy_marked_; }

@@ -48,8 +48,7 @@ void World::register_component(Component* c, SceneObject* owner) {
   c->table_id_ = handles_.id();
 }
 
-SceneObject* World::clone_node(const SceneObject& src, SceneObject* parent, bool as_template,
-                               std::unordered_map<const Identified*, Identified*>& remap,
+SceneObject* World::clone_node(const SceneObject& src, SceneObject* parent, bool as_template, CloneRemap& remap,
                                std::vector<std::pair<const Component*, Component*>>& pairs) {
   SceneObject* dst = new_object(src.name_, parent, as_template);
   dst->tag_ = src.tag_;
@@ -58,7 +57,8 @@ SceneObject* World::clone_node(const SceneObject& src, SceneObject* parent, bool
   dst->transform_.set_local_position(src.transform_.local_position());
   dst->transform_.set_local_rotation(src.transform_.local_rotation());
   dst->transform_.set_local_scale(src.transform_.local_scale());
-  remap[&src] = dst;
+  remap.emplace_back(&src, dst);
+  dst->components_.reserve(src.components_.size());
   for (auto& c : src.components_) {
     if (c->destroy_marked_) continue;
     std::unique_ptr<Component> copy = c->type().create();
@@ -70,7 +70,7 @@ SceneObject* World::clone_node(const SceneObject& src, SceneObject* parent, bool
     register_component(raw, dst);
     raw->enabled_ = c->enabled_;
     dst->components_.push_back(std::move(copy));
-    remap[c.get()] = raw;
+    remap.emplace_back(c.get(), raw);
     pairs.emplace_back(c.get(), raw);
   }
   for (auto* ch : src.children_)
@@ -89,12 +89,17 @@ SceneObject* World::clone(const SceneObject& source, const Vec3& position, const
 
 SceneObject* World::clone_placed(const SceneObject& source, SceneObject* parent, const Vec3* position,
                                  const Quat* rotation) {
-  std::unordered_map<const Identified*, Identified*> remap;
-  std::vector<std::pair<const Component*, Component*>> pairs;
+  auto remap_lease = remap_lists_.borrow();
+  auto pairs_lease = clone_pair_lists_.borrow();
+  CloneRemap& remap = *remap_lease;
+  auto& pairs = *pairs_lease;
+  remap.clear();
+  pairs.clear();
   bool as_template = parent && parent->is_template_;
   begin_batch();
   SceneObject* root = clone_node(source, parent, as_template, remap, pairs);
   if (position) root->transform_.set_position_and_rotation(*position, *rotation);
+  std::sort(remap.begin(), remap.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   FieldContext ctx{this, &remap};
   for (auto& [src, dst] : pairs)
     for (const auto& f : src->type().fields()) f.copy(*src, *dst, ctx);
@@ -220,7 +225,9 @@ void World::deactivate_component(Component* c) {
 
 void World::end_batch() {
   if (--batch_depth_ > 0) return;
-  std::vector<Ref<SceneObject>> objs;
+  auto lease = object_ref_lists_.borrow();
+  std::vector<Ref<SceneObject>>& objs = *lease;
+  objs.clear();
   objs.swap(batch_objects_);
   for (auto& r : objs)
     if (SceneObject* o = r.get(); o && o->active_in_hierarchy_) run_activation(o);
@@ -553,12 +560,18 @@ void World::process_destruction() {
   }
   // Hooks run by destruction may destroy more; loop until nothing is left.
   while (!destroy_objects_.empty() || !destroy_components_.empty()) {
-    auto comps = std::move(destroy_components_);
-    destroy_components_.clear();
-    for (auto& r : comps)
-      if (Component* c = r.get()) destroy_component_now(c);
-    auto objs = std::move(destroy_objects_);
-    destroy_objects_.clear();
+    {
+      auto lease = component_ref_lists_.borrow();
+      std::vector<Ref<Component>>& comps = *lease;
+      comps.clear();
+      comps.swap(destroy_components_);
+      for (auto& r : comps)
+        if (Component* c = r.get()) destroy_component_now(c);
+    }
+    auto lease = object_ref_lists_.borrow();
+    std::vector<Ref<SceneObject>>& objs = *lease;
+    objs.clear();
+    objs.swap(destroy_objects_);
     for (auto& r : objs)
       if (SceneObject* o = r.get()) destroy_now(o);
   }
@@ -584,8 +597,12 @@ void World::destroy_now(SceneObject* obj) {
     obj->active_self_ = false;
     propagate_active(obj, false);
   }
-  std::vector<SceneObject*> order;
-  std::vector<SceneObject*> stack{obj};
+  auto order_lease = object_lists_.borrow();
+  auto stack_lease = object_lists_.borrow();
+  std::vector<SceneObject*>& order = *order_lease;
+  std::vector<SceneObject*>& stack = *stack_lease;
+  order.clear();
+  stack.assign(1, obj);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();

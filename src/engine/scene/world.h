@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/core/scratch.h"
 #include "engine/render/screen.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/module.h"
@@ -190,9 +192,15 @@ class World {
   SceneObject* new_object(std::string name, SceneObject* parent, bool is_template);
   SceneObject* clone_placed(const SceneObject& source, SceneObject* parent, const Vec3* position,
                             const Quat* rotation);
-  SceneObject* clone_node(const SceneObject& src, SceneObject* parent, bool as_template,
-                          std::unordered_map<const Identified*, Identified*>& remap,
+  SceneObject* clone_node(const SceneObject& src, SceneObject* parent, bool as_template, CloneRemap& remap,
                           std::vector<std::pair<const Component*, Component*>>& pairs);
+  // Working lists of cloning, batches and destruction, kept so a steady stream of clones and
+  // destructions reuses their memory (each nesting level has its own).
+  ScratchLists<std::pair<const Identified*, Identified*>> remap_lists_;
+  ScratchLists<std::pair<const Component*, Component*>> clone_pair_lists_;
+  ScratchLists<Ref<SceneObject>> object_ref_lists_;
+  ScratchLists<Ref<Component>> component_ref_lists_;
+  ScratchLists<SceneObject*> object_lists_;
   void register_component(Component* c, SceneObject* owner);
   void propagate_active(SceneObject* obj, bool parent_active);
   void collect_active_changes(SceneObject* obj, bool parent_active,
@@ -217,7 +225,9 @@ class World {
   void unload_scene();
 
   HandleTable handles_;
-  std::map<uint64_t, std::unique_ptr<SceneObject>> objects_;
+  // Every object by creation order; the map's nodes are recycled from a pool of its own.
+  std::pmr::unsynchronized_pool_resource object_node_memory_;
+  std::pmr::map<uint64_t, std::unique_ptr<SceneObject>> objects_{&object_node_memory_};
   uint64_t next_order_ = 1;
   uint64_t reparent_version_ = 0;
   // Tag index: active objects by tag, kept sorted by creation order in a vector (no allocation

@@ -1,7 +1,6 @@
 #include "engine/ui/widget.h"
 
-#include <deque>
-
+#include "engine/core/scratch.h"
 #include "engine/scene/world.h"
 #include "engine/services/log.h"
 #include "engine/ui/ui_backend.h"
@@ -68,18 +67,10 @@ bool invoke_binding(World& world, const UiBinding& b, const HandlerArg& value, c
 }
 
 void invoke_bindings(World& world, const std::vector<UiBinding>& list, const HandlerArg& value, const Component& who) {
-  // One copy per nesting level (a handler may tap another widget); a deque keeps the outer
-  // levels' copies in place while a deeper level is added. Game thread only, like all UI.
-  static std::deque<std::vector<UiBinding>> copies;
-  static size_t depth = 0;
-  if (copies.size() <= depth) copies.emplace_back();
-  std::vector<UiBinding>& bindings = copies[depth];
-  bindings = list;
-  ++depth;
-  struct Leave {
-    ~Leave() { --depth; }
-  } leave;
-  for (const auto& b : bindings) invoke_binding(world, b, value, who);
+  static ScratchLists<UiBinding> copies;  // game thread only, like all UI
+  auto bindings = copies.borrow();
+  *bindings = list;
+  for (const auto& b : *bindings) invoke_binding(world, b, value, who);
 }
 
 void Widget::place(Vec2 anchor, Vec2 offset, Vec2 sz, Vec2 piv) {

@@ -1,6 +1,7 @@
 #pragma once
 // Silent audio for headless runs and machines without a device. Voices last as long as their
 // clip would sound (at its pitch), so "is playing" behaves as with a device.
+#include <memory_resource>
 #include <unordered_map>
 
 #include "engine/audio/audio_backend.h"
@@ -24,7 +25,8 @@ class NullAudio : public AudioBackend {
     float length;
     VoiceParams params;
   };
-  std::unordered_map<uint32_t, Voice> voices_;
+  std::pmr::unsynchronized_pool_resource voice_memory_;  // recycles the map's nodes
+  std::pmr::unordered_map<uint32_t, Voice> voices_{&voice_memory_};
   uint32_t next_ = 1;
   Vec3 listener_{0};
 };

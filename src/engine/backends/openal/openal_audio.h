@@ -2,6 +2,7 @@
 // OpenAL Soft output: one buffer per clip, a bounded pool of sources, an inverse-distance model.
 #include <memory>
 #include <string>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -31,7 +32,8 @@ class OpenAlAudio : public AudioBackend {
   void* context_ = nullptr;
   std::unordered_map<const AudioClip*, std::pair<AudioClipPtr, uint32_t>> buffers_;
   std::vector<uint32_t> free_sources_;
-  std::unordered_map<uint32_t, uint32_t> voices_;  // voice id -> AL source
+  std::pmr::unsynchronized_pool_resource voice_memory_;  // recycles the map's nodes
+  std::pmr::unordered_map<uint32_t, uint32_t> voices_{&voice_memory_};  // voice id -> AL source
   uint32_t next_ = 1;
   Vec3 listener_{0};
   bool warned_full_ = false;

@@ -606,13 +606,15 @@ void GlRenderer::draw_ribbons(RenderModule& module, const Vec3& eye, const Mat4&
     }
   };
   for (const LineRenderer* l : module.line_renderers) {
-    std::vector<Vec3> pts = l->world_points();
+    std::vector<Vec3>& pts = ribbon_points_;
+    l->world_points(pts);
     strip(pts, [l](size_t) { return l->width; }, [l](size_t) { return l->color; });
   }
   for (const TrailRenderer* t : module.trail_renderers) {
     const auto& points = t->points();
     if (points.size() < 2) continue;
-    std::vector<Vec3> pts;
+    std::vector<Vec3>& pts = ribbon_points_;
+    pts.clear();
     for (const auto& p : points) pts.push_back(p.position);
     size_t n = pts.size();
     // Newest point (the object) at full width and start colour, fading to the oldest.

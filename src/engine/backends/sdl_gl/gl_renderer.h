@@ -92,6 +92,7 @@ class GlRenderer {
   bool shadows_on_ = false;
   std::vector<float> particle_data_;
   std::vector<float> ribbon_data_;
+  std::vector<Vec3> ribbon_points_;  // one line's or trail's points, reused
 };
 
 // Serial of the live GL context (0 when none); GPU names made under another serial are stale.
