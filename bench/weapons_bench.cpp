@@ -112,7 +112,7 @@ struct Firefight {
 
 void BM_FirefightStep(benchmark::State& state) {
   Firefight f;
-  for (int i = 0; i < 3000; ++i) f.frame();  // 10 s: the pool and every container are warm
+  for (int i = 0; i < 500; ++i) f.frame();  // 10 s: the pool and every container are warm
   uint64_t before = tf::bench::allocations();
   uint64_t frames = 0;
   int64_t live = 0;

@@ -27,6 +27,9 @@ AudioModule* AudioModule::of(World& world) { return world.module<AudioModule>();
 void AudioModule::on_attach(World& world) {
   world_ = &world;
   build_builtin_audio_clips();
+  // Every record slot made now, with room for an object path: recording a play reuses them.
+  for (size_t i = 0; i < kRecordLimit; ++i) played_.push_back().source.reserve(64);
+  played_.clear();
   last_real_time_ = world.time().real_time;
 }
 

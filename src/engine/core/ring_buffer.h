@@ -5,7 +5,8 @@
 // nothing. push_back() hands out a slot still holding an old value: the caller sets every field.
 #include <cstddef>
 #include <utility>
-#include <vector>
+
+#include "engine/core/pooled.h"
 
 namespace tf {
 
@@ -64,12 +65,14 @@ class RingBuffer {
 
  private:
   void grow() {
-    std::vector<T> bigger(slots_.empty() ? 8 : slots_.size() * 2);
+    Slots bigger(slots_.empty() ? 8 : slots_.size() * 2);
     for (size_t i = 0; i < size_; ++i) bigger[i] = std::move((*this)[i]);
     slots_.swap(bigger);
     head_ = 0;
   }
-  std::vector<T> slots_;
+  // Pooled: a ring that dies with its owner (a missile's trail) leaves its block for the next.
+  using Slots = PooledVector<T>;
+  Slots slots_;
   size_t head_ = 0;
   size_t size_ = 0;
 };

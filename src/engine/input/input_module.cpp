@@ -296,8 +296,9 @@ SceneObject* InputModule::pick_with_camera(World& world, Vec2 screen_px) {
 }
 
 void InputModule::on_taps(World& world) {
-  std::vector<Ref<SceneObject>> tapped = std::move(taps_);
-  taps_.clear();
+  std::vector<Ref<SceneObject>>& tapped = taps_work_;  // kept: taps reuse its memory
+  tapped.clear();
+  tapped.swap(taps_);
   if (picker_)
     for (const auto& t : touches_)
       if (t.new_this_frame)

@@ -158,6 +158,7 @@ class InputModule : public EngineModule {
   int primary_finger_ = -1;
   Vec2 primary_position_{0}, primary_press_{0};
   std::vector<Ref<SceneObject>> taps_;
+  std::vector<Ref<SceneObject>> taps_work_;
   TapPicker picker_;
   float frame_dt_ = 0;
 };

@@ -53,7 +53,7 @@ struct Actor {
   std::unique_ptr<btCompoundShape> empty;     // bodies without colliders
   RigidBody* body = nullptr;                  // the body, or the body a trigger rides on
   Collider* single = nullptr;                 // lone static or trigger collider
-  std::vector<Collider*> colliders;           // a body's solid colliders, child index order
+  PooledVector<Collider*> colliders;          // a body's solid colliders, child index order
   SceneObject* anchor = nullptr;              // the object whose transform the actor follows
   uint64_t stamp = 0;                         // transform versions when last synced
   uint32_t layer_bits = 0;                    // layers of its colliders
@@ -83,7 +83,7 @@ struct BodyImpl : PooledObject {
   bool registered = false;
   bool dirty = false;
   size_t index = 0;                  // in the module's body list
-  std::vector<Collider*> triggers;   // trigger colliders riding on this body
+  PooledVector<Collider*> triggers;  // trigger colliders riding on this body
   // What was last handed to Bullet, to notice field writes.
   float mass = 1;
   float drag = -1;

@@ -47,8 +47,8 @@ RigidBody* nearest_body(const Collider& c) {
   return nullptr;
 }
 
-template <typename T>
-void erase_value(std::vector<T>& v, const T& x) {
+template <typename List, typename T>
+void erase_value(List& v, const T& x) {
   v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
 

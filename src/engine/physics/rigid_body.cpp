@@ -241,7 +241,7 @@ void RigidBody::wake_up() {
 
 std::vector<Collider*> RigidBody::colliders() const {
   if (impl_->module) impl_->module->flush();
-  return impl_->actor.colliders;
+  return {impl_->actor.colliders.begin(), impl_->actor.colliders.end()};
 }
 
 }  // namespace tf

@@ -38,6 +38,15 @@ Color ParticleSystem::color_at(float t) const {
 }
 
 void ParticleSystem::Play() {
+  if (particles_.capacity() == 0) {
+    // Room for as many as can live at once (bursts of the cycles a particle outlives, plus the
+    // rate), so pooled effects played again and again stop growing their list.
+    float longest = std::max(0.01f, lifetime * (1 + std::max(0.f, lifetime_spread)));
+    float cycles = 1 + std::ceil(longest / std::max(duration, 0.01f));
+    float expected = static_cast<float>(std::max(0, burst)) * cycles + std::max(0.f, rate) * longest + 1;
+    if (std::isfinite(expected))
+      particles_.reserve(static_cast<size_t>(std::clamp(expected, 1.f, static_cast<float>(std::max(1, max_particles)))));
+  }
   playing_ = true;
   cycle_time_ = 0;
   emit_accumulator_ = 0;

@@ -47,7 +47,7 @@ class ParticleSystem : public Component {
   void Emit(int n);
   bool is_playing() const { return playing_; }
   size_t alive() const { return particles_.size(); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  const PooledVector<Particle>& particles() const { return particles_; }
   // Life fraction 0..1 to size and colour.
   float size_at(float t) const { return lerpf(start_size, end_size, t); }
   Color color_at(float t) const;
@@ -61,7 +61,7 @@ class ParticleSystem : public Component {
 
  private:
   void spawn(int n);
-  std::vector<Particle> particles_;
+  PooledVector<Particle> particles_;  // pooled: effects are cloned and destroyed all battle long
   bool playing_ = false;
   bool started_ = false;
   float cycle_time_ = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/errors.h"
+#include "engine/core/pooled.h"
 #include "engine/scene/handle.h"
 
 namespace tf {
@@ -67,15 +68,20 @@ class Ref {
   Handle handle_{};
 };
 
-// A std::vector whose operator[] is checked: out of range raises IndexError.
+// A std::vector whose operator[] is checked: out of range raises IndexError. Its block comes from
+// the engine's object pool: components holding lists are cloned and destroyed all battle long.
 template <typename T>
-class Array : public std::vector<T> {
+class Array : public PooledVector<T> {
+  using Base = PooledVector<T>;
+
  public:
-  using std::vector<T>::vector;
-  T& operator[](long long i) { check(i); return std::vector<T>::operator[](static_cast<size_t>(i)); }
+  using Base::Base;
+  Array() = default;
+  Array(const std::vector<T>& items) : Base(items.begin(), items.end()) {}
+  T& operator[](long long i) { check(i); return Base::operator[](static_cast<size_t>(i)); }
   const T& operator[](long long i) const {
     check(i);
-    return std::vector<T>::operator[](static_cast<size_t>(i));
+    return Base::operator[](static_cast<size_t>(i));
   }
   T& at(long long i) { return (*this)[i]; }
   const T& at(long long i) const { return (*this)[i]; }

@@ -39,7 +39,7 @@ class SceneObject : public Identified, public PooledObject {
   const Transform& transform() const { return transform_; }
 
   SceneObject* parent() const { return parent_; }
-  const std::vector<SceneObject*>& children() const { return children_; }
+  const PooledVector<SceneObject*>& children() const { return children_; }
   size_t child_count() const { return children_.size(); }
   // Child by index; raises IndexError when out of range.
   SceneObject& child(long long index) const;
@@ -97,7 +97,7 @@ class SceneObject : public Identified, public PooledObject {
   }
   // First component whose type is (or derives from) the named type.
   Component* get_component(std::string_view type_name) const;
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const PooledVector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Named-call broadcast: calls handler `name` on every component of this object that declares
   // it, no receiver required. Each call is guarded on its own. Returns how many were called.
@@ -141,8 +141,8 @@ class SceneObject : public Identified, public PooledObject {
   uint64_t order_ = 0;
   Transform transform_{this};
   SceneObject* parent_ = nullptr;
-  std::vector<SceneObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  PooledVector<SceneObject*> children_;
+  PooledVector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace tf

@@ -2,53 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/pooled.h"
 #include "engine/scene/component.h"
 
 namespace tf {
 
-namespace {
-constexpr std::size_t kFrameGrain = 64;
-constexpr std::size_t kFrameClasses = 32;  // frames up to 2 KiB are recycled
-// The kept frames go back to the system when the thread ends; a frame freed after that (a
-// routine outliving the thread's teardown) goes straight back too.
-thread_local bool t_lists_gone = false;
-struct FrameFreeLists {
-  std::vector<void*> lists[kFrameClasses];
-  ~FrameFreeLists() {
-    t_lists_gone = true;
-    for (auto& list : lists)
-      for (void* p : list) ::operator delete(p);
-  }
-};
-std::vector<void*>& frame_free_list(std::size_t size_class) {
-  static thread_local FrameFreeLists free_lists;
-  return free_lists.lists[size_class];
-}
-}  // namespace
-
-void* Routine::promise_type::operator new(std::size_t size) {
-  std::size_t cls = (size + kFrameGrain - 1) / kFrameGrain;
-  if (cls >= kFrameClasses || t_lists_gone) return ::operator new(size);
-  auto& list = frame_free_list(cls);
-  if (!list.empty()) {
-    void* p = list.back();
-    list.pop_back();
-    return p;
-  }
-  return ::operator new(cls * kFrameGrain);
-}
+// Routine frames come and go with every delayed release and firing loop: their memory is
+// recycled by size from the engine's object pool.
+void* Routine::promise_type::operator new(std::size_t size) { return pooled_allocate(size); }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-  std::size_t cls = (size + kFrameGrain - 1) / kFrameGrain;
-  if (cls >= kFrameClasses || t_lists_gone) {
-    ::operator delete(frame);
-    return;
-  }
-  try {
-    frame_free_list(cls).push_back(frame);
-  } catch (...) {
-    ::operator delete(frame);
-  }
+  pooled_deallocate(frame, size);
 }
 
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/pooled.h"
 #include "engine/scene/module.h"
 #include "engine/ui/gui.h"
 #include "engine/scene/ref.h"
@@ -89,7 +90,8 @@ class UiModule : public EngineModule {
   std::vector<Widget*> update_snapshot_;
   bool order_dirty_ = true;
   uint64_t layout_stamp_ = 0;
-  std::map<int, Ref<Widget>> captures_;  // finger -> widget that took it
+  // finger -> widget that took it; touches come and go, so the nodes come from the pool
+  std::map<int, Ref<Widget>, std::less<int>, PooledAllocator<std::pair<const int, Ref<Widget>>>> captures_;
   Ref<InputField> focus_;
   Console* console_ = nullptr;
   bool console_open_ = false;

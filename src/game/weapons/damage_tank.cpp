@@ -69,12 +69,12 @@ bool DamageTank::look_back() {
   Ray ray;
   ray.direction = safe_normalize(transform().forward());
   ray.origin = here - ray.direction * d;
-  hits_.clear();
-  physics->raycast_all(ray, d, kWeaponRayLayers, TriggerHits::Default, hits_);
+  auto hits = borrow_hit_list();
+  physics->raycast_all(ray, d, kWeaponRayLayers, TriggerHits::Default, *hits);
   SceneObject* own_root = object().root();
   SceneObject* owner = Owner.get();
   SceneObject* owner_root = owner ? owner->root() : nullptr;
-  for (const RaycastHit& hit : hits_) {
+  for (const RaycastHit& hit : *hits) {
     if (!hit.object) continue;
     SceneObject* root = hit.object->root();
     if (root == own_root || (owner_root && root == owner_root)) continue;
@@ -108,14 +108,13 @@ void DamageTank::ExplosionDamage() {
   PhysicsModule* physics = world().module<PhysicsModule>();
   if (!physics) return;
   const Vec3 here = transform().position();
-  overlaps_.clear();
-  physics->overlap_sphere(here, ExplosionRadius, kAllLayers, TriggerHits::Default, overlaps_);
-  for (Collider* c : overlaps_)
+  auto overlaps = borrow_overlap_list();
+  physics->overlap_sphere(here, ExplosionRadius, kAllLayers, TriggerHits::Default, *overlaps);
+  for (Collider* c : *overlaps)
     if (RigidBody* body = c->attached_rigidbody()) body->add_explosion_force(ExplosionForce, here, ExplosionRadius, 3);
-  overlaps_.clear();
-  physics->overlap_sphere(here, DamageRadius, kAllLayers, TriggerHits::Default, overlaps_);
+  physics->overlap_sphere(here, DamageRadius, kAllLayers, TriggerHits::Default, *overlaps);
   SceneObject* owner = Owner.get();
-  for (Collider* c : overlaps_) {
+  for (Collider* c : *overlaps) {
     SceneObject& obj = c->object();
     if (DoDamageCheck(&obj) && (!owner || owner != &obj)) deliver_damage(obj);
   }

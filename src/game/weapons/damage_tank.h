@@ -50,8 +50,6 @@ class DamageTank : public DamageBaseTank {
   Vec3 prevpos{0};
   bool activated_once_ = false;
   int fired_ = 0;
-  std::vector<RaycastHit> hits_;
-  std::vector<Collider*> overlaps_;
 };
 
 }  // namespace tf

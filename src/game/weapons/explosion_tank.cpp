@@ -28,11 +28,12 @@ void ExplosionTank::on_activate() {
   const Vec3 here = transform().position();
   CameraEffects::Shake(ShakeForce, here);
   PhysicsModule* physics = world().module<PhysicsModule>();
-  overlaps_.clear();
+  auto overlaps = borrow_overlap_list();
+  overlaps->clear();
   if (physics && Radius > 0)
-    physics->overlap_sphere(here, static_cast<float>(Radius), kAllLayers, TriggerHits::Default, overlaps_);
+    physics->overlap_sphere(here, static_cast<float>(Radius), kAllLayers, TriggerHits::Default, *overlaps);
   if (AudioClipPtr clip = pick_clip(world(), Sounds)) SoundSource::play_clip_at_point(world(), clip, here);
-  for (Collider* c : overlaps_)
+  for (Collider* c : *overlaps)
     if (RigidBody* body = c->attached_rigidbody())
       body->add_explosion_force(static_cast<float>(Force), here, static_cast<float>(Radius), 3);
 }

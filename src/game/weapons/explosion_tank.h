@@ -27,7 +27,6 @@ class ExplosionTank : public Component {
   void on_activate() override;
 
  private:
-  std::vector<Collider*> overlaps_;
   int fired_ = 0;
 };
 

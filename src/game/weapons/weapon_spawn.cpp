@@ -24,4 +24,14 @@ bool pool_present() { return WeaponSystem::Pool.get() != nullptr; }
 
 bool weapons_held(const World& world) { return world.time().time_scale <= 0; }
 
+ScratchLists<Collider*>::Lease borrow_overlap_list() {
+  static ScratchLists<Collider*> lists;  // the game thread's
+  return lists.borrow();
+}
+
+ScratchLists<RaycastHit>::Lease borrow_hit_list() {
+  static ScratchLists<RaycastHit> lists;
+  return lists.borrow();
+}
+
 }  // namespace tf

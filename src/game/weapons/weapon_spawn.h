@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/core/scratch.h"
 #include "engine/physics/raycast.h"
 
 namespace tf {
@@ -14,6 +15,7 @@ inline constexpr int kWeaponDebrisLayer = 9;
 // The layers the weapons' rays hit.
 inline constexpr uint32_t kWeaponRayLayers = kDefaultRaycastLayers & ~(1u << kWeaponDebrisLayer);
 
+class Collider;
 class SceneObject;
 class World;
 
@@ -26,6 +28,12 @@ SceneObject* spawn_weapon_object(World& world, SceneObject& tmpl, const Vec3& po
 
 // True when the battle's object pool is there (WeaponSystem::Pool is set and alive).
 bool pool_present();
+
+// Lists for what one explosion query or look-back ray finds, shared by every dealer and kept
+// between them (one per nesting level: damage handlers may set off further explosions). They
+// arrive with the last user's entries: the query clears them.
+ScratchLists<Collider*>::Lease borrow_overlap_list();
+ScratchLists<RaycastHit>::Lease borrow_hit_list();
 
 // True while the world's time scale holds the game: nothing fires, clones or explodes then.
 bool weapons_held(const World& world);

@@ -85,8 +85,19 @@ class WeaponReadout : public Component {
     int key[4] = {static_cast<int>(w->handle().index), w->Ammo, w->AmmoMax, w->Reloading ? 1 : 0};
     if (std::equal(key, key + 4, shown_)) return;
     std::copy(key, key + 4, shown_);
-    std::string ammo = w->InfinityAmmo ? "inf" : std::to_string(w->Ammo) + "/" + std::to_string(w->AmmoMax);
-    label->text = w->object().name() + "  " + (w->Reloading ? std::string("reloading") : ammo);
+    // Written in place: the label's text keeps its memory from one change to the next.
+    std::string& text = label->text;
+    text.assign(w->object().name());
+    text += "  ";
+    if (w->Reloading) {
+      text += "reloading";
+    } else if (w->InfinityAmmo) {
+      text += "inf";
+    } else {
+      text += std::to_string(w->Ammo);
+      text += '/';
+      text += std::to_string(w->AmmoMax);
+    }
   }
 
  private:
