@@ -1,22 +1,30 @@
 #pragma once
-// Counts every heap allocation of the benchmark program that includes it (once per program:
-// it replaces the global operator new). The counting allocator pairs malloc with free on purpose.
+// Counts every heap allocation of the benchmark program that includes it (once per program): it
+// replaces the C allocation functions, forwarding to the C library's own, so C++ allocations,
+// the physics library's and every other library's are all counted.
 //
 // With TF_ALLOC_SITES=N in the environment, a benchmark that wraps its measured part in
 // SiteTrace prints the N call stacks that allocated most often inside it (frames as
 // "module(+offset)"; `addr2line -f -C -e module offset` names them in a build with debug info).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <execinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+}
 
 namespace tf::bench {
 inline std::atomic<uint64_t> g_allocations{0};
@@ -37,7 +45,7 @@ inline thread_local bool t_in_trace = false;
 
 inline void record_site() {
   if (!g_tracing.load(std::memory_order_relaxed) || t_in_trace) return;
-  t_in_trace = true;
+  t_in_trace = true;  // backtrace itself may allocate
   AllocSite s{};
   s.depth = backtrace(s.frames, AllocSite::kDepth);
   for (int i = 0; i < g_site_count; ++i) {
@@ -53,6 +61,11 @@ inline void record_site() {
     g_sites[g_site_count++] = s;
   }
   t_in_trace = false;
+}
+
+inline void count_allocation() {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  record_site();
 }
 
 // Records allocation stacks while alive when TF_ALLOC_SITES is set; prints the top ones at the end.
@@ -75,20 +88,46 @@ class SiteTrace {
     for (int i = 0; i < std::min(top_, g_site_count); ++i) {
       std::fprintf(stderr, "-- %llu allocations from:\n", static_cast<unsigned long long>(g_sites[i].count));
       std::fflush(stderr);
+      // Frame 0 is the counting code itself.
       backtrace_symbols_fd(g_sites[i].frames + 1, g_sites[i].depth - 1, STDERR_FILENO);
     }
   }
+  SiteTrace(const SiteTrace&) = delete;
+  SiteTrace& operator=(const SiteTrace&) = delete;
 
  private:
   int top_ = 0;
 };
 }  // namespace tf::bench
 
-void* operator new(std::size_t n) {
-  tf::bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
-  tf::bench::record_site();
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+extern "C" {
+void* malloc(std::size_t size) noexcept {
+  tf::bench::count_allocation();
+  return __libc_malloc(size);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void* calloc(std::size_t count, std::size_t size) noexcept {
+  tf::bench::count_allocation();
+  return __libc_calloc(count, size);
+}
+void* realloc(void* block, std::size_t size) noexcept {
+  tf::bench::count_allocation();
+  return __libc_realloc(block, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+  tf::bench::count_allocation();
+  return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+  tf::bench::count_allocation();
+  return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
+  if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+  tf::bench::count_allocation();
+  void* block = __libc_memalign(alignment, size);
+  if (!block) return ENOMEM;
+  *out = block;
+  return 0;
+}
+void free(void* block) noexcept { __libc_free(block); }
+}

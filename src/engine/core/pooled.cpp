@@ -15,7 +15,7 @@ constexpr bool kPlainMemory = false;
 
 std::pmr::synchronized_pool_resource& pool() {
   // Made once and never destroyed: objects may be freed during static destruction.
-  static auto* resource = new std::pmr::synchronized_pool_resource(std::pmr::pool_options{0, 4096});
+  static auto* resource = new std::pmr::synchronized_pool_resource(std::pmr::pool_options{0, 64 * 1024});
   return *resource;
 }
 

@@ -3,10 +3,14 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
+#include "engine/core/pooled.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigid_body.h"
@@ -16,6 +20,40 @@
 namespace tf {
 
 namespace {
+
+// Bullet's memory comes from the engine's object pool, so the bodies, shapes, broadphase proxies
+// and tree nodes that pooled and cloned projectiles make and drop all battle long reuse their
+// blocks. Bullet frees by address alone: a header before each block keeps where the block
+// starts and its size. Installed while the program starts, before any Bullet object exists.
+struct BulletBlock {
+  void* start;
+  std::size_t size;
+};
+static_assert(sizeof(BulletBlock) <= alignof(std::max_align_t));
+
+void* bullet_allocate(std::size_t size, int alignment) {
+  const std::size_t align = std::max<std::size_t>(alignof(std::max_align_t), alignment > 0 ? alignment : 1);
+  const std::size_t total = size + align + alignof(std::max_align_t);
+  auto* start = static_cast<char*>(pooled_allocate(total));
+  auto at = reinterpret_cast<std::uintptr_t>(start + sizeof(BulletBlock));
+  at = (at + align - 1) & ~(static_cast<std::uintptr_t>(align) - 1);
+  auto* block = reinterpret_cast<BulletBlock*>(at) - 1;
+  block->start = start;
+  block->size = total;
+  return reinterpret_cast<void*>(at);
+}
+void* bullet_allocate_unaligned(std::size_t size) { return bullet_allocate(size, 16); }
+void bullet_free(void* memory) {
+  if (!memory) return;
+  const BulletBlock* block = static_cast<BulletBlock*>(memory) - 1;
+  pooled_deallocate(block->start, block->size);
+}
+
+[[maybe_unused]] const bool g_bullet_memory_installed = [] {
+  btAlignedAllocSetCustom(bullet_allocate_unaligned, bullet_free);
+  btAlignedAllocSetCustomAligned(bullet_allocate, bullet_free);
+  return true;
+}();
 
 // Compound children are filtered one by one, so a body's parts keep their own layers and
 // ignore pairs.
