@@ -276,6 +276,43 @@ TEST_F(UiTest, OnlyActiveWidgetsAreDrawnInOrder) {
   EXPECT_FALSE(drawn->drew_text("Paused"));
 }
 
+// The drawing order follows the hierarchy while other objects come and go and widgets move.
+TEST_F(UiTest, DrawingOrderFollowsTheHierarchyAsObjectsComeGoAndMove) {
+  auto texts = [&] {
+    std::string out;
+    for (const auto& r : drawn->last_frame())
+      if (r.kind == UiDrawRecord::Text) out += r.text;
+    return out;
+  };
+  auto label = [&](const char* text, SceneObject* parent) {
+    Label* l = make<Label>(text, parent, {640, 360}, {100, 30});
+    l->text = text;
+    return l;
+  };
+  SceneObject* spacer = world->create_object("Spacer", root);  // no widget, before the labels
+  Label* a = label("a", root);
+  label("b", root);
+  Label* c = label("c", root);
+  step();
+  EXPECT_EQ(texts(), "abc");
+  // Objects without widgets created and destroyed around them change nothing.
+  world->destroy(spacer);
+  world->create_object("Later", root);
+  world->create_object("Elsewhere");
+  step(2);
+  EXPECT_EQ(texts(), "abc");
+  // A widget moved under a later sibling draws after it; a new one draws last.
+  a->object().set_parent(&c->object());
+  step();
+  EXPECT_EQ(texts(), "bca");
+  label("d", root);
+  step();
+  EXPECT_EQ(texts(), "bcad");
+  world->destroy(&c->object());  // takes its child along
+  step(2);
+  EXPECT_EQ(texts(), "bd");
+}
+
 TEST_F(UiTest, ImmediateButtonsClickOnceInTheGuiPass) {
   SceneObject* o = world->create_object("Gui");
   auto* g = o->add_component<Gui>();
