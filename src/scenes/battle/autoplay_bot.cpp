@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/input/input_module.h"
+#include "engine/physics/physics_module.h"
 #include "engine/physics/raycast.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
@@ -23,6 +24,7 @@ TF_COMPONENT_TYPE(AutoplayBot) { t.field("progress_every", &AutoplayBot::progres
 namespace {
 
 constexpr int kFireFinger = 7;
+constexpr float kGunRange = 85;  // metres the bot shoots from
 
 // Signed yaw in degrees from `from` to `to` on the ground plane (positive: to the right).
 float yaw_between(const Vec3& from, const Vec3& to) {
@@ -90,17 +92,35 @@ int AutoplayBot::report_timeout(World& world) {
 SceneObject* AutoplayBot::pick_target(SceneObject* tank) {
   Vec3 at = tank->transform().position();
   // Hurt: a health box first, when there is one.
+  double now = time().time;
+  SceneObject* best = nullptr;
   PlayerHealth* ph = PlayerHealth::instance.get();
   if (ph && ph->CurrentHealth < 260) {
-    if (SceneObject* box = world().find_with_tag(tags::Healthbox)) return box;
+    // A box it could not reach in time is set aside like an enemy.
+    SceneObject* box = world().find_with_tag(tags::Healthbox);
+    if (box && !(box == set_aside_.get() && now < set_aside_until_)) best = box;
   }
-  SceneObject* best = nullptr;
-  float best_d = 1e9f;
-  double now = time().time;
+  float best_d = best ? -1e9f : 1e9f;
   world().find_all_with_tag(tags::Enemy, enemies_);
+  // Twice a second: the nearest enemy in range with a clear line of fire, chosen before the
+  // ones behind houses and dunes.
+  if (now >= next_sight_check_) {
+    next_sight_check_ = now + 0.5;
+    SceneObject* seen = nullptr;
+    float seen_d = kGunRange;
+    for (SceneObject* e : enemies_) {
+      float d = flat_distance(at, e->transform().position());
+      if (d < seen_d && in_line_of_fire(tank, e)) {
+        seen = e;
+        seen_d = d;
+      }
+    }
+    in_sight_ = seen;
+  }
   for (SceneObject* e : enemies_) {
     float d = flat_distance(at, e->transform().position());
-    if (e == set_aside_.get() && now < set_aside_until_) d += 1000;  // last choice for now
+    if (e == in_sight_.get()) d -= 1000;
+    if (e == set_aside_.get() && now < set_aside_until_) d += 3000;  // last choice for now, seen or not
     if (d < best_d) {
       best_d = d;
       best = e;
@@ -162,7 +182,26 @@ void AutoplayBot::tap_button(const char* name) {
   finger_down_ = 2;
 }
 
-void AutoplayBot::aim_and_fire(SceneObject* tank, SceneObject* target) {
+bool AutoplayBot::in_line_of_fire(SceneObject* tank, SceneObject* target) {
+  PhysicsModule* physics = world().module<PhysicsModule>();
+  if (!physics) return true;
+  MouseLookTank* look = tank->get_component_in_children<MouseLookTank>();
+  Vec3 from = look ? look->transform().position() : tank->transform().position() + Vec3(0, 1.5f, 0);
+  Vec3 goal = target->transform().position() + Vec3(0, 1, 0);
+  float dist = glm::distance(from, goal);
+  Vec3 dir = safe_normalize(goal - from);
+  if (dir == Vec3(0)) return true;
+  physics->raycast_all(Ray{from, dir}, dist + 2, kDefaultRaycastLayers, TriggerHits::Ignore, sight_hits_);
+  // Enemies and houses share the level's root object: what counts is the target's own hierarchy.
+  auto part_of = [](SceneObject* o, SceneObject* whole) { return o == whole || o->is_child_of(whole); };
+  for (const RaycastHit& hit : sight_hits_) {
+    if (!hit.object || part_of(hit.object, tank)) continue;
+    return part_of(hit.object, target);
+  }
+  return true;
+}
+
+void AutoplayBot::aim_and_fire(SceneObject* tank, SceneObject* target, bool in_sight) {
   InputModule* input = InputModule::of(world());
   MouseLookTank* look = tank->get_component_in_children<MouseLookTank>();
   if (!input || !look) return;
@@ -185,10 +224,7 @@ void AutoplayBot::aim_and_fire(SceneObject* tank, SceneObject* target) {
   last_turret_yaw_ = yaw;
   // Fire when on target, in range and nothing solid in between.
   float dist = flat_distance(at, goal);
-  if (std::fabs(err) > 4 || dist > 85 || time().time < next_shot_) return;
-  Ray line{at + turret.forward() * 2.5f, safe_normalize(goal - at)};
-  RaycastHit hit;
-  if (raycast(world(), line, hit, dist + 2) && hit.object && hit.object->root() != target->root()) return;
+  if (!in_sight || std::fabs(err) > 4 || dist > kGunRange || time().time < next_shot_) return;
   tap_button("FireButton");
   next_shot_ = time().time + 0.45;
 }
@@ -229,8 +265,10 @@ void AutoplayBot::on_frame() {
     return;
   }
   bool enemy = target->tag() == tags::Enemy;
-  drive(tank, target->transform().position(), enemy);
-  if (enemy) aim_and_fire(tank, target);
+  // Hold off at a distance only with a clear line of fire; a target behind a house is closed in on.
+  bool in_sight = enemy && in_line_of_fire(tank, target);
+  drive(tank, target->transform().position(), in_sight);
+  if (enemy) aim_and_fire(tank, target, in_sight);
 }
 
 }  // namespace tf

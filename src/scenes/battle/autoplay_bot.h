@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/raycast.h"
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -38,7 +39,9 @@ class AutoplayBot : public Component {
   static void print(const Outcome& o);
   SceneObject* pick_target(SceneObject* tank);
   void drive(SceneObject* tank, const Vec3& goal, bool keep_distance);
-  void aim_and_fire(SceneObject* tank, SceneObject* target);
+  // True when nothing but the target stands between the turret and it.
+  bool in_line_of_fire(SceneObject* tank, SceneObject* target);
+  void aim_and_fire(SceneObject* tank, SceneObject* target, bool in_sight);
   void tap_button(const char* object_name);
 
   static inline bool finished_ = false;
@@ -53,12 +56,15 @@ class AutoplayBot : public Component {
   float avoid_ = 0;  // steering bias while going round an obstacle
   int finger_down_ = 0;
   std::vector<SceneObject*> enemies_;  // reused each frame
+  std::vector<RaycastHit> sight_hits_;  // reused each frame
   // A target chased this long without a kill is set aside for a while, in case it cannot be
   // reached or hit from where the bot keeps ending up.
   Ref<SceneObject> chased_;
   double chased_since_ = 0;
   Ref<SceneObject> set_aside_;
   double set_aside_until_ = 0;
+  Ref<SceneObject> in_sight_;  // the nearest enemy in range with a clear line of fire
+  double next_sight_check_ = 0;
 };
 
 }  // namespace tf
