@@ -17,6 +17,11 @@ class ScratchLists {
   class Lease {
    public:
     explicit Lease(ScratchLists& owner) : owner_(owner), list_(owner.take()) {}
+    // Takes everything `source` holds; `source` is left empty with this level's kept memory.
+    Lease(ScratchLists& owner, std::vector<T>& source) : Lease(owner) {
+      list_.clear();
+      list_.swap(source);
+    }
     ~Lease() { --owner_.depth_; }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
@@ -29,6 +34,9 @@ class ScratchLists {
   };
 
   Lease borrow() { return Lease(*this); }
+  // For walking a queue that the walk may add to: the walk goes over what was queued so far,
+  // and what it adds waits in the (now empty) queue.
+  Lease take_all(std::vector<T>& source) { return Lease(*this, source); }
 
  private:
   std::vector<T>& take() {

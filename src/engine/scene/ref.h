@@ -76,8 +76,6 @@ class Array : public PooledVector<T> {
 
  public:
   using Base::Base;
-  Array() = default;
-  Array(const std::vector<T>& items) : Base(items.begin(), items.end()) {}
   T& operator[](long long i) { check(i); return Base::operator[](static_cast<size_t>(i)); }
   const T& operator[](long long i) const {
     check(i);

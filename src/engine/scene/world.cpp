@@ -225,11 +225,8 @@ void World::deactivate_component(Component* c) {
 
 void World::end_batch() {
   if (--batch_depth_ > 0) return;
-  auto lease = object_ref_lists_.borrow();
-  std::vector<Ref<SceneObject>>& objs = *lease;
-  objs.clear();
-  objs.swap(batch_objects_);
-  for (auto& r : objs)
+  auto objs = object_ref_lists_.take_all(batch_objects_);
+  for (auto& r : *objs)
     if (SceneObject* o = r.get(); o && o->active_in_hierarchy_) run_activation(o);
 }
 
@@ -561,18 +558,12 @@ void World::process_destruction() {
   // Hooks run by destruction may destroy more; loop until nothing is left.
   while (!destroy_objects_.empty() || !destroy_components_.empty()) {
     {
-      auto lease = component_ref_lists_.borrow();
-      std::vector<Ref<Component>>& comps = *lease;
-      comps.clear();
-      comps.swap(destroy_components_);
-      for (auto& r : comps)
+      auto comps = component_ref_lists_.take_all(destroy_components_);  // named: held for the walk
+      for (auto& r : *comps)
         if (Component* c = r.get()) destroy_component_now(c);
     }
-    auto lease = object_ref_lists_.borrow();
-    std::vector<Ref<SceneObject>>& objs = *lease;
-    objs.clear();
-    objs.swap(destroy_objects_);
-    for (auto& r : objs)
+    auto objs = object_ref_lists_.take_all(destroy_objects_);
+    for (auto& r : *objs)
       if (SceneObject* o = r.get()) destroy_now(o);
   }
 }

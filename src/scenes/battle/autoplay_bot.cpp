@@ -182,10 +182,15 @@ void AutoplayBot::tap_button(const char* name) {
   finger_down_ = 2;
 }
 
+MouseLookTank* AutoplayBot::turret(SceneObject* tank) {
+  if (!look_) look_ = tank->get_component_in_children<MouseLookTank>();  // one tank per battle
+  return look_.get();
+}
+
 bool AutoplayBot::in_line_of_fire(SceneObject* tank, SceneObject* target) {
   PhysicsModule* physics = world().module<PhysicsModule>();
   if (!physics) return true;
-  MouseLookTank* look = tank->get_component_in_children<MouseLookTank>();
+  MouseLookTank* look = turret(tank);
   Vec3 from = look ? look->transform().position() : tank->transform().position() + Vec3(0, 1.5f, 0);
   Vec3 goal = target->transform().position() + Vec3(0, 1, 0);
   float dist = glm::distance(from, goal);
@@ -203,7 +208,7 @@ bool AutoplayBot::in_line_of_fire(SceneObject* tank, SceneObject* target) {
 
 void AutoplayBot::aim_and_fire(SceneObject* tank, SceneObject* target, bool in_sight) {
   InputModule* input = InputModule::of(world());
-  MouseLookTank* look = tank->get_component_in_children<MouseLookTank>();
+  MouseLookTank* look = turret(tank);
   if (!input || !look) return;
   Transform& turret = look->transform();
   Vec3 at = turret.position();

@@ -14,6 +14,8 @@
 
 namespace tf {
 
+class MouseLookTank;
+
 class AutoplayBot : public Component {
   TF_COMPONENT(AutoplayBot)
  public:
@@ -39,6 +41,7 @@ class AutoplayBot : public Component {
   static void print(const Outcome& o);
   SceneObject* pick_target(SceneObject* tank);
   void drive(SceneObject* tank, const Vec3& goal, bool keep_distance);
+  MouseLookTank* turret(SceneObject* tank);
   // True when nothing but the target stands between the turret and it.
   bool in_line_of_fire(SceneObject* tank, SceneObject* target);
   void aim_and_fire(SceneObject* tank, SceneObject* target, bool in_sight);
@@ -63,6 +66,7 @@ class AutoplayBot : public Component {
   double chased_since_ = 0;
   Ref<SceneObject> set_aside_;
   double set_aside_until_ = 0;
+  Ref<MouseLookTank> look_;
   Ref<SceneObject> in_sight_;  // the nearest enemy in range with a clear line of fire
   double next_sight_check_ = 0;
 };
