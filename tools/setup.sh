@@ -7,7 +7,7 @@ TF_PACKAGES=(build-essential cmake pkg-config ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri)
 
-tf_jobs() { nproc 2>/dev/null || echo 2; }
+tf_jobs() { echo "${TF_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # Installs only the packages that are missing; no apt-get update when none are.
 tf_setup_packages() {
