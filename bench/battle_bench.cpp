@@ -11,7 +11,7 @@
 
 #include "engine/physics/physics_module.h"
 #include "engine/prefs/prefs.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/setup.h"
 #include "game/battle/player_health.h"
 #include "game/core/identifiers.h"

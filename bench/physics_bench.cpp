@@ -17,7 +17,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace {
 

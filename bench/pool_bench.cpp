@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "game/weapons/free_slot_set.h"
 #include "game/weapons/object_pool_manager_tank.h"
 #include "game/weapons/object_pool_tank.h"

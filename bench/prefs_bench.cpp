@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/prefs/pref_store.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace {
 

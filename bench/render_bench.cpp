@@ -34,7 +34,7 @@
 #include "engine/render/procedural_textures.h"
 #include "engine/render/terrain.h"
 #include "engine/scene/scene_object.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/setup.h"
 
 namespace tf {

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 
 namespace tf {

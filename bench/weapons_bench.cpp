@@ -21,7 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/model_builder.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_module.h"
 #include "game/battle/damage_manager_tank.h"

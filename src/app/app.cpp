@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "app/options.h"
-#include "engine/services/console.h"
-#include "engine/services/log.h"
+#include "engine/console/console.h"
+#include "engine/core/log.h"
 #include "engine/setup.h"
 #include "engine/prefs/prefs.h"
 #include "game/core/identifiers.h"

@@ -3,14 +3,20 @@
 #include <cstdlib>
 #include <random>
 
-#include "engine/backends/null/render_null.h"
-#include "engine/backends/sdl_gl/gl_render_module.h"
 #include "engine/audio/audio_module.h"
+#include "engine/backends/null/audio_null.h"
+#include "engine/backends/null/input_null.h"
+#include "engine/backends/null/render_null.h"
+#include "engine/backends/null/ui_null.h"
+#include "engine/backends/openal/openal_audio.h"
+#include "engine/backends/sdl_gl/gl_render_module.h"
+#include "engine/backends/sdl_gl/sdl_input.h"
+#include "engine/backends/sdl_gl/ui_imgui.h"
+#include "engine/core/log.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
-#include "engine/services/log.h"
-#include "engine/ui/ui_module.h"
 #include "engine/services/platform_services.h"
+#include "engine/ui/ui_module.h"
 
 namespace tf {
 
@@ -20,6 +26,29 @@ bool display_available(std::string& reason) {
   if ((x && *x) || (w && *w)) return true;
   reason = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
   return false;
+}
+
+void add_audio_module(World& world, const EngineConfig& config) {
+  std::unique_ptr<AudioBackend> backend;
+  std::string notice;
+  bool warning = false;
+  if (config.headless) {
+    // Headless runs never touch a device; a stray OpenAL user stays silent too.
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    notice = "audio: no audio device (headless); sounds are recorded, not heard";
+  } else {
+    std::string error;
+    backend = OpenAlAudio::open(error);
+    if (!backend) {
+      setenv("ALSOFT_DRIVERS", "null", 1);
+      notice = "audio: no audio device (" + error + "); the game goes on without sound";
+      warning = true;
+    }
+  }
+  if (!backend) backend = std::make_unique<NullAudio>();
+  if (config.mute) notice += notice.empty() ? "audio: muted (--mute)" : "; muted (--mute)";
+  auto* audio = world.add_module(std::make_unique<AudioModule>(std::move(backend), config.mute));
+  audio->set_notice(std::move(notice), warning);
 }
 
 std::unique_ptr<World> create_engine(EngineConfig& config) {
@@ -53,8 +82,14 @@ std::unique_ptr<World> create_engine(EngineConfig& config) {
   attach_platform_services(*world, config);
   world->add_module(std::make_unique<PhysicsModule>());
   // Audio, input and UI after the window module: UI draws inside its GUI frame.
-  add_input_module(*world, config);
-  add_ui_module(*world, config);
+  std::unique_ptr<InputBackend> input;
+  if (config.headless) input = std::make_unique<NullInput>();
+  else input = std::make_unique<SdlInput>();
+  world->add_module(std::make_unique<InputModule>(std::move(input)));
+  std::unique_ptr<UiBackend> ui;
+  if (config.headless) ui = std::make_unique<NullUi>();
+  else ui = std::make_unique<ImGuiUi>();
+  add_ui_module(*world, std::move(ui));
   add_audio_module(*world, config);
   return world;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf::testing {
 

@@ -1,14 +1,11 @@
 #include "engine/audio/audio_module.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <stdexcept>
 
-#include "engine/backends/null/audio_null.h"
-#include "engine/backends/openal/openal_audio.h"
 #include "engine/scene/world.h"
-#include "engine/services/config.h"
-#include "engine/services/console.h"
-#include "engine/services/log.h"
+#include "engine/scene/commands.h"
+#include "engine/core/log.h"
 
 namespace tf {
 
@@ -18,7 +15,9 @@ const char* bus_name(AudioBus b) { return b == AudioBus::Music ? "music" : "effe
 }  // namespace
 
 AudioModule::AudioModule(std::unique_ptr<AudioBackend> backend, bool muted)
-    : backend_(backend ? std::move(backend) : std::make_unique<NullAudio>()), muted_(muted) {}
+    : backend_(std::move(backend)), muted_(muted) {
+  if (!backend_) throw std::invalid_argument("the audio module needs a backend");
+}
 
 AudioModule::~AudioModule() = default;
 
@@ -150,50 +149,27 @@ void AudioModule::on_shutdown(World&) {
   voices_.clear();
 }
 
-void AudioModule::register_commands(Console& console) {
-  console.add("sounds", "sounds [clear | expect CLIP | expect-not CLIP]: the sounds played", [this](Console& c, const Console::Args& a) {
+void AudioModule::register_commands(CommandHost& console) {
+  console.add("sounds", "sounds [clear | expect CLIP | expect-not CLIP]: the sounds played", [this](CommandHost& c, const CommandArgs& a) {
     if (a.size() >= 3 && (a[1] == "expect" || a[1] == "expect-not")) {
       bool found = false;
       for (const SoundRecord& r : played_) found = found || r.clip == a[2];
       bool want = a[1] == "expect";
       if (found != want)
-        return Console::Result::fail(want ? "sound '" + a[2] + "' was not played" : "sound '" + a[2] + "' was played");
-      return Console::Result{};
+        return CommandResult::fail(want ? "sound '" + a[2] + "' was not played" : "sound '" + a[2] + "' was played");
+      return CommandResult{};
     }
     if (a.size() == 2 && a[1] == "clear") {
       clear_played();
-      return Console::Result{};
+      return CommandResult{};
     }
-    if (a.size() != 1) return Console::Result::fail("usage: sounds [clear | expect CLIP | expect-not CLIP]");
+    if (a.size() != 1) return CommandResult::fail("usage: sounds [clear | expect CLIP | expect-not CLIP]");
     for (const auto& r : played_)
       c.print(cat("sound ", r.clip, " frame ", r.frame, " ", bus_name(r.bus), " volume ", format_float(r.volume),
                   " pitch ", format_float(r.pitch), r.loop ? " loop" : "", " from ", r.source));
     c.print(cat("sounds ", played_count_, " (", backend_->name(), muted_ ? ", muted" : "", ")"));
-    return Console::Result{};
+    return CommandResult{};
   });
-}
-
-void add_audio_module(World& world, const EngineConfig& config) {
-  std::unique_ptr<AudioBackend> backend;
-  std::string notice;
-  bool warning = false;
-  if (config.headless) {
-    // Headless runs never touch a device; a stray OpenAL user stays silent too.
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    notice = "audio: no audio device (headless); sounds are recorded, not heard";
-  } else {
-    std::string error;
-    backend = OpenAlAudio::open(error);
-    if (!backend) {
-      setenv("ALSOFT_DRIVERS", "null", 1);
-      notice = "audio: no audio device (" + error + "); the game goes on without sound";
-      warning = true;
-    }
-  }
-  if (!backend) backend = std::make_unique<NullAudio>();
-  if (config.mute) notice += notice.empty() ? "audio: muted (--mute)" : "; muted (--mute)";
-  auto* audio = world.add_module(std::make_unique<AudioModule>(std::move(backend), config.mute));
-  audio->set_notice(std::move(notice), warning);
 }
 
 }  // namespace tf

@@ -16,7 +16,6 @@
 
 namespace tf {
 
-struct EngineConfig;
 
 // One recorded play.
 struct SoundRecord {
@@ -46,7 +45,7 @@ class AudioModule : public EngineModule {
   void on_attach(World& world) override;
   void on_platform_events(World& world) override;
   void on_end_frame(World& world) override;
-  void register_commands(Console& console) override;
+  void register_commands(CommandHost& console) override;
   void on_shutdown(World& world) override;
 
   // The module of a world, or nullptr.
@@ -100,9 +99,5 @@ class AudioModule : public EngineModule {
   std::string notice_;
   bool notice_warning_ = false;
 };
-
-// Creates the audio module for this run: OpenAL Soft when windowed and a device opens,
-// otherwise the null backend (saying once why there is no sound).
-void add_audio_module(World& world, const EngineConfig& config);
 
 }  // namespace tf

@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_module.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

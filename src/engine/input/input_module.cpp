@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <stdexcept>
 
-#include "engine/backends/null/input_null.h"
-#include "engine/backends/sdl_gl/sdl_input.h"
 #include "engine/physics/raycast.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
-#include "engine/services/config.h"
-#include "engine/services/console.h"
-#include "engine/services/log.h"
+#include "engine/scene/commands.h"
+#include "engine/core/log.h"
 
 namespace tf {
 
@@ -48,7 +46,9 @@ std::string canonical_key_name(std::string_view name) {
 }
 
 InputModule::InputModule(std::unique_ptr<InputBackend> backend)
-    : backend_(backend ? std::move(backend) : std::make_unique<NullInput>()), picker_(&InputModule::pick_with_camera) {}
+    : backend_(std::move(backend)), picker_(&InputModule::pick_with_camera) {
+  if (!backend_) throw std::invalid_argument("the input module needs a backend");
+}
 
 InputModule::~InputModule() = default;
 
@@ -318,16 +318,16 @@ void InputModule::on_taps(World& world) {
 
 // ---------------------------------------------------------------- console
 
-void InputModule::register_commands(Console& console) {
-  using Args = Console::Args;
-  using Result = Console::Result;
+void InputModule::register_commands(CommandHost& console) {
+  using Args = CommandArgs;
+  using Result = CommandResult;
   auto number = [](const std::string& s, float& out) {
     double d;
     if (!parse_double(s, d)) return false;
     out = static_cast<float>(d);
     return true;
   };
-  console.add("key", "key K down|up|tap: press or release a key (tap: down now, up next frame)", [this](Console&, const Args& a) {
+  console.add("key", "key K down|up|tap: press or release a key (tap: down now, up next frame)", [this](CommandHost&, const Args& a) {
     if (a.size() != 3) return Result::fail("usage: key K down|up|tap");
     std::string k = canonical_key_name(a[1]);
     if (a[2] == "down" || a[2] == "up") {
@@ -344,7 +344,7 @@ void InputModule::register_commands(Console& console) {
     return Result{};
   });
   console.add("pointer", "pointer X Y down|move|up: the mouse as a touch, at virtual 1280x720 pixels (origin top-left)",
-              [this, number](Console&, const Args& a) {
+              [this, number](CommandHost&, const Args& a) {
     Vec2 v;
     if (a.size() != 4 || !number(a[1], v.x) || !number(a[2], v.y)) return Result::fail("usage: pointer X Y down|move|up");
     TouchPhase phase;
@@ -357,7 +357,7 @@ void InputModule::register_commands(Console& console) {
     if (phase == TouchPhase::Moved) push_mouse_motion(Vec2(0), p);
     return Result{};
   });
-  console.add("tap", "tap SEL: send the tap notification to the object's components next tap step", [this](Console& c, const Args& a) {
+  console.add("tap", "tap SEL: send the tap notification to the object's components next tap step", [this](CommandHost& c, const Args& a) {
     if (a.size() != 2) return Result::fail("usage: tap SEL");
     std::string error;
     SceneObject* o = c.object_arg(a[1], error);
@@ -365,24 +365,18 @@ void InputModule::register_commands(Console& console) {
     push_tap(o);
     return Result{};
   });
-  console.add("joystick", "joystick H V: hold the on-screen joystick at H,V (each -1..1; 0 0 lets go)", [this, number](Console&, const Args& a) {
+  console.add("joystick", "joystick H V: hold the on-screen joystick at H,V (each -1..1; 0 0 lets go)", [this, number](CommandHost&, const Args& a) {
     Vec2 v;
     if (a.size() != 3 || !number(a[1], v.x) || !number(a[2], v.y)) return Result::fail("usage: joystick H V");
     set_console_stick(clamp_unit(v));
     return Result{};
   });
-  console.add("drag", "drag DX DY: drag by virtual pixels (x right, y down) for the next frame's Mouse X / Mouse Y", [this, number](Console&, const Args& a) {
+  console.add("drag", "drag DX DY: drag by virtual pixels (x right, y down) for the next frame's Mouse X / Mouse Y", [this, number](CommandHost&, const Args& a) {
     Vec2 v;
     if (a.size() != 3 || !number(a[1], v.x) || !number(a[2], v.y)) return Result::fail("usage: drag DX DY");
     push_drag(v);
     return Result{};
   });
-}
-
-void add_input_module(World& world, const EngineConfig& config) {
-  std::unique_ptr<InputBackend> backend;
-  if (!config.headless) backend = std::make_unique<SdlInput>();
-  world.add_module(std::make_unique<InputModule>(std::move(backend)));
 }
 
 }  // namespace tf

@@ -23,7 +23,6 @@
 
 namespace tf {
 
-struct EngineConfig;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -41,14 +40,14 @@ struct Touch {
 
 class InputModule : public EngineModule {
  public:
-  explicit InputModule(std::unique_ptr<InputBackend> backend = nullptr);
+  explicit InputModule(std::unique_ptr<InputBackend> backend);
   ~InputModule() override;
   const char* name() const override { return "input"; }
   void on_attach(World& world) override { world_ = &world; }
   World* world() const { return world_; }
   void on_platform_events(World& world) override;
   void on_taps(World& world) override;
-  void register_commands(Console& console) override;
+  void register_commands(CommandHost& console) override;
 
   static InputModule* of(World& world);
 
@@ -162,9 +161,6 @@ class InputModule : public EngineModule {
   TapPicker picker_;
   float frame_dt_ = 0;
 };
-
-// Creates the input module for this run (SDL when windowed, console only headless).
-void add_input_module(World& world, const EngineConfig& config);
 
 // The canonical name of a key as the console and game code write it ("Left Ctrl" -> "left ctrl",
 // "`" -> "backquote", "esc" -> "escape", "enter" -> "return").

@@ -4,8 +4,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_module.h"
 #include "engine/scene/world.h"
-#include "engine/services/console.h"
-#include "engine/services/log.h"
+#include "engine/scene/commands.h"
+#include "engine/core/log.h"
 
 namespace tf {
 
@@ -15,9 +15,9 @@ std::string vec_text(const Vec3& v) { return format_float(v.x) + "," + format_fl
 
 }  // namespace
 
-void PhysicsModule::register_commands(Console& console) {
+void PhysicsModule::register_commands(CommandHost& console) {
   console.add("physics", "physics: print bodies, colliders, contacts and the last step's time",
-              [this](Console& c, const Console::Args&) {
+              [this](CommandHost& c, const CommandArgs&) {
                 PhysicsStats s = stats();
                 char ms[64];
                 std::snprintf(ms, sizeof ms, "%.3f ms (%.3f ms with sync and events)", s.step_ms, s.total_ms);
@@ -26,17 +26,17 @@ void PhysicsModule::register_commands(Console& console) {
                                    std::to_string(s.steps) + " last step " + ms;
                 c.print(line);
                 log_info(line);  // scripts check it with `expect`
-                return Console::Result{};
+                return CommandResult{};
               });
   console.add("raycast", "raycast X Y Z DX DY DZ [DIST]: print every hit along the ray, nearest first",
-              [this](Console& c, const Console::Args& a) {
-                if (a.size() != 7 && a.size() != 8) return Console::Result::fail("usage: raycast X Y Z DX DY DZ [DIST]");
+              [this](CommandHost& c, const CommandArgs& a) {
+                if (a.size() != 7 && a.size() != 8) return CommandResult::fail("usage: raycast X Y Z DX DY DZ [DIST]");
                 double v[7] = {0, 0, 0, 0, 0, 0, kInfinity};
                 for (size_t i = 1; i < a.size(); ++i)
-                  if (!parse_double(a[i], v[i - 1])) return Console::Result::fail("raycast: not a number: " + a[i]);
+                  if (!parse_double(a[i], v[i - 1])) return CommandResult::fail("raycast: not a number: " + a[i]);
                 Ray ray{Vec3(float(v[0]), float(v[1]), float(v[2])), Vec3(float(v[3]), float(v[4]), float(v[5]))};
                 if (!is_finite(ray.origin) || !is_finite(ray.direction) || glm::length(ray.direction) < 1e-6f)
-                  return Console::Result::fail("raycast: the direction must be finite and not zero");
+                  return CommandResult::fail("raycast: the direction must be finite and not zero");
                 std::vector<RaycastHit> hits;
                 raycast_all(ray, float(v[6]), kDefaultRaycastLayers, TriggerHits::Default, hits);
                 for (const RaycastHit& h : hits)
@@ -44,7 +44,7 @@ void PhysicsModule::register_commands(Console& console) {
                           format_float(h.distance) + " point " + vec_text(h.point) + " normal " + vec_text(h.normal));
                 c.print("hits " + std::to_string(hits.size()));
                 log_info("raycast: hits ", hits.size(), hits.empty() ? "" : " first " + hits[0].object->path());
-                return Console::Result{};
+                return CommandResult{};
               });
 }
 

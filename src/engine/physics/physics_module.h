@@ -37,7 +37,7 @@ class PhysicsModule : public EngineModule {
   const char* name() const override { return "physics"; }
   void on_attach(World& world) override;
   void on_physics_step(World& world) override;
-  void register_commands(Console& console) override;
+  void register_commands(CommandHost& console) override;
   void on_shutdown(World& world) override;
 
   // ---- layers: every pair of layers collides unless switched off

@@ -9,7 +9,7 @@
 #include "engine/physics/physics_module.h"
 #include "engine/physics/raycast.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

@@ -11,7 +11,7 @@
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_module.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

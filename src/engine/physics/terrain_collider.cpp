@@ -7,7 +7,7 @@
 
 #include "engine/physics/physics_internal.h"
 #include "engine/scene/scene_object.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/services/data_dir.h"
-#include "engine/services/log.h"
+#include "engine/core/data_dir.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

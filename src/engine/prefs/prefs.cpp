@@ -4,7 +4,7 @@
 
 #include "engine/scene/reflect.h"
 #include "engine/scene/world.h"
-#include "engine/services/console.h"
+#include "engine/scene/commands.h"
 
 namespace tf {
 
@@ -15,15 +15,15 @@ PrefStore& prefs(World& world) {
 
 namespace {
 
-using R = Console::Result;
+using R = CommandResult;
 
-R pref_get(PrefStore& store, const Console::Args& a, Console& c) {
+R pref_get(PrefStore& store, const CommandArgs& a, CommandHost& c) {
   if (a.size() != 3) return R::fail("usage: pref get KEY");
   c.print(store.describe(a[2]));
   return {};
 }
 
-R pref_set(PrefStore& store, const Console::Args& a) {
+R pref_set(PrefStore& store, const CommandArgs& a) {
   if (a.size() != 5 || (a[3] != "int" && a[3] != "str")) return R::fail("usage: pref set KEY int N | pref set KEY str TEXT");
   bool stored = false;
   if (a[3] == "int") {
@@ -38,7 +38,7 @@ R pref_set(PrefStore& store, const Console::Args& a) {
 }
 
 // A missing key matches what a reader would see: 0 or the empty string.
-R pref_expect(PrefStore& store, const Console::Args& a) {
+R pref_expect(PrefStore& store, const CommandArgs& a) {
   if (a.size() != 4) return R::fail("usage: pref expect KEY VALUE");
   const std::string& key = a[2];
   const std::string& want = a[3];
@@ -56,9 +56,9 @@ R pref_expect(PrefStore& store, const Console::Args& a) {
 
 }  // namespace
 
-void PrefsModule::register_commands(Console& console) {
+void PrefsModule::register_commands(CommandHost& console) {
   console.add("pref", "pref get KEY | pref set KEY int N | pref set KEY str TEXT | pref expect KEY VALUE | pref list",
-              [this](Console& c, const Console::Args& a) -> R {
+              [this](CommandHost& c, const CommandArgs& a) -> R {
                 const std::string sub = a.size() > 1 ? a[1] : "";
                 if (sub == "get") return pref_get(*store_, a, c);
                 if (sub == "set") return pref_set(*store_, a);

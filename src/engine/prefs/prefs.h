@@ -16,7 +16,7 @@ class PrefsModule : public EngineModule {
   explicit PrefsModule(std::unique_ptr<PrefStore> store) : store_(std::move(store)) {}
   const char* name() const override { return "prefs"; }
   PrefStore& store() { return *store_; }
-  void register_commands(Console& console) override;
+  void register_commands(CommandHost& console) override;
   // Closes the file after every scene object is gone (their on_destroy may still write).
   void on_shutdown(World&) override { store_->close(); }
 

@@ -3,7 +3,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

@@ -4,8 +4,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/world.h"
-#include "engine/services/console.h"
-#include "engine/services/log.h"
+#include "engine/scene/commands.h"
+#include "engine/core/log.h"
 
 namespace tf {
 
@@ -40,20 +40,20 @@ void RenderModule::on_animate(World& world) {
 
 void RenderModule::on_end_frame(World& world) { stats.add_frame_time(world.time().unscaled_delta_time); }
 
-void RenderModule::register_commands(Console& console) {
+void RenderModule::register_commands(CommandHost& console) {
   console.add("screenshot", "screenshot FILE: PNG of the window after the next frame",
-              [this](Console&, const Console::Args& args) {
-                if (args.size() != 2) return Console::Result::fail("usage: screenshot FILE");
+              [this](CommandHost&, const CommandArgs& args) {
+                if (args.size() != 2) return CommandResult::fail("usage: screenshot FILE");
                 std::string error;
-                if (!request_screenshot(args[1], error)) return Console::Result::fail("screenshot: " + error);
-                Console::Result r;
+                if (!request_screenshot(args[1], error)) return CommandResult::fail("screenshot: " + error);
+                CommandResult r;
                 r.wait_frames = 1;
                 return r;
               });
   console.add("stats", "stats: fps, frame time p50/p99, draw calls, triangles, particles",
-              [this](Console& c, const Console::Args&) {
+              [this](CommandHost& c, const CommandArgs&) {
                 c.print(stats.summary() + (windowed() ? "" : " (headless)"));
-                return Console::Result{};
+                return CommandResult{};
               });
 }
 

@@ -64,7 +64,7 @@ class RenderModule : public EngineModule {
   // Frame step 7: animation controllers, then particles and trails (they follow what moved).
   void on_animate(World& world) override;
   void on_end_frame(World& world) override;
-  void register_commands(Console& console) override;
+  void register_commands(CommandHost& console) override;
   void on_attach(World& world) override { world_ = &world; }
 
  protected:

@@ -2,7 +2,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

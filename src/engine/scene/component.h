@@ -19,7 +19,7 @@ struct Collision;
 struct TriggerContact;
 struct Time;
 
-class Component : public Identified, public PooledObject {
+class Component : public Identified, public PooledObject, public RoutineOwner {
  public:
   Component() = default;
   Component(const Component&) = delete;
@@ -101,9 +101,7 @@ class Component : public Identified, public PooledObject {
   bool first_framed_ = false;  // on_first_frame ran
   bool pending_first_ = false; // queued for on_first_frame
   bool destroy_marked_ = false;
-  int routine_count_ = 0;
   int32_t active_slot_ = -1;  // place in the world's list of active components
-  friend struct RoutineScheduler;
 };
 
 }  // namespace tf

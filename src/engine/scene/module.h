@@ -6,7 +6,7 @@ namespace tf {
 
 class World;
 class SceneObject;
-class Console;
+class CommandHost;
 
 class EngineModule {
  public:
@@ -32,7 +32,7 @@ class EngineModule {
   // A scene finished loading (its builder ran).
   virtual void on_scene_loaded(World&) {}
   // Adds this module's console commands.
-  virtual void register_commands(Console&) {}
+  virtual void register_commands(CommandHost&) {}
   // Before the world is torn down.
   virtual void on_shutdown(World&) {}
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 
 World::World(const WorldOptions& options) : random_(options.seed) {
-  routines_.on_error = [this](Component* c, std::exception_ptr e) { report_error(c, "routine", e); };
+  routines_.on_error = [this](RoutineOwner* o, std::exception_ptr e) {
+    report_error(static_cast<Component*>(o), "routine", e);
+  };
 }
 
 World::~World() { shutdown(); }

@@ -20,7 +20,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/scratch.h"
-#include "engine/render/screen.h"
+#include "engine/scene/screen.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/module.h"
 #include "engine/scene/scene_object.h"
@@ -30,6 +30,9 @@
 #include "engine/time/time.h"
 
 namespace tf {
+
+// Delayed calls of components' handlers by name.
+using DelayedCalls = DelayedCallQueue<Component, Ref<Component>, HandlerInfo>;
 
 struct WorldOptions {
   uint64_t seed = 1;

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "engine/scene/world.h"
-#include "engine/services/console.h"
+#include "engine/scene/commands.h"
 #include "engine/services/links.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 
@@ -52,10 +52,10 @@ void Application::quit(int code) {
   if (world_) world_->request_quit(code);
 }
 
-void Application::register_commands(Console& console) {
-  using R = Console::Result;
+void Application::register_commands(CommandHost& console) {
+  using R = CommandResult;
   console.add("links", "links: print the links opened so far | links open URL: ask to open one",
-              [this](Console& c, const Console::Args& a) {
+              [this](CommandHost& c, const CommandArgs& a) {
                 if (a.size() == 1) {
                   for (const auto& link : opened_) c.print(link);
                   c.print("links " + std::to_string(opened_.size()));

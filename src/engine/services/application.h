@@ -18,7 +18,7 @@ class Application : public EngineModule {
   void on_attach(World& world) override { world_ = &world; }
   void on_end_frame(World&) override { reap_openers(); }
   void on_shutdown(World&) override { reap_openers(); }
-  void register_commands(Console& console) override;
+  void register_commands(CommandHost& console) override;
 
   // The name of the scene last loaded ("MainMenu").
   const std::string& active_scene_name() const;

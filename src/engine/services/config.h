@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/scene/world.h"
-#include "engine/services/console.h"
-#include "engine/services/log.h"
+#include "engine/scene/commands.h"
+#include "engine/core/log.h"
 
 namespace tf {
 
@@ -112,9 +112,9 @@ bool Device::debug_build() {
 #endif
 }
 
-void Device::register_commands(Console& console) {
-  using R = Console::Result;
-  console.add("device", "device: print memory, quality, screen, network and build", [this](Console& c, const Console::Args& a) {
+void Device::register_commands(CommandHost& console) {
+  using R = CommandResult;
+  console.add("device", "device: print memory, quality, screen, network and build", [this](CommandHost& c, const CommandArgs& a) {
     if (a.size() != 1) return R::fail("usage: device");
     Resolution r = screen_resolution();
     c.print(cat("memory ", system_memory_mb(), " MB, quality ", quality_name(quality()), ", screen ", r.width, "x",
@@ -122,7 +122,7 @@ void Device::register_commands(Console& console) {
                 debug_build() ? "debug" : "release", " build"));
     return R{};
   });
-  console.add("quality", "quality [Low|Medium|High]: print or set the quality level", [this](Console& c, const Console::Args& a) {
+  console.add("quality", "quality [Low|Medium|High]: print or set the quality level", [this](CommandHost& c, const CommandArgs& a) {
     if (a.size() > 2) return R::fail("usage: quality [Low|Medium|High]");
     if (a.size() == 1) {
       c.print(quality_name(quality()));

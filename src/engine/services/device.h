@@ -40,7 +40,7 @@ class Device : public EngineModule {
   explicit Device(const DeviceOptions& options = {});
   const char* name() const override { return "device"; }
   void on_attach(World& world) override { world_ = &world; }
-  void register_commands(Console& console) override;
+  void register_commands(CommandHost& console) override;
 
   // System memory in MB: the override, else the OS's figure.
   int system_memory_mb() const { return memory_mb_; }

@@ -4,9 +4,9 @@
 
 #include "engine/prefs/prefs.h"
 #include "engine/services/application.h"
-#include "engine/services/data_dir.h"
+#include "engine/core/data_dir.h"
 #include "engine/services/device.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/services/log_file.h"
 
 namespace tf {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/pooled.h"
-#include "engine/scene/component.h"
 
 namespace tf {
 
@@ -53,7 +52,7 @@ void WaitUntil::await_suspend(Routine::Handle h) {
   p.after_frame = p.scheduler ? p.scheduler->frame : 0;
 }
 
-RoutineId RoutineScheduler::start(Component* owner, Routine routine) {
+RoutineId RoutineScheduler::start(RoutineOwner* owner, Routine routine) {
   Routine::Handle h = routine.release();
   if (!h) return {};
   h.promise().scheduler = this;
@@ -135,7 +134,7 @@ void RoutineScheduler::resume_due() {
 void RoutineScheduler::finish(Entry& e) {
   if (!e.root) return;
   std::exception_ptr err = e.root.promise().error;
-  Component* owner = e.owner;
+  RoutineOwner* owner = e.owner;
   e.root.destroy();
   e.root = {};
   e.stopped = true;
@@ -153,7 +152,7 @@ void RoutineScheduler::stop(RoutineId id) {
   if (!resuming_) std::erase_if(entries_, [](const Entry& x) { return !x.root; });
 }
 
-void RoutineScheduler::stop_all(Component* owner) {
+void RoutineScheduler::stop_all(RoutineOwner* owner) {
   if (owner && owner->routine_count_ == 0) return;
   for (auto& e : entries_) {
     if (e.owner != owner || !e.root) continue;

@@ -18,8 +18,15 @@
 
 namespace tf {
 
-class Component;
 struct RoutineScheduler;
+
+// What routines belong to (a component). The scheduler keeps count of each owner's routines, so
+// stopping all of them is free for an owner that has none.
+class RoutineOwner {
+ private:
+  friend struct RoutineScheduler;
+  int routine_count_ = 0;
+};
 
 // Identifies a started routine; 0 is none.
 struct RoutineId {
@@ -115,7 +122,7 @@ inline WaitUntil wait_until(std::function<bool()> cond) { return {std::move(cond
 struct RoutineScheduler {
   struct Entry {
     uint64_t id = 0;
-    Component* owner = nullptr;
+    RoutineOwner* owner = nullptr;
     Routine::Handle root{};
     bool stopped = false;
     bool running = false;
@@ -127,9 +134,9 @@ struct RoutineScheduler {
   uint64_t frame = 0;
 
   // Starts a routine for owner: runs its first step now. Errors are reported via on_error.
-  RoutineId start(Component* owner, Routine routine);
+  RoutineId start(RoutineOwner* owner, Routine routine);
   void stop(RoutineId id);
-  void stop_all(Component* owner);
+  void stop_all(RoutineOwner* owner);
   // Resumes every routine whose wait is over; once per frame.
   void resume_due();
   // Stops everything (shutdown).
@@ -137,7 +144,7 @@ struct RoutineScheduler {
   size_t count() const;
 
   // Called with the owner and the exception when a routine fails.
-  std::function<void(Component*, std::exception_ptr)> on_error;
+  std::function<void(RoutineOwner*, std::exception_ptr)> on_error;
 
  private:
   bool ready(Routine::promise_type& p) const;

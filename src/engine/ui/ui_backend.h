@@ -4,12 +4,12 @@
 // screen pixels with the origin at the top-left.
 #include <string_view>
 
-#include "engine/render/screen.h"
+#include "engine/scene/screen.h"
 #include "engine/ui/ui_types.h"
 
 namespace tf {
 
-class Console;
+class CommandHost;
 class Texture;
 
 class UiBackend {
@@ -30,7 +30,7 @@ class UiBackend {
     return {static_cast<float>(text.size()) * size_px * 0.55f, size_px};
   }
   // The in-game console window; `open` goes false when the player closes it.
-  virtual void console_window(Console&, bool&) {}
+  virtual void console_window(CommandHost&, bool&) {}
 };
 
 }  // namespace tf

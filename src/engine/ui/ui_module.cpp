@@ -1,14 +1,12 @@
 #include "engine/ui/ui_module.h"
 
 #include <algorithm>
+#include <stdexcept>
 
-#include "engine/backends/null/ui_null.h"
-#include "engine/backends/sdl_gl/ui_imgui.h"
 #include "engine/input/input_module.h"
 #include "engine/scene/world.h"
-#include "engine/services/config.h"
-#include "engine/services/console.h"
-#include "engine/services/log.h"
+#include "engine/scene/commands.h"
+#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
@@ -17,7 +15,9 @@
 namespace tf {
 
 UiModule::UiModule(std::unique_ptr<UiBackend> backend)
-    : backend_(backend ? std::move(backend) : std::make_unique<NullUi>()) {}
+    : backend_(std::move(backend)) {
+  if (!backend_) throw std::invalid_argument("the UI module needs a backend");
+}
 
 UiModule::~UiModule() = default;
 
@@ -236,26 +236,24 @@ void UiModule::on_gui_end(World&) {
 
 // ---------------------------------------------------------------- console
 
-void UiModule::register_commands(Console& console) {
+void UiModule::register_commands(CommandHost& console) {
   console_ = &console;
   console.add("press", "press SEL: click the Button on the object (it must be active and interactable)",
-              [](Console& c, const Console::Args& a) {
-    if (a.size() != 2) return Console::Result::fail("usage: press SEL");
+              [](CommandHost& c, const CommandArgs& a) {
+    if (a.size() != 2) return CommandResult::fail("usage: press SEL");
     std::string error;
     SceneObject* o = c.object_arg(a[1], error);
-    if (!o) return Console::Result::fail(error);
+    if (!o) return CommandResult::fail(error);
     Button* b = o->get_component<Button>();
-    if (!b) return Console::Result::fail("press: no Button on " + o->path());
-    if (!b->is_active_and_enabled()) return Console::Result::fail("press: the Button on " + o->path() + " is not active");
-    if (!b->interactable) return Console::Result::fail("press: the Button on " + o->path() + " is not interactable");
+    if (!b) return CommandResult::fail("press: no Button on " + o->path());
+    if (!b->is_active_and_enabled()) return CommandResult::fail("press: the Button on " + o->path() + " is not active");
+    if (!b->interactable) return CommandResult::fail("press: the Button on " + o->path() + " is not interactable");
     b->click();
-    return Console::Result{};
+    return CommandResult{};
   });
 }
 
-void add_ui_module(World& world, const EngineConfig& config) {
-  std::unique_ptr<UiBackend> backend;
-  if (!config.headless) backend = std::make_unique<ImGuiUi>();
+void add_ui_module(World& world, std::unique_ptr<UiBackend> backend) {
   world.add_module(std::make_unique<UiModule>(std::move(backend)));
   register_widget_gallery(world.scenes());
 }

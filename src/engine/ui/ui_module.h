@@ -16,19 +16,18 @@
 
 namespace tf {
 
-struct EngineConfig;
 class InputField;
 
 class UiModule : public EngineModule {
  public:
-  explicit UiModule(std::unique_ptr<UiBackend> backend = nullptr);
+  explicit UiModule(std::unique_ptr<UiBackend> backend);
   ~UiModule() override;
   const char* name() const override { return "ui"; }
   void on_attach(World& world) override { world_ = &world; }
   void on_platform_events(World& world) override;
   void on_gui_begin(World& world) override;
   void on_gui_end(World& world) override;
-  void register_commands(Console& console) override;
+  void register_commands(CommandHost& console) override;
 
   static UiModule* of(World& world);
 
@@ -93,14 +92,14 @@ class UiModule : public EngineModule {
   // finger -> widget that took it; touches come and go, so the nodes come from the pool
   std::map<int, Ref<Widget>, std::less<int>, PooledAllocator<std::pair<const int, Ref<Widget>>>> captures_;
   Ref<InputField> focus_;
-  Console* console_ = nullptr;
+  CommandHost* console_ = nullptr;
   bool console_open_ = false;
   bool in_gui_ = false;
   gui::LabelStyle label_style_;
   std::vector<UiRect> gui_buttons_now_, gui_buttons_last_;
 };
 
-// Creates the UI module for this run (Dear ImGui when windowed, layout only headless).
-void add_ui_module(World& world, const EngineConfig& config);
+// Adds the UI module, drawing through the backend that setup chose.
+void add_ui_module(World& world, std::unique_ptr<UiBackend> backend);
 
 }  // namespace tf

@@ -2,7 +2,7 @@
 
 #include "engine/core/scratch.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/ui/ui_backend.h"
 #include "engine/ui/ui_module.h"
 

@@ -1,9 +1,9 @@
 #include "engine/ui/widget_gallery.h"
 
 #include "engine/audio/sound_source.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/gui.h"

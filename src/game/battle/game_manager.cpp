@@ -7,7 +7,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
 #include "engine/services/application.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/ui/label.h"
 #include "game/ads/ad_calls.h"
 #include "game/battle/damage_manager_tank.h"

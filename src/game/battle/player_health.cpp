@@ -4,7 +4,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/ui/slider.h"
 #include "game/ads/ad_calls.h"
 #include "game/battle/game_manager.h"

@@ -1,6 +1,6 @@
 #include "game/player/joybutton.h"
 
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 

@@ -3,7 +3,7 @@
 #include "engine/physics/contact.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "game/core/identifiers.h"
 #include "game/weapons/object_pool_tank.h"
 

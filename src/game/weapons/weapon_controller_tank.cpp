@@ -4,7 +4,7 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "game/weapons/weapon_launcher_tank.h"
 
 namespace tf {

@@ -8,7 +8,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/ui/gui.h"
 #include "game/battle/game_manager.h"
 #include "game/weapons/camera_effects.h"

@@ -10,7 +10,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
 #include "engine/services/application.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/ui/widget.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/player_health.h"

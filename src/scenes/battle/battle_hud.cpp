@@ -1,6 +1,6 @@
 #include "scenes/battle/battle_hud.h"
 
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/render/procedural_textures.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"

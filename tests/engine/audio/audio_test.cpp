@@ -8,6 +8,7 @@
 #include "engine/audio/clip_synth.h"
 #include "engine/backends/openal/openal_audio.h"
 #include "engine/services/config.h"
+#include "engine/setup.h"
 #include "engine/ui/module_world.h"
 
 namespace tf::testing {

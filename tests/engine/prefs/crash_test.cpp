@@ -16,7 +16,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/raw_db.h"
 #include "engine/prefs/test_dirs.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include "common/headless_world.h"
 #include "engine/prefs/test_dirs.h"
 #include "engine/services/application.h"
-#include "engine/services/console.h"
+#include "engine/console/console.h"
 #include "engine/services/device.h"
 
 namespace tf::testing {

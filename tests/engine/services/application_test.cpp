@@ -6,7 +6,7 @@
 #include "common/headless_world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/test_dirs.h"
-#include "engine/services/console.h"
+#include "engine/console/console.h"
 #include "engine/services/device.h"
 #include "engine/setup.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/headless_world.h"
-#include "engine/services/console.h"
+#include "engine/console/console.h"
 
 namespace tf::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "engine/prefs/test_dirs.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf::testing {
 namespace {

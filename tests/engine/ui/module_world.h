@@ -8,8 +8,9 @@
 #include "engine/audio/audio_module.h"
 #include "engine/backends/null/audio_null.h"
 #include "engine/backends/null/ui_null.h"
+#include "engine/backends/null/input_null.h"
 #include "engine/input/input_module.h"
-#include "engine/services/console.h"
+#include "engine/console/console.h"
 #include "engine/ui/ui_module.h"
 
 namespace tf::testing {
@@ -18,7 +19,7 @@ class ModuleWorld : public HeadlessWorld {
  protected:
   void SetUp() override {
     HeadlessWorld::SetUp();
-    input = world->add_module(std::make_unique<InputModule>());
+    input = world->add_module(std::make_unique<InputModule>(std::make_unique<NullInput>()));
     auto backend = std::make_unique<NullUi>();
     drawn = backend.get();
     ui = world->add_module(std::make_unique<UiModule>(std::move(backend)));

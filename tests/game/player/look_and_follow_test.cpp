@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "common/headless_world.h"
+#include "engine/backends/null/input_null.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigid_body.h"
@@ -26,7 +27,7 @@ class Look : public HeadlessWorld {
  protected:
   void SetUp() override {
     HeadlessWorld::SetUp();
-    input = world->add_module(std::make_unique<InputModule>());
+    input = world->add_module(std::make_unique<InputModule>(std::make_unique<NullInput>()));
     turret = world->create_object("Turret");
     look = turret->add_component<MouseLookTank>();
   }

@@ -8,7 +8,7 @@
 #include "engine/audio/audio_module.h"
 #include "engine/audio/sound_source.h"
 #include "engine/backends/null/audio_null.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigid_body.h"

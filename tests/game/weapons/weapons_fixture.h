@@ -9,6 +9,7 @@
 #include "engine/audio/audio_module.h"
 #include "engine/backends/null/audio_null.h"
 #include "engine/backends/null/ui_null.h"
+#include "engine/backends/null/input_null.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_module.h"
@@ -47,7 +48,7 @@ class WeaponsWorld : public WeaponScene {
     GameManager::PauseBool = false;
     frame_seconds = 0.02;  // one physics step per frame
     physics = world->add_module(std::make_unique<PhysicsModule>());
-    input = world->add_module(std::make_unique<InputModule>());
+    input = world->add_module(std::make_unique<InputModule>(std::make_unique<NullInput>()));
     auto ui_backend = std::make_unique<NullUi>();
     drawn = ui_backend.get();
     world->add_module(std::make_unique<UiModule>(std::move(ui_backend)));

@@ -3,7 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

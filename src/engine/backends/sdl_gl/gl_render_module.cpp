@@ -16,7 +16,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/world.h"
 #include "engine/setup.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

@@ -23,7 +23,7 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

@@ -4,7 +4,7 @@
 
 #include "engine/backends/sdl_gl/gl_renderer.h"
 #include "engine/render/texture.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

@@ -7,7 +7,7 @@
 #include "engine/backends/sdl_gl/sdl_events.h"
 #include "engine/input/input_module.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

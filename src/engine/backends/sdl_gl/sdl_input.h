@@ -8,7 +8,7 @@
 
 #include "engine/core/math.h"
 #include "engine/input/input_backend.h"
-#include "engine/render/screen.h"
+#include "engine/scene/screen.h"
 
 namespace tf {
 

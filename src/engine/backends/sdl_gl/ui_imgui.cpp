@@ -9,8 +9,8 @@
 
 #include "engine/backends/sdl_gl/gl_textures.h"
 #include "engine/render/texture.h"
-#include "engine/services/console.h"
-#include "engine/services/log.h"
+#include "engine/scene/commands.h"
+#include "engine/core/log.h"
 
 namespace tf {
 
@@ -107,7 +107,7 @@ void ImGuiUi::circle(Vec2 c, float radius, const Color& color, bool filled) {
   else dl->AddCircle(ImVec2(c.x * k, c.y * k), radius * k, to_imgui(color), 32, 3 * k);
 }
 
-void ImGuiUi::console_window(Console& console, bool& open) {
+void ImGuiUi::console_window(CommandHost& console, bool& open) {
   if (!frame_open()) return;
   ImGui::SetNextWindowSize(ImVec2(720, 360), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowPos(ImVec2(20, 20), ImGuiCond_FirstUseEver);
@@ -130,7 +130,7 @@ void ImGuiUi::console_window(Console& console, bool& open) {
   // The key that opens the console must not type into it.
   std::erase(input_, '`');
   if (entered) {
-    Console::Result r = console.execute_line(input_);
+    CommandResult r = console.execute_line(input_);
     if (!r.ok) console.print("error: " + r.error);
     input_.clear();
     scroll_to_end_ = true;

@@ -20,7 +20,7 @@ class ImGuiUi : public UiBackend {
   void text(const UiRect& px, std::string_view text, float size_px, const Color& color, TextAlign align) override;
   void circle(Vec2 center_px, float radius_px, const Color& color, bool filled) override;
   Vec2 measure_text(std::string_view text, float size_px) const override;
-  void console_window(Console& console, bool& open) override;
+  void console_window(CommandHost& console, bool& open) override;
 
  private:
   // Pixels to ImGui's window coordinates (they differ on HiDPI screens).

@@ -1,6 +1,8 @@
-#include "engine/services/console.h"
+#include "engine/console/console.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -8,7 +10,7 @@
 
 #include "engine/scene/selector.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 
@@ -295,65 +297,54 @@ bool Console::write_field(SceneObject& obj, const std::string& cf, const std::st
   return error.empty();
 }
 
-void Console::register_core_commands() {
+// The built-in commands. Each handler gets its words already counted against the table.
+struct Console::CoreCommands {
   using R = Result;
-  auto need = [](const Args& a, size_t lo, size_t hi, const char* usage) -> std::string {
-    if (a.size() - 1 < lo || a.size() - 1 > hi) return std::string("usage: ") + usage;
-    return "";
-  };
-#define TF_NEED(lo, hi, usage) \
-  if (auto e = need(a, lo, hi, usage); !e.empty()) return R::fail(e)
 
-  add("help", "help: list the commands", [](Console& c, const Args&) {
+  static R help(Console& c, const Args&) {
     for (auto& [name, entry] : c.commands_) c.print(entry.first);
     return R{};
-  });
-  add("frames", "frames N: run N frames", [need](Console&, const Args& a) {
-    TF_NEED(1, 1, "frames N");
+  }
+  static R frames(Console&, const Args& a) {
     long long n;
     if (!parse_int(a[1], n) || n < 0 || n > 100000000) return R::fail("frames: expected a frame count");
     R r;
     r.wait_frames = static_cast<int>(n);
     return r;
-  });
-  add("wait", "wait S: run S simulated unscaled seconds", [need](Console&, const Args& a) {
-    TF_NEED(1, 1, "wait S");
+  }
+  static R wait(Console&, const Args& a) {
     double s;
     if (!parse_double(a[1], s) || !(s >= 0) || s > 1e7) return R::fail("wait: expected seconds");
     R r;
     r.wait_seconds = s;
     return r;
-  });
-  add("load", "load SCENE: load a scene by index or name at the end of the frame", [need](Console& c, const Args& a) {
-    TF_NEED(1, 1, "load SCENE");
+  }
+  static R load(Console& c, const Args& a) {
     if (!c.world().scenes().resolve(a[1])) return R::fail("load: no scene '" + a[1] + "'");
     c.world().load_scene(a[1]);
     return R{};
-  });
-  add("scene", "scene: print the active scene's name", [](Console& c, const Args&) {
+  }
+  static R scene(Console& c, const Args&) {
     c.print(c.world().active_scene_name());
     return R{};
-  });
-  add("find", "find SEL: print each match's path, then found N", [need](Console& c, const Args& a) {
-    TF_NEED(1, 1, "find SEL");
+  }
+  static R find(Console& c, const Args& a) {
     std::string error;
     auto all = select_objects(c.world(), a[1], error);
     if (all.empty() && error.rfind("bad selector", 0) == 0) return R::fail(error);
     for (auto* o : all) c.print(o->path());
     c.print("found " + std::to_string(all.size()));
     return R{};
-  });
-  add("active", "active SEL: print whether the object is active (self, in hierarchy)", [need](Console& c, const Args& a) {
-    TF_NEED(1, 1, "active SEL");
+  }
+  static R active(Console& c, const Args& a) {
     std::string error;
     SceneObject* o = c.object_arg(a[1], error);
     if (!o) return R::fail(error);
     c.print(o->path() + " active=" + (o->active_self() ? "true" : "false") +
             " inHierarchy=" + (o->active_in_hierarchy() ? "true" : "false"));
     return R{};
-  });
-  add("setactive", "setactive SEL true|false", [need](Console& c, const Args& a) {
-    TF_NEED(2, 2, "setactive SEL true|false");
+  }
+  static R setactive(Console& c, const Args& a) {
     std::string error;
     SceneObject* o = c.object_arg(a[1], error);
     if (!o) return R::fail(error);
@@ -361,34 +352,30 @@ void Console::register_core_commands() {
     if (!parse_bool(a[2], on)) return R::fail("setactive: expected true or false");
     o->set_active(on);
     return R{};
-  });
-  add("destroy", "destroy SEL: destroy at the end of the frame", [need](Console& c, const Args& a) {
-    TF_NEED(1, 1, "destroy SEL");
+  }
+  static R destroy(Console& c, const Args& a) {
     std::string error;
     SceneObject* o = c.object_arg(a[1], error);
     if (!o) return R::fail(error);
     c.world().destroy(o);
     return R{};
-  });
-  add("get", "get SEL Comp.field: print a field", [need](Console& c, const Args& a) {
-    TF_NEED(2, 2, "get SEL Comp.field");
+  }
+  static R get(Console& c, const Args& a) {
     std::string error, value;
     SceneObject* o = c.object_arg(a[1], error);
     if (!o) return R::fail(error);
     if (!c.read_field(*o, a[2], value, error)) return R::fail(error);
     c.print(o->path() + " " + a[2] + " = " + value);
     return R{};
-  });
-  add("set", "set SEL Comp.field VALUE", [need](Console& c, const Args& a) {
-    TF_NEED(3, 3, "set SEL Comp.field VALUE");
+  }
+  static R set(Console& c, const Args& a) {
     std::string error;
     SceneObject* o = c.object_arg(a[1], error);
     if (!o) return R::fail(error);
     if (!c.write_field(*o, a[2], a[3], error)) return R::fail(error);
     return R{};
-  });
-  add("assert", "assert SEL Comp.field OP VALUE (OP: == != < <= > >=)", [need](Console& c, const Args& a) {
-    TF_NEED(4, 4, "assert SEL Comp.field OP VALUE");
+  }
+  static R assert_field(Console& c, const Args& a) {
     std::string error, value;
     SceneObject* o = c.object_arg(a[1], error);
     if (!o) return R::fail(error);
@@ -397,9 +384,8 @@ void Console::register_core_commands() {
     if (!error.empty()) return R::fail("assert: " + error);
     if (!ok) return R::fail("assert failed: " + o->path() + " " + a[2] + " is " + value + ", expected " + a[3] + " " + a[4]);
     return R{};
-  });
-  add("call", "call SEL Comp.Handler [ARG]: call a handler by name", [need](Console& c, const Args& a) {
-    TF_NEED(2, 3, "call SEL Comp.Handler [ARG]");
+  }
+  static R call(Console& c, const Args& a) {
     std::string error, handler;
     SceneObject* o = c.object_arg(a[1], error);
     if (!o) return R::fail(error);
@@ -417,9 +403,8 @@ void Console::register_core_commands() {
     });
     if (!err.empty()) return R::fail("call: " + err);
     return R{};
-  });
-  add("broadcast", "broadcast SEL Handler [ARG]: call a handler on every component of the object", [need](Console& c, const Args& a) {
-    TF_NEED(2, 3, "broadcast SEL Handler [ARG]");
+  }
+  static R broadcast(Console& c, const Args& a) {
     std::string error;
     SceneObject* o = c.object_arg(a[1], error);
     if (!o) return R::fail(error);
@@ -431,9 +416,8 @@ void Console::register_core_commands() {
     }
     o->broadcast(a[2], arg);
     return R{};
-  });
-  add("timescale", "timescale [V]: print or set the time scale", [need](Console& c, const Args& a) {
-    TF_NEED(0, 1, "timescale [V]");
+  }
+  static R timescale(Console& c, const Args& a) {
     if (a.size() == 1) {
       c.print(format_float(c.world().time().time_scale));
       return R{};
@@ -442,34 +426,78 @@ void Console::register_core_commands() {
     if (!parse_double(a[1], v) || !(v >= 0)) return R::fail("timescale: expected a number >= 0");
     c.world().set_time_scale(static_cast<float>(v));
     return R{};
-  });
-  add("log", "log on|off: echo the log to standard output", [need](Console&, const Args& a) {
-    TF_NEED(1, 1, "log on|off");
+  }
+  static R log_echo(Console&, const Args& a) {
     if (a[1] != "on" && a[1] != "off") return R::fail("log: expected on or off");
     log().set_stdout(a[1] == "on");
     return R{};
-  });
-  add("quit", "quit [CODE]: end the run", [need](Console& c, const Args& a) {
-    TF_NEED(0, 1, "quit [CODE]");
+  }
+  static R quit(Console& c, const Args& a) {
     long long code = 0;
     if (a.size() > 1 && (!parse_int(a[1], code) || code < 0 || code > 255)) return R::fail("quit: expected a code 0..255");
     c.world().request_quit(static_cast<int>(code));
     return R{};
-  });
-  auto expect = [need](bool want) {
-    return [need, want](Console& c, const Args& a) {
-      TF_NEED(1, 1, want ? "expect TEXT" : "expect-not TEXT");
-      bool found = log().captured_contains(c.expect_from_, a[1]);
-      c.expect_from_ = log().capture_end();
-      if (found != want)
-        return R::fail(want ? "expected the log to contain \"" + a[1] + "\""
-                            : "expected the log not to contain \"" + a[1] + "\"");
-      return R{};
-    };
+  }
+  // expect / expect-not: looks at the log since the previous expect, then moves the mark on.
+  static R expect_log(Console& c, const Args& a, bool want) {
+    bool found = log().captured_contains(c.expect_from_, a[1]);
+    c.expect_from_ = log().capture_end();
+    if (found != want)
+      return R::fail(want ? "expected the log to contain \"" + a[1] + "\""
+                          : "expected the log not to contain \"" + a[1] + "\"");
+    return R{};
+  }
+  static R expect(Console& c, const Args& a) { return expect_log(c, a, true); }
+  static R expect_not(Console& c, const Args& a) { return expect_log(c, a, false); }
+
+  struct Entry {
+    const char* name;
+    const char* usage;  // shown by help; up to its first ": " or " (" it is the usage error's text
+    size_t min_args, max_args;
+    R (*run)(Console&, const Args&);
   };
-  add("expect", "expect TEXT: the log since the last expect contains TEXT", expect(true));
-  add("expect-not", "expect-not TEXT: the log since the last expect does not contain TEXT", expect(false));
-#undef TF_NEED
+  static constexpr size_t kAny = SIZE_MAX;
+  static constexpr Entry kTable[] = {
+      {"help", "help: list the commands", 0, kAny, help},
+      {"frames", "frames N: run N frames", 1, 1, frames},
+      {"wait", "wait S: run S simulated unscaled seconds", 1, 1, wait},
+      {"load", "load SCENE: load a scene by index or name at the end of the frame", 1, 1, load},
+      {"scene", "scene: print the active scene's name", 0, kAny, scene},
+      {"find", "find SEL: print each match's path, then found N", 1, 1, find},
+      {"active", "active SEL: print whether the object is active (self, in hierarchy)", 1, 1, active},
+      {"setactive", "setactive SEL true|false", 2, 2, setactive},
+      {"destroy", "destroy SEL: destroy at the end of the frame", 1, 1, destroy},
+      {"get", "get SEL Comp.field: print a field", 2, 2, get},
+      {"set", "set SEL Comp.field VALUE", 3, 3, set},
+      {"assert", "assert SEL Comp.field OP VALUE (OP: == != < <= > >=)", 4, 4, assert_field},
+      {"call", "call SEL Comp.Handler [ARG]: call a handler by name", 2, 3, call},
+      {"broadcast", "broadcast SEL Handler [ARG]: call a handler on every component of the object", 2, 3, broadcast},
+      {"timescale", "timescale [V]: print or set the time scale", 0, 1, timescale},
+      {"log", "log on|off: echo the log to standard output", 1, 1, log_echo},
+      {"quit", "quit [CODE]: end the run", 0, 1, quit},
+      {"expect", "expect TEXT: the log since the last expect contains TEXT", 1, 1, expect},
+      {"expect-not", "expect-not TEXT: the log since the last expect does not contain TEXT", 1, 1, expect_not},
+  };
+};
+
+namespace {
+
+// "frames N: run N frames" -> "frames N"; "assert SEL ... VALUE (OP: ...)" -> "assert SEL ... VALUE".
+std::string short_usage(std::string_view usage) {
+  size_t cut = std::min(usage.find(": "), usage.find(" ("));
+  return std::string(usage.substr(0, cut));
+}
+
+}  // namespace
+
+void Console::register_core_commands() {
+  for (const CoreCommands::Entry& e : CoreCommands::kTable) {
+    add(e.name, e.usage, Command([this, &e](CommandHost&, const Args& a) {
+          size_t n = a.size() - 1;
+          if (n < e.min_args || n > e.max_args) return Result::fail("usage: " + short_usage(e.usage));
+          return e.run(*this, a);
+        }));
+  }
 }
 
 }  // namespace tf

@@ -1,4 +1,4 @@
-#include "engine/services/data_dir.h"
+#include "engine/core/data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf::testing {
 namespace {

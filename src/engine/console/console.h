@@ -2,14 +2,17 @@
 // The console: one command a line, '#' comments, double-quoted strings with \" escapes.
 // Scripts (--exec) run from the start of the first frame; `frames N` and `wait S` let the game
 // run between commands. A failing command prints "FILE:LINE: message" and ends the run with 1.
-// Modules add their own commands with add().
+// Modules add their own commands with add() (they see it as a CommandHost).
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "engine/scene/commands.h"
 
 namespace tf {
 
@@ -17,27 +20,28 @@ class World;
 class SceneObject;
 class Component;
 
-class Console {
+class Console : public CommandHost {
  public:
-  // What a command did: failed (with a message), or asks the script to wait.
-  struct Result {
-    bool ok = true;
-    std::string error;
-    int wait_frames = 0;
-    double wait_seconds = 0;
-    static Result fail(std::string message) { return {false, std::move(message), 0, 0}; }
-  };
-  using Args = std::vector<std::string>;
-  using Command = std::function<Result(Console&, const Args& args)>;
+  using Result = CommandResult;
+  using Args = CommandArgs;
+  using Command = CommandFn;
 
   explicit Console(World& world);
 
   // Adds (or replaces) a command; `usage` is shown by "help".
-  void add(std::string name, std::string usage, Command fn);
+  void add(std::string name, std::string usage, Command fn) override;
+  // The same for a handler that takes the console itself.
+  template <typename F>
+    requires(std::is_invocable_r_v<Result, F&, Console&, const Args&> &&
+             !std::is_invocable_v<F&, CommandHost&, const Args&>)
+  void add(std::string name, std::string usage, F fn) {
+    add(std::move(name), std::move(usage),
+        Command([this, fn = std::move(fn)](CommandHost&, const Args& a) mutable { return fn(*this, a); }));
+  }
   bool has(std::string_view name) const { return commands_.count(std::string(name)) != 0; }
 
   // Runs one line at once (the in-game console). Waits are ignored there.
-  Result execute_line(std::string_view line);
+  Result execute_line(std::string_view line) override;
 
   // Queues a script file; "-" reads standard input. False when it cannot be read.
   bool add_script_file(const std::string& path);
@@ -50,15 +54,15 @@ class Console {
   bool failed() const { return failed_; }
 
   // Writes command output (stdout, and the in-game history).
-  void print(const std::string& text);
-  const std::deque<std::string>& history() const { return history_; }
-  World& world() { return world_; }
+  void print(const std::string& text) override;
+  const std::deque<std::string>& history() const override { return history_; }
+  World& world() override { return world_; }
 
   // Splits a line into words; false with `error` on an unterminated string.
   static bool tokenize(std::string_view line, std::vector<std::string>& out, std::string& error);
 
   // Helpers for commands.
-  SceneObject* object_arg(const std::string& selector, std::string& error);
+  SceneObject* object_arg(const std::string& selector, std::string& error) override;
   // "Comp.field" -> component on obj and field name; error when either is missing.
   Component* component_arg(SceneObject& obj, const std::string& comp_dot_field, std::string& field,
                            std::string& error);
@@ -75,6 +79,9 @@ class Console {
     int wait_frames = 0;
     double wait_until_real = -1;
   };
+  // The built-in commands (console.cpp), a table of {name, usage, handler}.
+  struct CoreCommands;
+  friend struct CoreCommands;
   void register_core_commands();
   Result run(const Args& words);
   void fail(const Script& s, size_t line, const std::string& message);
