@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/log.h"
 #include "engine/physics/physics_module.h"
 #include "engine/prefs/prefs.h"
-#include "engine/core/log.h"
 #include "engine/setup.h"
 #include "game/battle/player_health.h"
 #include "game/core/identifiers.h"

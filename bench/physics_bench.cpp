@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/raycast.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 
 namespace {
 

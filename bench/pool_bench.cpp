@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/world.h"
 #include "engine/core/log.h"
+#include "engine/scene/world.h"
 #include "game/weapons/free_slot_set.h"
 #include "game/weapons/object_pool_manager_tank.h"
 #include "game/weapons/object_pool_tank.h"

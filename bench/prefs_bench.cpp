@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs/pref_store.h"
 #include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
 
 namespace {
 

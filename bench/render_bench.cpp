@@ -26,6 +26,7 @@
 #include "engine/backends/sdl_gl/gl_render_module.h"
 #include "engine/backends/sdl_gl/gl_shaders.h"
 #include "engine/backends/sdl_gl/gl_textures.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -34,7 +35,6 @@
 #include "engine/render/procedural_textures.h"
 #include "engine/render/terrain.h"
 #include "engine/scene/scene_object.h"
-#include "engine/core/log.h"
 #include "engine/setup.h"
 
 namespace tf {

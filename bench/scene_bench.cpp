@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/scene/world.h"
 #include "engine/core/log.h"
+#include "engine/scene/world.h"
 
 
 namespace tf {

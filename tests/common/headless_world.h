@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/world.h"
 #include "engine/core/log.h"
+#include "engine/scene/world.h"
 
 namespace tf::testing {
 

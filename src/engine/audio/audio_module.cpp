@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/scene/world.h"
-#include "engine/scene/commands.h"
 #include "engine/core/log.h"
+#include "engine/scene/commands.h"
+#include "engine/scene/world.h"
 
 namespace tf {
 

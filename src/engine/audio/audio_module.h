@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
-#include "engine/core/ring_buffer.h"
 #include "engine/audio/sound_source.h"
+#include "engine/core/ring_buffer.h"
 #include "engine/scene/module.h"
 #include "engine/scene/ref.h"
 

@@ -1,8 +1,8 @@
 #include "engine/audio/sound_source.h"
 
 #include "engine/audio/audio_module.h"
-#include "engine/scene/world.h"
 #include "engine/core/log.h"
+#include "engine/scene/world.h"
 
 namespace tf {
 

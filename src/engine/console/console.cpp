@@ -8,9 +8,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/core/log.h"
 #include "engine/scene/selector.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 
 namespace tf {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/log.h"
 #include "engine/physics/raycast.h"
 #include "engine/render/camera.h"
-#include "engine/scene/world.h"
 #include "engine/scene/commands.h"
-#include "engine/core/log.h"
+#include "engine/scene/world.h"
 
 namespace tf {
 

@@ -2,10 +2,10 @@
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
+#include "engine/core/log.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/scene_object.h"
-#include "engine/core/log.h"
 
 namespace tf {
 

@@ -1,11 +1,11 @@
 // Console commands: `physics` (world summary) and `raycast X Y Z DX DY DZ [DIST]`.
 #include <cstdio>
 
+#include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_module.h"
-#include "engine/scene/world.h"
 #include "engine/scene/commands.h"
-#include "engine/core/log.h"
+#include "engine/scene/world.h"
 
 namespace tf {
 

@@ -10,12 +10,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/log.h"
 #include "engine/core/pooled.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 
 namespace tf {
 

@@ -7,11 +7,11 @@
 
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_module.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 
 namespace tf {
 

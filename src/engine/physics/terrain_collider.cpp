@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/scene/scene_object.h"
-#include "engine/core/log.h"
 
 namespace tf {
 

@@ -2,9 +2,9 @@
 
 #include <climits>
 
+#include "engine/scene/commands.h"
 #include "engine/scene/reflect.h"
 #include "engine/scene/world.h"
-#include "engine/scene/commands.h"
 
 namespace tf {
 

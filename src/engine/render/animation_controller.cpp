@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 
 namespace tf {
 

@@ -1,11 +1,11 @@
 #include "engine/render/render_module.h"
 
+#include "engine/core/log.h"
 #include "engine/render/animation_controller.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
-#include "engine/scene/world.h"
 #include "engine/scene/commands.h"
-#include "engine/core/log.h"
+#include "engine/scene/world.h"
 
 namespace tf {
 

@@ -1,9 +1,9 @@
 #include "engine/render/terrain.h"
 
+#include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 
 namespace tf {
 

@@ -1,8 +1,8 @@
 #include "engine/scene/component.h"
 
+#include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 
 namespace tf {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "engine/core/pooled.h"
-#include "engine/scene/reflect.h"
 #include "engine/scene/ref.h"
+#include "engine/scene/reflect.h"
 #include "engine/time/routine.h"
 
 namespace tf {

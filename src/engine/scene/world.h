@@ -20,11 +20,11 @@
 
 #include "engine/core/random.h"
 #include "engine/core/scratch.h"
-#include "engine/scene/screen.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/module.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/scene_registry.h"
+#include "engine/scene/screen.h"
 #include "engine/time/delayed_calls.h"
 #include "engine/time/routine.h"
 #include "engine/time/time.h"

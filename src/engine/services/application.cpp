@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "engine/scene/world.h"
-#include "engine/scene/commands.h"
-#include "engine/services/links.h"
 #include "engine/core/log.h"
+#include "engine/scene/commands.h"
+#include "engine/scene/world.h"
+#include "engine/services/links.h"
 
 namespace tf {
 

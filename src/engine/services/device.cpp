@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/world.h"
-#include "engine/scene/commands.h"
 #include "engine/core/log.h"
+#include "engine/scene/commands.h"
+#include "engine/scene/world.h"
 
 namespace tf {
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "engine/core/data_dir.h"
+#include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/application.h"
-#include "engine/core/data_dir.h"
 #include "engine/services/device.h"
-#include "engine/core/log.h"
 #include "engine/services/log_file.h"
 
 namespace tf {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/input/input_module.h"
-#include "engine/scene/world.h"
-#include "engine/scene/commands.h"
 #include "engine/core/log.h"
+#include "engine/input/input_module.h"
+#include "engine/scene/commands.h"
+#include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"

@@ -9,8 +9,8 @@
 
 #include "engine/core/pooled.h"
 #include "engine/scene/module.h"
-#include "engine/ui/gui.h"
 #include "engine/scene/ref.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/ui_backend.h"
 #include "engine/ui/widget.h"
 

@@ -1,8 +1,8 @@
 #include "engine/ui/widget.h"
 
+#include "engine/core/log.h"
 #include "engine/core/scratch.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 #include "engine/ui/ui_backend.h"
 #include "engine/ui/ui_module.h"
 

@@ -1,14 +1,14 @@
 #include "engine/ui/widget_gallery.h"
 
 #include "engine/audio/sound_source.h"
-#include "engine/ui/joystick.h"
-#include "engine/scene/world.h"
 #include "engine/core/log.h"
+#include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 

@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "engine/audio/sound_source.h"
+#include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 #include "engine/ui/slider.h"
 #include "game/core/identifiers.h"
 #include "game/weapons/object_pool_manager_tank.h"

@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "engine/audio/sound_source.h"
+#include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
 #include "engine/services/application.h"
-#include "engine/core/log.h"
 #include "engine/ui/label.h"
 #include "game/ads/ad_calls.h"
 #include "game/battle/damage_manager_tank.h"

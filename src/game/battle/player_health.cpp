@@ -1,10 +1,10 @@
 #include "game/battle/player_health.h"
 
+#include "engine/core/log.h"
 #include "engine/physics/contact.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 #include "engine/ui/slider.h"
 #include "game/ads/ad_calls.h"
 #include "game/battle/game_manager.h"

@@ -1,7 +1,7 @@
 #include "game/enemies/ray_cast_enemy1.h"
 
-#include "engine/scene/world.h"
 #include "engine/core/log.h"
+#include "engine/scene/world.h"
 #include "game/enemies/enemy_posts.h"
 #include "game/enemies/sight.h"
 #include "game/menus/tank_selection.h"

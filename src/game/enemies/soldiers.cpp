@@ -1,9 +1,9 @@
 #include "game/enemies/soldiers.h"
 
+#include "engine/core/log.h"
 #include "engine/physics/contact.h"
 #include "engine/render/animation_controller.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 #include "game/core/identifiers.h"
 #include "game/enemies/sight.h"
 #include "game/menus/tank_selection.h"

@@ -1,8 +1,8 @@
 #include "game/player/joybutton.h"
 
-#include "engine/ui/joystick.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/joystick.h"
 
 namespace tf {
 

@@ -1,11 +1,11 @@
 #include "game/player/tank_mover.h"
 
 #include "engine/audio/sound_source.h"
-#include "engine/ui/joystick.h"
+#include "engine/core/log.h"
 #include "engine/physics/contact.h"
 #include "engine/render/animation_controller.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/slider.h"
 #include "game/battle/player_health.h"
 #include "game/core/identifiers.h"

@@ -1,9 +1,9 @@
 #include "game/weapons/damage_tank_f.h"
 
+#include "engine/core/log.h"
 #include "engine/physics/contact.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 #include "game/core/identifiers.h"
 #include "game/weapons/object_pool_tank.h"
 

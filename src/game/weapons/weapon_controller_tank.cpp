@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 #include "game/weapons/weapon_launcher_tank.h"
 
 namespace tf {

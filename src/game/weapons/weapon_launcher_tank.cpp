@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/audio/sound_source.h"
+#include "engine/core/log.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 #include "engine/ui/gui.h"
 #include "game/battle/game_manager.h"
 #include "game/weapons/camera_effects.h"

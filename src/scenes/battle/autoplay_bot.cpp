@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/log.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/raycast.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
 #include "engine/services/application.h"
-#include "engine/core/log.h"
 #include "engine/ui/widget.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/player_health.h"

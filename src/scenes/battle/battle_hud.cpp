@@ -1,11 +1,11 @@
 #include "scenes/battle/battle_hud.h"
 
-#include "engine/ui/joystick.h"
 #include "engine/render/procedural_textures.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "game/battle/game_manager.h"

@@ -1,9 +1,9 @@
 // Touches, keys, drag axes, the joystick and tap notifications, fed through the console.
 #include <gtest/gtest.h>
 
-#include "engine/ui/joystick.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/module_world.h"
 
 namespace tf::testing {

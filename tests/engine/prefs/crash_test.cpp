@@ -13,10 +13,10 @@
 #include <random>
 #include <thread>
 
+#include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/raw_db.h"
 #include "engine/prefs/test_dirs.h"
-#include "engine/core/log.h"
 
 namespace tf::testing {
 namespace {

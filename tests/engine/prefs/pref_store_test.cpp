@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <regex>
 
+#include "engine/core/log.h"
 #include "engine/prefs/raw_db.h"
 #include "engine/prefs/test_dirs.h"
-#include "engine/core/log.h"
 
 namespace tf::testing {
 namespace {

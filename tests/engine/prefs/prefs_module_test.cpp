@@ -6,9 +6,9 @@
 
 #include "app/app.h"
 #include "common/headless_world.h"
+#include "engine/console/console.h"
 #include "engine/prefs/test_dirs.h"
 #include "engine/services/application.h"
-#include "engine/console/console.h"
 #include "engine/services/device.h"
 
 namespace tf::testing {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl_gl/gl_render_module.h"
+#include "engine/backends/sdl_gl/sdl_events.h"
+#include "engine/console/console.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_io.h"
 #include "engine/render/light.h"
@@ -19,10 +23,6 @@
 #include "engine/render/render_module.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/scene_object.h"
-#include "engine/console/console.h"
-#include "engine/core/log.h"
-#include "engine/backends/sdl_gl/gl_render_module.h"
-#include "engine/backends/sdl_gl/sdl_events.h"
 #include "engine/setup.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -4,9 +4,9 @@
 
 #include "app/options.h"
 #include "common/headless_world.h"
+#include "engine/console/console.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/test_dirs.h"
-#include "engine/console/console.h"
 #include "engine/services/device.h"
 #include "engine/setup.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "engine/prefs/test_dirs.h"
 #include "engine/core/log.h"
+#include "engine/prefs/test_dirs.h"
 
 namespace tf::testing {
 namespace {

@@ -7,10 +7,10 @@
 #include "common/headless_world.h"
 #include "engine/audio/audio_module.h"
 #include "engine/backends/null/audio_null.h"
-#include "engine/backends/null/ui_null.h"
 #include "engine/backends/null/input_null.h"
-#include "engine/input/input_module.h"
+#include "engine/backends/null/ui_null.h"
 #include "engine/console/console.h"
+#include "engine/input/input_module.h"
 #include "engine/ui/ui_module.h"
 
 namespace tf::testing {

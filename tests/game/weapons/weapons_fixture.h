@@ -8,8 +8,8 @@
 
 #include "engine/audio/audio_module.h"
 #include "engine/backends/null/audio_null.h"
-#include "engine/backends/null/ui_null.h"
 #include "engine/backends/null/input_null.h"
+#include "engine/backends/null/ui_null.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_module.h"

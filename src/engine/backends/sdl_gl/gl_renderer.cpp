@@ -13,6 +13,7 @@
 
 #include "engine/backends/sdl_gl/gl_shaders.h"
 #include "engine/backends/sdl_gl/gl_textures.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -23,7 +24,6 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 
 namespace tf {
 

@@ -3,8 +3,8 @@
 #include <GL/glew.h>
 
 #include "engine/backends/sdl_gl/gl_renderer.h"
-#include "engine/render/texture.h"
 #include "engine/core/log.h"
+#include "engine/render/texture.h"
 
 namespace tf {
 

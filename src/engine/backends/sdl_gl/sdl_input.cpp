@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "engine/backends/sdl_gl/sdl_events.h"
+#include "engine/core/log.h"
 #include "engine/input/input_module.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 
 namespace tf {
 

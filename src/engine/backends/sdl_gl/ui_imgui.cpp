@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/backends/sdl_gl/gl_textures.h"
+#include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/scene/commands.h"
-#include "engine/core/log.h"
 
 namespace tf {
 
