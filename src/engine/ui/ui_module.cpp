@@ -12,7 +12,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
-#include "engine/ui/widget_gallery.h"
 
 namespace tf {
 
@@ -257,7 +256,6 @@ void add_ui_module(World& world, const EngineConfig& config) {
   std::unique_ptr<UiBackend> backend;
   if (!config.headless) backend = std::make_unique<ImGuiUi>();
   world.add_module(std::make_unique<UiModule>(std::move(backend)));
-  register_widget_gallery(world.scenes());
 }
 
 }  // namespace tf

@@ -8,7 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/model_builder.h"
+#include "scenes/content/models.h"
 #include "engine/scene/world.h"
 #include "engine/services/log.h"
 #include "engine/ui/image.h"
