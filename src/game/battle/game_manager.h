@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
+#include "game/core/battle_state.h"
 
 namespace tf {
 
@@ -41,8 +42,9 @@ class GameManager : public Component {
   static inline Ref<GameManager> instace;
   // Kills counted in this battle.
   static inline int counterDM = 0;
-  // Set by pausing, going home and defeat; read by the launchers' lock-on drawing.
-  static inline bool PauseBool = false;
+  // Set by pausing, going home and defeat; read by the launchers' lock-on drawing (through
+  // battle_state, which it names).
+  static inline bool& PauseBool = battle_state::paused;
 
   // One row of the kill table: at `switch_count` kills BaseEnemy[deactivate] goes and
   // BaseEnemy[activate] comes; at `win_count` the win panel is scheduled.

@@ -10,7 +10,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
-#include "game/battle/damage_pack.h"
+#include "game/core/damage_pack.h"
 #include "game/battle/game_manager.h"
 #include "game/weapons/camera_effects.h"
 #include "game/weapons/camera_shaker_tank.h"
