@@ -56,6 +56,10 @@ class GameManager : public Component {
   };
   // The row of a stored level index, or nullptr for a level without one.
   static const KillRow* kill_row(int level);
+  // BaseEnemy's length: the kill table names two bases for each of the eleven levels.
+  static constexpr int kBaseSlotCount = 22;
+  // EnemyObj's length: the health-box spots, entry i for stored level i, and one spare.
+  static constexpr int kHealthBoxSpotCount = 12;
 
   // A battle ends once: the first of a win reaching its count and a defeat wins.
   bool win_pending() const { return win_pending_; }

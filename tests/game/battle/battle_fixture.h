@@ -45,11 +45,11 @@ class BattleFixture : public EngineWorld {
     gm->WinPanel = make("WinPanel", false);
     gm->LoosePanel = make("LoosePanel", false);
     gm->PausePanel = make("PausePanel", false);
-    fill(gm->EnemyObj, "BoxSpot", 12, true);
+    fill(gm->EnemyObj, "BoxSpot", GameManager::kHealthBoxSpotCount, true);
     SceneObject* box = world->create_template("HealthBox");
     box->set_tag(tags::Healthbox);
     gm->Healthbox.push_back(Ref<SceneObject>(box));
-    fill(gm->BaseEnemy, "Base", 22, false);
+    fill(gm->BaseEnemy, "Base", GameManager::kBaseSlotCount, false);
     gm->PlaySound = make("PlaySound", false);
     gm->DieSound = make("DieSound")->add_component<SoundSource>();
     gm->NormalClick = make("Click")->add_component<SoundSource>();
