@@ -33,7 +33,7 @@ static std::unique_ptr<World> start_battle(int level) {
   prefs(*world).set_int(keys::CurrentLevels, level);
   TankSelection::countingR = 9;
   battle_options().autoplay = true;
-  world->load_scene_now(2);
+  world->load_scene_now(scenes::kBattleIndex);
   // The tank outlasts the measurement, so the battle stays busy the whole time.
   world->run_frame(1.0 / 60);
   if (PlayerHealth* ph = PlayerHealth::instance.get()) ph->CurrentHealth = 1000000000;

@@ -20,7 +20,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/camera.h"
-#include "engine/render/model_builder.h"
+#include "scenes/content/models.h"
 #include "engine/scene/world.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_module.h"

@@ -1,15 +1,35 @@
 #include "scenes/scene_list.h"
 
+#include <functional>
+
 #include "engine/scene/world.h"
+#include "game/content/game_clips.h"
+#include "game/core/identifiers.h"
 #include "scenes/battle/battle_scene.h"
+#include "scenes/content/widget_gallery.h"
+#include "scenes/game_statics.h"
 #include "scenes/main_menu/main_menu_scene.h"
 
 namespace tf {
 
+namespace {
+
+// Every scene starts from the game's start values of its class-wide state.
+std::function<void(World&)> fresh(void (*build)(World&)) {
+  return [build](World& world) {
+    reset_scene_statics();
+    build(world);
+  };
+}
+
+}  // namespace
+
 void register_scenes(SceneRegistry& registry) {
-  registry.add(0, "Loader", build_loader_scene);
-  registry.add(1, "MainMenu", build_main_menu_scene);
-  registry.add(kBattleSceneIndex, kBattleSceneName, build_battle_scene);
+  install_game_clips();
+  registry.add(0, "Loader", fresh(build_loader_scene));
+  registry.add(1, "MainMenu", fresh(build_main_menu_scene));
+  registry.add(scenes::kBattleIndex, scenes::kBattleName, fresh(build_battle_scene));
+  registry.add(kWidgetGalleryScene, "WidgetGallery", fresh(build_widget_gallery));
 }
 
 }  // namespace tf

@@ -1,15 +1,21 @@
 #include "common/headless_world.h"
 
+#include "game/content/game_clips.h"
+#include "scenes/game_statics.h"
+
 namespace tf::testing {
 
 void HeadlessWorld::SetUp() {
   log().set_stderr(false);
+  reset_game_statics();
+  install_game_clips();
   world = std::make_unique<World>(WorldOptions{42});
   mark_log();
 }
 
 void HeadlessWorld::TearDown() {
   world.reset();
+  reset_game_statics();
   log().set_stderr(true);
 }
 

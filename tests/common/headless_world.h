@@ -1,5 +1,6 @@
 #pragma once
-// A headless world that builds a scene in code and steps frames at a fixed rate.
+// A headless world that builds a scene in code and steps frames at a fixed rate. Each test
+// starts and ends with the game's class-wide state reset and the game's clips in the library.
 #include <gtest/gtest.h>
 
 #include <memory>

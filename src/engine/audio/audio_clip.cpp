@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/audio/clip_synth.h"
-
 namespace tf {
 
 AudioClip::AudioClip(std::string name, int sample_rate, std::vector<int16_t> samples)
@@ -14,6 +12,7 @@ namespace {
 
 struct Library {
   std::map<std::string, AudioClipPtr, std::less<>> clips;
+  BuiltinClipSource source = nullptr;
   bool built = false;
 };
 
@@ -26,7 +25,8 @@ void ensure_built() {
   Library& lib = library();
   if (lib.built) return;
   lib.built = true;
-  for (auto& clip : synthesize_builtin_clips())
+  if (!lib.source) return;
+  for (auto& clip : lib.source())
     if (!lib.clips.count(clip->name())) lib.clips[clip->name()] = clip;
 }
 
@@ -53,5 +53,12 @@ std::vector<std::string> audio_clip_names() {
 }
 
 void build_builtin_audio_clips() { ensure_built(); }
+
+void set_builtin_clip_source(BuiltinClipSource source) {
+  Library& lib = library();
+  if (lib.source == source) return;
+  lib.source = source;
+  lib.built = false;
+}
 
 }  // namespace tf

@@ -1,6 +1,6 @@
 #pragma once
-// AudioClip: mono 16-bit PCM. The game's clips are synthesized at start-up into the clip library,
-// so no audio files are needed; game code looks them up by name.
+// AudioClip: mono 16-bit PCM. Built-in clips come from a source the application installs (sounds
+// synthesized in code, so no audio files are needed); code looks clips up by name.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,8 +28,7 @@ class AudioClip {
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
-// The clip of that name from the library (synthesizing the built-in clips on first use), or
-// nullptr.
+// The clip of that name from the library (making the built-in clips on first use), or nullptr.
 AudioClipPtr find_audio_clip(std::string_view name);
 // Adds or replaces a clip in the library.
 void register_audio_clip(AudioClipPtr clip);
@@ -37,6 +36,10 @@ void register_audio_clip(AudioClipPtr clip);
 std::vector<std::string> audio_clip_names();
 // Builds the built-in clips now (start-up), so the first shot does not pay for synthesis.
 void build_builtin_audio_clips();
+// Where the built-in clips come from: called once, on first use, after each change of source.
+// Clips registered by name beforehand are kept.
+using BuiltinClipSource = std::vector<AudioClipPtr> (*)();
+void set_builtin_clip_source(BuiltinClipSource source);
 
 // Clip fields print and parse as the clip's library name.
 template <>

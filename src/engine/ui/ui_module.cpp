@@ -10,7 +10,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
-#include "engine/ui/widget_gallery.h"
 
 namespace tf {
 
@@ -255,7 +254,6 @@ void UiModule::register_commands(CommandHost& console) {
 
 void add_ui_module(World& world, std::unique_ptr<UiBackend> backend) {
   world.add_module(std::make_unique<UiModule>(std::move(backend)));
-  register_widget_gallery(world.scenes());
 }
 
 }  // namespace tf

@@ -4,7 +4,7 @@
 // level's health-box carrier, the health-box signal) that the battle flow manager consumes in
 // its next frame, and removes its object 0.1 s later, leaving its death effect.
 #include "engine/scene/component.h"
-#include "game/battle/damage_pack.h"
+#include "game/core/damage_pack.h"
 
 namespace tf {
 

@@ -66,6 +66,13 @@ constexpr GameManager::KillRow kKillTable[] = {
     {4, 12, 13, 5}, {4, 14, 15, 5}, {4, 16, 17, 5}, {4, 18, 19, 5}, {4, 20, 21, 5},
 };
 
+constexpr bool kill_rows_fit_the_base_slots() {
+  for (const auto& row : kKillTable)
+    if (row.deactivate >= GameManager::kBaseSlotCount || row.activate >= GameManager::kBaseSlotCount) return false;
+  return true;
+}
+static_assert(kill_rows_fit_the_base_slots());
+
 void set_all(Array<Ref<SceneObject>>& list, bool active) {
   for (long long i = 0; i < static_cast<long long>(list.size()); ++i) list[i]->set_active(active);
 }

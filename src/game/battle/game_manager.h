@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
+#include "game/core/battle_state.h"
 
 namespace tf {
 
@@ -41,8 +42,9 @@ class GameManager : public Component {
   static inline Ref<GameManager> instace;
   // Kills counted in this battle.
   static inline int counterDM = 0;
-  // Set by pausing, going home and defeat; read by the launchers' lock-on drawing.
-  static inline bool PauseBool = false;
+  // Set by pausing, going home and defeat; read by the launchers' lock-on drawing (through
+  // battle_state, which it names).
+  static inline bool& PauseBool = battle_state::paused;
 
   // One row of the kill table: at `switch_count` kills BaseEnemy[deactivate] goes and
   // BaseEnemy[activate] comes; at `win_count` the win panel is scheduled.
@@ -54,6 +56,10 @@ class GameManager : public Component {
   };
   // The row of a stored level index, or nullptr for a level without one.
   static const KillRow* kill_row(int level);
+  // BaseEnemy's length: the kill table names two bases for each of the eleven levels.
+  static constexpr int kBaseSlotCount = 22;
+  // EnemyObj's length: the health-box spots, entry i for stored level i, and one spare.
+  static constexpr int kHealthBoxSpotCount = 12;
 
   // A battle ends once: the first of a win reaching its count and a defeat wins.
   bool win_pending() const { return win_pending_; }

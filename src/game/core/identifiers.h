@@ -85,6 +85,7 @@ inline constexpr int kMainMenuIndex = 1;
 inline constexpr const char* kMainMenuName = "MainMenu";
 // The battle scene.
 inline constexpr int kBattleIndex = 2;
+inline constexpr const char* kBattleName = "Battle";
 // The scene the tower buy menu loads by name.
 inline constexpr const char* kTowerMenuName = "Menu";
 }  // namespace scenes

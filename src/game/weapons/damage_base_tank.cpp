@@ -2,7 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/scene/world.h"
-#include "game/battle/damage_pack.h"
+#include "game/core/damage_pack.h"
 #include "game/weapons/object_pool_tank.h"
 #include "game/weapons/weapon_base_tank.h"
 

@@ -10,7 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "engine/ui/gui.h"
-#include "game/battle/game_manager.h"
+#include "game/core/battle_state.h"
 #include "game/weapons/camera_effects.h"
 #include "game/weapons/damage_base_tank.h"
 #include "game/weapons/finder_pool_tank.h"
@@ -340,7 +340,7 @@ void WeaponLauncherTank::DrawTargetLockon(SceneObject& aim_target, bool locked) 
   if (locked) {
     picture = TargetLockedTexture.get();
   } else {
-    if (GameManager::PauseBool) return;
+    if (battle_state::paused) return;
     world().set_time_scale(1);
     picture = TargetLockOnTexture.get();
   }

@@ -11,9 +11,9 @@
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/model_builder.h"
+#include "engine/render/part_builder.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/procedural_textures.h"
+#include "game/content/game_textures.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/world.h"
 #include "game/core/identifiers.h"
@@ -53,7 +53,7 @@ SceneObject* poolable(World& w, const char* name, float life_time = 0) {
 void mesh(SceneObject& o, const char* shape, Color color) {
   auto* r = o.add_component<MeshRenderer>();
   r->mesh = shared_mesh(shape);
-  r->material = ModelBuilder::solid(color);
+  r->material = PartBuilder::solid(color);
 }
 
 // A flying body: sphere collider, no gravity unless ballistic.

@@ -1,8 +1,10 @@
 #pragma once
 // The battle's weapon templates, built in code: projectiles, rays, chains, muzzle flashes, shell
-// casings, impact and death effects, debris and the enemies' missiles, all from procedural
-// meshes, particles and synthesized sounds; plus the weapon-system object, the camera shaker and
-// the loadouts that arm the ten garage tanks and the enemies.
+// casings, impact and death effects and debris, from procedural meshes, particles, the game's
+// textures and its clips (game/content); plus the weapon-system object, the camera shaker and the
+// loadouts that arm the ten garage tanks. The enemy missiles, rocket and shell and arm_enemy()
+// serve enemies that fire through the weapon components; the battle scene's posts and soldiers
+// fire a missile template of the scene's own.
 #include "engine/core/math.h"
 #include "engine/scene/ref.h"
 #include "game/weapons/weapon_spawn.h"

@@ -29,6 +29,8 @@ class AutoplayBot : public Component {
   static int report_timeout(World& world);
   // True once a result line has been printed.
   static bool finished() { return finished_; }
+  // Forgets a printed result (a new run or a test).
+  static void reset_statics() { finished_ = false; }
 
  private:
   struct Outcome {

@@ -1,6 +1,6 @@
 #include "scenes/battle/battle_hud.h"
 
-#include "engine/render/procedural_textures.h"
+#include "game/content/game_textures.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

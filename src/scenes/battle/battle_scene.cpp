@@ -11,8 +11,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/model_builder.h"
 #include "engine/render/trail_renderer.h"
+#include "scenes/content/models.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -218,94 +218,30 @@ BattleOptions& battle_options() {
   return options;
 }
 
-void build_battle_scene(World& w) {
-  PrefStore& store = prefs(w);
-  auto lvl = progress::nearest_level(store.get_int(keys::CurrentLevels));
-  int level = lvl.value;
-  std::string error;
-  auto layout = load_level_layout(level + 1, error);
-  if (!layout) {
-    log_error("battle: ", error);
-    return;
-  }
-  const LevelLayout& L = *layout;
-  apply_theme_look(w, L.theme);
+namespace {
 
-  // Manager first, so the interface's buttons can bind to it; it starts when the scene is built.
-  SceneObject* gm_obj = w.create_object("GameManager");
-  auto* gm = gm_obj->add_component<GameManager>();
-  gm_obj->add_component<AutoPause>();
-  BattleHud hud = build_battle_hud(w, gm_obj);
-
-  // Sun and cameras.
-  SceneObject* sun = w.create_object("Sun");
-  sun->transform().set_euler_angles({52, 35, 0});
-  auto* light = sun->add_component<Light>();
-  light->light_type = LightType::Directional;
-  light->intensity = 1.1f;
-  light->color = L.theme == LevelTheme::Desert ? Color{1, 0.95f, 0.85f, 1} : Color{1, 0.98f, 0.92f, 1};
-
-  SceneObject* cam_obj = w.create_object("Main Camera");
-  cam_obj->set_tag(tags::MainCamera);
-  auto* cam = cam_obj->add_component<Camera>();
-  cam->field_of_view = 55;
-  cam->far_clip = 400;
-  Quat spawn_rot = quat_from_euler({0, L.spawn_yaw, 0});
-  SceneObject* pwl = w.create_object("cameraPWL");
-  auto* pwl_cam = pwl->add_component<Camera>();
-  pwl_cam->depth = 5;
-  pwl_cam->use_sky_color = false;
-  pwl_cam->clear_color = {0.05f, 0.07f, 0.1f, 1};
-  pwl_cam->culling_mask = 0;
-  pwl->set_active(false);
-  SceneObject* map_obj = w.create_object("MiniMapCamera");
-  auto* map_cam = map_obj->add_component<Camera>();
-  map_cam->target = Texture::render_target(256, 256, "minimap");
-  map_cam->field_of_view = 60;
-  map_cam->depth = -1;
-  map_obj->transform().set_euler_angles({90, 0, 0});
-  hud.minimap->texture = map_cam->target;
-
-  // Environments: the current level's is built; the others are kept as empty groups.
-  SceneObject* levels = w.create_object("Levels");
+// What the steps of the battle's build share: the level, the objects one step makes and a later
+// one wires, and the manager that ends up holding references to most of them.
+struct BattleBuild {
+  BattleBuild(World& world, const LevelLayout& layout, int level_index) : w(world), L(layout), level(level_index) {}
+  World& w;
+  const LevelLayout& L;
+  int level;
+  // The manager and the interface.
+  SceneObject* gm_obj = nullptr;
+  GameManager* gm = nullptr;
+  BattleHud hud;
+  // Cameras: the main one, the paused-world one and the minimap's.
+  SceneObject* cam_obj = nullptr;
+  SceneObject* pwl = nullptr;
+  SceneObject* map_obj = nullptr;
+  Quat spawn_rot{1, 0, 0, 0};
+  // The level's ground and spawn point.
   BattleGround ground;
-  for (int i = 0; i < progress::kLevelCount; ++i) {
-    std::string name = "Level" + std::to_string(i + 1);
-    if (i == level) {
-      ground = build_battle_ground(w, L, name);
-      ground.root->set_parent(levels, false);
-      gm->Levels.push_back(Ref<SceneObject>(ground.root));
-    } else {
-      gm->Levels.push_back(Ref<SceneObject>(empty(w, name, levels, false)));
-    }
-  }
-  SceneObject* spawns = w.create_object("Spawnpoints");
-  Vec3 spawn{L.spawn_position.x, ground.height_at(L.spawn_position.x, L.spawn_position.z) + 0.2f, L.spawn_position.z};
-  for (int i = 0; i < progress::kLevelCount; ++i) {
-    SceneObject* s = empty(w, "Spawn" + std::to_string(i + 1), spawns, true);
-    if (i == level) s->transform().set_position_and_rotation(spawn, spawn_rot);
-    gm->Spawnpoint.push_back(Ref<SceneObject>(s));
-  }
-  cam_obj->transform().set_position(spawn + spawn_rot * Vec3(0, 7, -13));
-  cam_obj->transform().look_at(spawn + spawn_rot * Vec3(0, 1.5f, 12));
-  map_obj->transform().set_position(spawn + Vec3(0, 90, 0));
-
-  // Health-box spots (0..11) and the template.
-  SceneObject* spots = w.create_object("HealthBoxSpots");
-  for (int i = 0; i < 12; ++i) {
-    SceneObject* s = empty(w, "BoxSpot" + std::to_string(i), spots, true);
-    if (i == level) s->transform().set_position({L.health_box.x, ground.height_at(L.health_box.x, L.health_box.y), L.health_box.y});
-    gm->EnemyObj.push_back(Ref<SceneObject>(s));
-  }
-  gm->Healthbox.push_back(Ref<SceneObject>(health_box_template(w)));
-
-  // The weapons: templates, the pool and finder, and the death effect enemies leave.
-  weapon_templates::WeaponTemplates weapons = weapon_templates::build(w);
-  weapon_templates::build_weapon_system(w);
-  // Enemies and the two bases of this level's row; the other rows' bases are empty stand-ins.
-  SceneObject* effect = weapons.TankDeathEffect.get();
-  ModelBuilder mb(w);
-  SceneObject* enemies = w.create_object("Enemies", ground.root);
+  Vec3 spawn{0};
+  // Weapons, and the enemies and bases that fire back once the tanks exist.
+  weapon_templates::WeaponTemplates weapons;
+  SceneObject* effect = nullptr;
   struct Armed {
     SceneObject* enemy;
     EnemyKind kind;
@@ -313,35 +249,173 @@ void build_battle_scene(World& w) {
     float muzzle_ahead;  // clear of the enemy's own collider
   };
   std::vector<Armed> armed;
-  for (size_t i = 0; i < L.enemies.size(); ++i) {
-    const EnemyPlacement& e = L.enemies[i];
+  // The tank the player drives.
+  int tank = 0;
+  SceneObject* chosen = nullptr;
+};
+
+// Manager first, so the interface's buttons can bind to it; it starts when the scene is built.
+void add_manager_and_hud(BattleBuild& b) {
+  b.gm_obj = b.w.create_object("GameManager");
+  b.gm = b.gm_obj->add_component<GameManager>();
+  b.gm_obj->add_component<AutoPause>();
+  b.hud = build_battle_hud(b.w, b.gm_obj);
+}
+
+void add_sun_and_cameras(BattleBuild& b) {
+  World& w = b.w;
+  SceneObject* sun = w.create_object("Sun");
+  sun->transform().set_euler_angles({52, 35, 0});
+  auto* light = sun->add_component<Light>();
+  light->light_type = LightType::Directional;
+  light->intensity = 1.1f;
+  light->color = b.L.theme == LevelTheme::Desert ? Color{1, 0.95f, 0.85f, 1} : Color{1, 0.98f, 0.92f, 1};
+
+  b.cam_obj = w.create_object("Main Camera");
+  b.cam_obj->set_tag(tags::MainCamera);
+  auto* cam = b.cam_obj->add_component<Camera>();
+  cam->field_of_view = 55;
+  cam->far_clip = 400;
+  b.spawn_rot = quat_from_euler({0, b.L.spawn_yaw, 0});
+  b.pwl = w.create_object("cameraPWL");
+  auto* pwl_cam = b.pwl->add_component<Camera>();
+  pwl_cam->depth = 5;
+  pwl_cam->use_sky_color = false;
+  pwl_cam->clear_color = {0.05f, 0.07f, 0.1f, 1};
+  pwl_cam->culling_mask = 0;
+  b.pwl->set_active(false);
+  b.map_obj = w.create_object("MiniMapCamera");
+  auto* map_cam = b.map_obj->add_component<Camera>();
+  map_cam->target = Texture::render_target(256, 256, "minimap");
+  map_cam->field_of_view = 60;
+  map_cam->depth = -1;
+  b.map_obj->transform().set_euler_angles({90, 0, 0});
+  b.hud.minimap->texture = map_cam->target;
+}
+
+// Environments: the current level's is built; the others are kept as empty groups. Then the
+// spawn points, and the cameras placed behind the spawn.
+void add_ground_and_spawns(BattleBuild& b) {
+  World& w = b.w;
+  SceneObject* levels = w.create_object("Levels");
+  for (int i = 0; i < progress::kLevelCount; ++i) {
+    std::string name = "Level" + std::to_string(i + 1);
+    if (i == b.level) {
+      b.ground = build_battle_ground(w, b.L, name);
+      b.ground.root->set_parent(levels, false);
+      b.gm->Levels.push_back(Ref<SceneObject>(b.ground.root));
+    } else {
+      b.gm->Levels.push_back(Ref<SceneObject>(empty(w, name, levels, false)));
+    }
+  }
+  SceneObject* spawns = w.create_object("Spawnpoints");
+  const Vec3& at = b.L.spawn_position;
+  b.spawn = {at.x, b.ground.height_at(at.x, at.z) + 0.2f, at.z};
+  for (int i = 0; i < progress::kLevelCount; ++i) {
+    SceneObject* s = empty(w, "Spawn" + std::to_string(i + 1), spawns, true);
+    if (i == b.level) s->transform().set_position_and_rotation(b.spawn, b.spawn_rot);
+    b.gm->Spawnpoint.push_back(Ref<SceneObject>(s));
+  }
+  b.cam_obj->transform().set_position(b.spawn + b.spawn_rot * Vec3(0, 7, -13));
+  b.cam_obj->transform().look_at(b.spawn + b.spawn_rot * Vec3(0, 1.5f, 12));
+  b.map_obj->transform().set_position(b.spawn + Vec3(0, 90, 0));
+}
+
+// Health-box spots (entry i for stored level i) and the template.
+void add_health_boxes(BattleBuild& b) {
+  SceneObject* spots = b.w.create_object("HealthBoxSpots");
+  const Vec2& box = b.L.health_box;
+  for (int i = 0; i < GameManager::kHealthBoxSpotCount; ++i) {
+    SceneObject* s = empty(b.w, "BoxSpot" + std::to_string(i), spots, true);
+    if (i == b.level) s->transform().set_position({box.x, b.ground.height_at(box.x, box.y), box.y});
+    b.gm->EnemyObj.push_back(Ref<SceneObject>(s));
+  }
+  b.gm->Healthbox.push_back(Ref<SceneObject>(health_box_template(b.w)));
+}
+
+// The weapons: templates, the pool and finder, and the death effect enemies leave.
+void add_weapons(BattleBuild& b) {
+  b.weapons = weapon_templates::build(b.w);
+  weapon_templates::build_weapon_system(b.w);
+  b.effect = b.weapons.TankDeathEffect.get();
+}
+
+// The level's enemies, each with hit points, a bar and the death effect.
+void add_enemies(BattleBuild& b) {
+  ModelBuilder mb(b.w);
+  SceneObject* enemies = b.w.create_object("Enemies", b.ground.root);
+  for (size_t i = 0; i < b.L.enemies.size(); ++i) {
+    const EnemyPlacement& e = b.L.enemies[i];
     SceneObject* o = enemy_model(mb, e, static_cast<int>(i));
     o->set_parent(enemies, false);
-    place_on_ground(o, ground, e.position, e.yaw);
+    place_on_ground(o, b.ground, e.position, e.yaw);
     Vec3 size = collider_size(e.kind);
-    make_receiver(w, o, e.hp, size, size.y + 1.2f, hud, effect);
-    armed.push_back({o, e.kind, e.kind == EnemyKind::Soldier ? 1.4f : size.y * 0.75f, size.z * 0.5f + 1.2f});
+    make_receiver(b.w, o, e.hp, size, size.y + 1.2f, b.hud, b.effect);
+    b.armed.push_back({o, e.kind, e.kind == EnemyKind::Soldier ? 1.4f : size.y * 0.75f, size.z * 0.5f + 1.2f});
   }
-  const GameManager::KillRow* row = GameManager::kill_row(level);
-  SceneObject* bases = w.create_object("Bases", ground.root);
-  for (int i = 0; i < 22; ++i) {
+}
+
+// The two bases of this level's kill-table row; the other rows' bases are empty stand-ins.
+void add_bases(BattleBuild& b) {
+  constexpr int kBaseHp = 800;
+  ModelBuilder mb(b.w);
+  const GameManager::KillRow* row = GameManager::kill_row(b.level);
+  SceneObject* bases = b.w.create_object("Bases", b.ground.root);
+  for (int i = 0; i < GameManager::kBaseSlotCount; ++i) {
     bool mine = row && (i == row->deactivate || i == row->activate);
     if (!mine) {
-      gm->BaseEnemy.push_back(Ref<SceneObject>(empty(w, "Base" + std::to_string(i), bases, false)));
+      b.gm->BaseEnemy.push_back(Ref<SceneObject>(empty(b.w, "Base" + std::to_string(i), bases, false)));
       continue;
     }
-    const BasePlacement& b = L.bases[i == row->deactivate ? 0 : 1];
-    SceneObject* o = mb.base(b.name, {0.55f, 0.5f, 0.42f, 1});
+    const BasePlacement& placed = b.L.bases[i == row->deactivate ? 0 : 1];
+    SceneObject* o = mb.base(placed.name, {0.55f, 0.5f, 0.42f, 1});
     o->set_parent(bases, false);
-    place_on_ground(o, ground, b.position, 180);
-    make_receiver(w, o, 800, {8.5f, 5, 8.5f}, 8, hud, effect);
-    armed.push_back({o, EnemyKind::Post, 3.5f, 5.6f});
+    place_on_ground(o, b.ground, placed.position, 180);
+    make_receiver(b.w, o, kBaseHp, {8.5f, 5, 8.5f}, 8, b.hud, b.effect);
+    b.armed.push_back({o, EnemyKind::Post, 3.5f, 5.6f});
     o->set_active(i == row->deactivate);
-    gm->BaseEnemy.push_back(Ref<SceneObject>(o));
+    b.gm->BaseEnemy.push_back(Ref<SceneObject>(o));
   }
+}
 
-  // The ten player tanks; the manager shows the chosen one at the spawn point.
-  SceneObject* players = w.create_object("Players");
+// A player tank's health: its bar, the low-health alarm and the explosion it leaves.
+void add_tank_health(BattleBuild& b, SceneObject* t, const TankModel& model) {
+  auto* ph = t->add_component<PlayerHealth>();
+  ph->CurrentHealth = model.health;
+  ph->PlayerSlider = b.hud.health_bar;
+  ph->HealthLowSound = &sound(b.w, "HealthLow", "alarm", t, 0.6f)->object();
+  ph->HealthLowSound->get_component<SoundSource>()->loop = true;
+  ph->HealthLowSound->get_component<SoundSource>()->play_on_activate = true;
+  ph->HealthLowSound->set_active(false);
+  SceneObject* boom = b.w.clone(*b.effect, t);
+  boom->set_name("TankExplosion");
+  boom->set_active(false);
+  ph->DestroyParticles.push_back(Ref<SceneObject>(boom));
+  ph->obj1.push_back(Ref<SceneObject>(t));
+  ph->JoyStatic = b.hud.joystick;
+  ph->FireBtn = b.hud.fire_button;
+}
+
+// A player tank's driving: speed, turn rate, the engine and track loops, the pickup sound.
+void add_tank_mover(BattleBuild& b, SceneObject* t, const TankModel& model) {
+  auto* mover = t->add_component<TankMover>();
+  mover->Speed = model.speed;
+  mover->TurnSpeed = model.turn_rate;
+  mover->TankIdleSound = &sound(b.w, "IdleSound", "engine_hum", t, 0.35f)->object();
+  mover->TankChainSound = &sound(b.w, "TrackSound", "track_rattle", t, 0.45f)->object();
+  for (SceneObject* s : {mover->TankIdleSound.get(), mover->TankChainSound.get()}) {
+    auto* src = s->get_component<SoundSource>();
+    src->loop = true;
+    src->play_on_activate = true;
+    src->spatial_blend = 0.6f;
+  }
+  mover->HealthPickupSound = sound(b.w, "PickupSound", "reload", t);
+}
+
+// The garage's tanks, inactive; the manager shows the chosen one at the spawn point.
+void add_player_tanks(BattleBuild& b) {
+  ModelBuilder mb(b.w);
+  SceneObject* players = b.w.create_object("Players");
   for (int i = 0; i < static_cast<int>(kTankModels.size()); ++i) {
     const TankModel& model = kTankModels[i];
     SceneObject* t = mb.tank(std::string("Player ") + model.name, model.body);
@@ -355,99 +429,116 @@ void build_battle_scene(World& w) {
     auto* col = t->add_component<BoxCollider>();
     col->size = {2.6f, 1.6f, 3.8f};
     col->center = {0, 0.8f, 0};
-    auto* ph = t->add_component<PlayerHealth>();
-    ph->CurrentHealth = model.health;
-    ph->PlayerSlider = hud.health_bar;
-    ph->HealthLowSound = &sound(w, "HealthLow", "alarm", t, 0.6f)->object();
-    ph->HealthLowSound->get_component<SoundSource>()->loop = true;
-    ph->HealthLowSound->get_component<SoundSource>()->play_on_activate = true;
-    ph->HealthLowSound->set_active(false);
-    SceneObject* boom = w.clone(*effect, t);
-    boom->set_name("TankExplosion");
-    boom->set_active(false);
-    ph->DestroyParticles.push_back(Ref<SceneObject>(boom));
-    ph->obj1.push_back(Ref<SceneObject>(t));
-    ph->JoyStatic = hud.joystick;
-    ph->FireBtn = hud.fire_button;
-    auto* mover = t->add_component<TankMover>();
-    mover->Speed = model.speed;
-    mover->TurnSpeed = model.turn_rate;
-    mover->TankIdleSound = &sound(w, "IdleSound", "engine_hum", t, 0.35f)->object();
-    mover->TankChainSound = &sound(w, "TrackSound", "track_rattle", t, 0.45f)->object();
-    for (SceneObject* s : {mover->TankIdleSound.get(), mover->TankChainSound.get()}) {
-      auto* src = s->get_component<SoundSource>();
-      src->loop = true;
-      src->play_on_activate = true;
-      src->spatial_blend = 0.6f;
-    }
-    mover->HealthPickupSound = sound(w, "PickupSound", "reload", t);
-    weapon_templates::arm_tank(w, weapons, *t, i);
+    add_tank_health(b, t, model);
+    add_tank_mover(b, t, model);
+    weapon_templates::arm_tank(b.w, b.weapons, *t, i);
     if (SceneObject* turret = t->find_child("Turret")) {
       auto* look = turret->add_component<MouseLookTank>();
       look->axes = MouseLookTank::MouseXAndY;  // yaw from the drag; no pitch (sensitivityY 0)
       look->sensitivityX = 6;
     }
     t->set_active(false);
-    gm->Players.push_back(Ref<SceneObject>(t));
+    b.gm->Players.push_back(Ref<SceneObject>(t));
   }
-  // Posts, sight rays and soldiers aim at the tank the player drives (entry countingR).
-  reset_post_statics();
-  // The posts' own missile: a straight flight on the layer sight rays ignore, so a missile in the
-  // air never blocks its post's view of the tank.
-  SceneObject* missile = enemy_missile_template(w);
-  // They aim at each tank's turret, the middle of its body, rather than at its tracks.
+}
+
+// Posts, sight rays and soldiers aim at the tank the player drives (entry countingR), at each
+// tank's turret, the middle of its body, rather than at its tracks. Their own missile flies
+// straight on the layer sight rays ignore, so a missile in the air never blocks a post's view.
+void arm_enemies(BattleBuild& b) {
+  SceneObject* missile = enemy_missile_template(b.w);
   Array<Ref<SceneObject>> aim_points;
-  for (long long i = 0; i < static_cast<long long>(gm->Players.size()); ++i) {
-    SceneObject* t = gm->Players[i].get();
+  for (long long i = 0; i < static_cast<long long>(b.gm->Players.size()); ++i) {
+    SceneObject* t = b.gm->Players[i].get();
     SceneObject* turret = t->find_child("Turret");
     aim_points.push_back(Ref<SceneObject>(turret ? turret : t));
   }
-  for (const Armed& a : armed) arm_enemy_post(w, a.enemy, a.kind, a.muzzle_height, a.muzzle_ahead, missile, aim_points);
-  auto tank = progress::nearest_tank(TankSelection::countingR);
-  SceneObject* chosen = gm->Players[tank.value].get();
-  weapon_templates::add_camera_shaker(*cam_obj);
-  auto* follow = cam_obj->add_component<CameraFollowerTank>();
-  follow->Target = chosen;
-  follow->Offset = spawn_rot * Vec3(0, 7, -13);
-  map_obj->add_component<MapCam>()->target = chosen;
-  // The controls: the joystick's press and release switch the driving look, the fire button
-  // fires on press and ends the firing look on release, the switch button changes weapon.
+  for (const BattleBuild::Armed& a : b.armed)
+    arm_enemy_post(b.w, a.enemy, a.kind, a.muzzle_height, a.muzzle_ahead, missile, aim_points);
+}
+
+// The follow camera and the minimap on the chosen tank.
+void follow_chosen_tank(BattleBuild& b) {
+  b.tank = progress::nearest_tank(TankSelection::countingR).value;
+  b.chosen = b.gm->Players[b.tank].get();
+  weapon_templates::add_camera_shaker(*b.cam_obj);
+  auto* follow = b.cam_obj->add_component<CameraFollowerTank>();
+  follow->Target = b.chosen;
+  follow->Offset = b.spawn_rot * Vec3(0, 7, -13);
+  b.map_obj->add_component<MapCam>()->target = b.chosen;
+}
+
+// The controls: the joystick's press and release switch the driving look, the fire button
+// fires on press and ends the firing look on release, the switch button changes weapon. Every
+// tank is bound; only the active one answers.
+void bind_controls(BattleBuild& b) {
   auto bind_to = [&](std::vector<UiBinding>& list, const char* handler) {
-    for (long long i = 0; i < static_cast<long long>(gm->Players.size()); ++i)
-      list.push_back(UiBinding{gm->Players[i], "TankMover", handler, "", false});
+    for (long long i = 0; i < static_cast<long long>(b.gm->Players.size()); ++i)
+      list.push_back(UiBinding{b.gm->Players[i], "TankMover", handler, "", false});
   };
-  auto* joy = hud.joystick->get_component<Joystick>();
+  auto* joy = b.hud.joystick->get_component<Joystick>();
   bind_to(joy->on_press, "RotateEnabled");
   bind_to(joy->on_release, "RotateDisable");
-  auto* fire = hud.fire_button->get_component<Button>();
+  auto* fire = b.hud.fire_button->get_component<Button>();
   bind_to(fire->on_down, "FireFun");
   bind_to(fire->on_up, "fireup");
-  bind_to(hud.switch_button->get_component<Button>()->on_click, "FireFun2");
-  if (battle_options().autoplay) gm_obj->add_component<AutoplayBot>();
-  hud.health_bar->max_value = static_cast<float>(kTankModels[tank.value].health);
-  hud.health_bar->set_value(hud.health_bar->max_value);
+  bind_to(b.hud.switch_button->get_component<Button>()->on_click, "FireFun2");
+  if (battle_options().autoplay) b.gm_obj->add_component<AutoplayBot>();
+  b.hud.health_bar->max_value = static_cast<float>(kTankModels[b.tank].health);
+  b.hud.health_bar->set_value(b.hud.health_bar->max_value);
+}
 
-  // The rest of the manager's references.
+// The rest of the manager's references: the interface's panels and labels, and the sounds.
+void wire_manager_and_audio(BattleBuild& b) {
+  GameManager* gm = b.gm;
+  const BattleHud& hud = b.hud;
   gm->gamePlayEnvf = hud.gameplay;
-  gm->cameraPWL = pwl;
+  gm->cameraPWL = b.pwl;
   gm->PlayerImages = hud.avatars;
   gm->FlagImages = hud.flags;
   gm->WinPanel = hud.win_panel;
   gm->LoosePanel = hud.fail_panel;
   gm->PausePanel = hud.pause_panel;
-  SceneObject* audio = w.create_object("Audio");
-  auto* music = sound(w, "Music", "music", audio, 0.45f);
+  SceneObject* audio = b.w.create_object("Audio");
+  auto* music = sound(b.w, "Music", "music", audio, 0.45f);
   music->loop = true;
   music->play_on_activate = true;
   music->object().set_active(false);
   gm->PlaySound = &music->object();
-  gm->DieSound = sound(w, "DieSound", "explosion", audio, 0.8f);
-  gm->NormalClick = sound(w, "NormalClick", "click", audio);
+  gm->DieSound = sound(b.w, "DieSound", "explosion", audio, 0.8f);
+  gm->NormalClick = sound(b.w, "NormalClick", "click", audio);
   gm->Image1 = hud.kill_images;
   gm->PlayerName = hud.player_name;
   gm->KillCount.push_back(Ref<Label>(hud.win_kills));
   gm->KillPrice.push_back(Ref<Label>(hud.win_cash));
   gm->showlevelnumber = hud.level;
+}
+
+}  // namespace
+
+void build_battle_scene(World& w) {
+  int level = progress::nearest_level(prefs(w).get_int(keys::CurrentLevels)).value;
+  std::string error;
+  auto layout = load_level_layout(level + 1, error);
+  if (!layout) {
+    log_error("battle: ", error);
+    return;
+  }
+  const LevelLayout& L = *layout;
+  apply_theme_look(w, L.theme);
+  BattleBuild b(w, L, level);
+  add_manager_and_hud(b);
+  add_sun_and_cameras(b);
+  add_ground_and_spawns(b);
+  add_health_boxes(b);
+  add_weapons(b);
+  add_enemies(b);
+  add_bases(b);
+  add_player_tanks(b);
+  arm_enemies(b);
+  follow_chosen_tank(b);
+  bind_controls(b);
+  wire_manager_and_audio(b);
   log_info("battle: level ", level + 1, " (", theme_name(L.theme), "), ", L.enemies.size(), " enemies");
 }
 

@@ -6,9 +6,6 @@ namespace tf {
 
 class World;
 
-inline constexpr int kBattleSceneIndex = 2;
-inline constexpr const char* kBattleSceneName = "Battle";
-
 // Builds the battle for the stored level ("CurrentLevels") and tank (countingR).
 void build_battle_scene(World& world);
 

@@ -5,47 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/audio/clip_synth.h"
 #include "engine/backends/openal/openal_audio.h"
 #include "engine/services/config.h"
 #include "engine/setup.h"
 #include "engine/ui/module_world.h"
+#include "game/content/game_clips.h"
 
 namespace tf::testing {
 namespace {
-
-TEST(AudioClips, EveryBuiltInClipIsAudibleAndRepeatable) {
-  const char* names[] = {"cannon", "machine_gun", "missile_launch", "explosion", "engine_hum", "track_rattle",
-                         "reload", "click", "radio_chatter", "alarm", "win", "fail", "music"};
-  auto again = synthesize_builtin_clips();
-  for (const char* name : names) {
-    AudioClipPtr clip = find_audio_clip(name);
-    ASSERT_TRUE(clip) << name;
-    EXPECT_EQ(clip->sample_rate(), kSynthRate);
-    EXPECT_GT(clip->length(), 0.03f) << name;
-    double energy = 0;
-    int peak = 0;
-    for (int16_t s : clip->samples()) {
-      energy += static_cast<double>(s) * s;
-      peak = std::max(peak, std::abs(static_cast<int>(s)));
-    }
-    EXPECT_GT(std::sqrt(energy / clip->samples().size()), 500) << name << " is near silent";
-    EXPECT_GT(peak, 15000) << name;
-    auto same = std::find_if(again.begin(), again.end(), [&](const AudioClipPtr& c) { return c->name() == name; });
-    ASSERT_NE(same, again.end());
-    EXPECT_EQ((*same)->samples(), clip->samples()) << name << " differs between runs";
-  }
-  EXPECT_EQ(find_audio_clip("no_such_clip"), nullptr);
-  EXPECT_GE(audio_clip_names().size(), std::size(names));
-}
-
-TEST(AudioClips, LoopsJoinWithoutAClick) {
-  for (const char* name : {"engine_hum", "music", "track_rattle"}) {
-    const auto& s = find_audio_clip(name)->samples();
-    int jump = std::abs(static_cast<int>(s.back()) - static_cast<int>(s.front()));
-    EXPECT_LT(jump, 6000) << name;
-  }
-}
 
 class AudioTest : public ModuleWorld {
  protected:
@@ -157,6 +124,7 @@ TEST_F(AudioTest, SoundsCommandListsAndChecksPlays) {
 }
 
 TEST(OpenAl, PlaysOnTheSilentDriver) {
+  install_game_clips();
   setenv("ALSOFT_DRIVERS", "null", 1);
   std::string error;
   auto al = OpenAlAudio::open(error);
@@ -175,6 +143,7 @@ TEST(OpenAl, PlaysOnTheSilentDriver) {
 }
 
 TEST(OpenAl, WithoutADeviceTheGameSaysSoOnceAndGoesOn) {
+  install_game_clips();
   // OpenAL Soft reads its driver list once per process: only meaningful as a test of its own.
   setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
   std::string error;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/headless_world.h"
+#include "common/engine_world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/contact.h"
@@ -48,12 +48,12 @@ class ContactRecorder : public Component {
 
 enum class GroundKind { Box, Terrain, TriangleMesh };
 
-class PhysicsTest : public HeadlessWorld {
+class PhysicsTest : public EngineWorld {
  protected:
+  PhysicsTest() : EngineWorld(modules::Physics) {}
   void SetUp() override {
-    HeadlessWorld::SetUp();
+    EngineWorld::SetUp();
     frame_seconds = 0.02;  // one physics step per frame
-    physics = world->add_module(std::make_unique<PhysicsModule>());
   }
 
   // A static floor whose top is at y = 0, 40 x 40 around the origin.
@@ -106,7 +106,6 @@ class PhysicsTest : public HeadlessWorld {
   static ContactRecorder* rec(SceneObject* o) { return o->get_component<ContactRecorder>(); }
   static RigidBody* body(SceneObject* o) { return o->get_component<RigidBody>(); }
 
-  PhysicsModule* physics = nullptr;
   ContactRecorder* ground_recorder = nullptr;
 };
 

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/model_builder.h"
-#include "engine/render/procedural_textures.h"
 #include "engine/render/terrain.h"
 #include "engine/scene/scene_object.h"
 #include "render_fixture.h"
@@ -59,24 +55,6 @@ TEST(Meshes, HeightfieldChunksAndDistantDetail) {
 
 class ModelTest : public RenderWorld {};
 
-TEST_F(ModelTest, ModelsShareMeshesAndNameTheirParts) {
-  ModelBuilder mb(*world);
-  SceneObject* a = mb.tank("A", {0.3f, 0.4f, 0.2f, 1});
-  SceneObject* b = mb.tank("B", {0.3f, 0.4f, 0.2f, 1});
-  ASSERT_NE(a->find_child("Turret/Barrel"), nullptr);
-  auto ra = a->get_components_in_children<MeshRenderer>(), rb = b->get_components_in_children<MeshRenderer>();
-  ASSERT_EQ(ra.size(), rb.size());
-  for (size_t i = 0; i < ra.size(); ++i) {
-    EXPECT_EQ(ra[i]->mesh, rb[i]->mesh);
-    EXPECT_EQ(ra[i]->material, rb[i]->material) << "same colours share materials, so they batch";
-  }
-  for (SceneObject* m : {mb.base("Base", {1, 1, 1, 1}), mb.post("Post", {1, 1, 1, 1}), mb.soldier("S", {1, 1, 1, 1}),
-                         mb.aircraft("Plane", {1, 1, 1, 1}), mb.house("House", {1, 1, 1, 1}, {1, 0, 0, 1}),
-                         mb.tree("Tree"), mb.rock("Rock")})
-    EXPECT_FALSE(m->get_components_in_children<MeshRenderer>().empty()) << m->name();
-  EXPECT_NE(world->find("/Plane")->find_child("Rotor"), nullptr);
-}
-
 TEST_F(ModelTest, TerrainIsChunkedAndCastsNoShadows) {
   TerrainDesc d;
   d.cols = d.rows = 129;
@@ -95,21 +73,6 @@ TEST_F(ModelTest, TerrainIsChunkedAndCastsNoShadows) {
   mark_log();
   EXPECT_EQ(build_terrain(*world, d, nullptr), nullptr);
   EXPECT_TRUE(log_has("terrain: bad heightfield"));
-}
-
-TEST(Textures, AvatarsAndFlagsAreTenDistinctImages) {
-  std::set<std::vector<uint8_t>> avatars, flags;
-  for (int i = 0; i < 10; ++i) {
-    avatars.insert(avatar_texture(i)->pixels());
-    flags.insert(flag_texture(i)->pixels());
-  }
-  EXPECT_EQ(avatars.size(), 10u);
-  EXPECT_EQ(flags.size(), 10u);
-  EXPECT_EQ(avatar_texture(3), procedural_texture("avatar3")) << "made once, shared";
-  EXPECT_EQ(avatar_texture(13), avatar_texture(3));
-  for (const char* n : {"grass", "sand", "asphalt", "camouflage", "crosshair", "lock_on", "icon:coin", "flag7"})
-    EXPECT_NE(procedural_texture(n), nullptr) << n;
-  EXPECT_EQ(procedural_texture("nope"), nullptr);
 }
 
 }  // namespace

@@ -1,18 +1,12 @@
 #pragma once
 // A headless world with the null renderer attached, as the game runs without a window.
-#include "common/headless_world.h"
-#include "engine/backends/null/render_null.h"
-#include "engine/scene/world.h"
+#include "common/engine_world.h"
 
 namespace tf::testing {
 
-class RenderWorld : public HeadlessWorld {
+class RenderWorld : public EngineWorld {
  protected:
-  void SetUp() override {
-    HeadlessWorld::SetUp();
-    render = world->add_module<RenderModule>(std::make_unique<NullRenderModule>());
-  }
-  RenderModule* render = nullptr;
+  RenderWorld() : EngineWorld(modules::Render) {}
 };
 
 }  // namespace tf::testing

@@ -48,17 +48,7 @@ void call_every_operation() {
   ads::LogEvent("level_won");
 }
 
-class AdCalls : public HeadlessWorld {
- protected:
-  void SetUp() override {
-    AllAdsSettings::Instance = nullptr;  // static: must not point into an earlier test's world
-    HeadlessWorld::SetUp();
-  }
-  void TearDown() override {
-    HeadlessWorld::TearDown();
-    AllAdsSettings::Instance = nullptr;
-  }
-};
+class AdCalls : public HeadlessWorld {};
 
 TEST_F(AdCalls, WithoutAnOrchestratorEveryCallDoesNothingAndLogsNothing) {
   // A battle opened straight, without the loader scene.

@@ -1,7 +1,7 @@
 #pragma once
 // A battle scene in miniature: a GameManager with every array the start-up and the kill table
 // index, labels, sounds, panels, and a few enemies with damage receivers.
-#include "common/headless_world.h"
+#include "common/engine_world.h"
 #include "engine/audio/sound_source.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/label.h"
@@ -14,17 +14,9 @@
 
 namespace tf::testing {
 
-class BattleFixture : public HeadlessWorld {
+class BattleFixture : public EngineWorld {
  protected:
-  void SetUp() override {
-    HeadlessWorld::SetUp();
-    DamageManagerTank::Dm = false;
-    DamageManagerTank::HealthBoxBool = false;
-    DamageManagerTank::KillsPending = 0;
-    GameManager::PauseBool = false;
-    GameManager::counterDM = 0;
-    TankSelection::countingR = 0;
-  }
+  explicit BattleFixture(unsigned wanted = 0) : EngineWorld(wanted) {}
 
   SceneObject* make(const std::string& name, bool active = true, SceneObject* parent = nullptr) {
     SceneObject* o = world->create_object(name, parent);
@@ -53,11 +45,11 @@ class BattleFixture : public HeadlessWorld {
     gm->WinPanel = make("WinPanel", false);
     gm->LoosePanel = make("LoosePanel", false);
     gm->PausePanel = make("PausePanel", false);
-    fill(gm->EnemyObj, "BoxSpot", 12, true);
+    fill(gm->EnemyObj, "BoxSpot", GameManager::kHealthBoxSpotCount, true);
     SceneObject* box = world->create_template("HealthBox");
     box->set_tag(tags::Healthbox);
     gm->Healthbox.push_back(Ref<SceneObject>(box));
-    fill(gm->BaseEnemy, "Base", 22, false);
+    fill(gm->BaseEnemy, "Base", GameManager::kBaseSlotCount, false);
     gm->PlaySound = make("PlaySound", false);
     gm->DieSound = make("DieSound")->add_component<SoundSource>();
     gm->NormalClick = make("Click")->add_component<SoundSource>();

@@ -51,7 +51,8 @@ TEST_P(KillTable, SwitchThenWin) {
   EXPECT_EQ(world->time().time_scale, 0) << "the battle freezes 2 s after the win panel";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, KillTable, ::testing::Range(0, 11));
+INSTANTIATE_TEST_SUITE_P(Levels, KillTable, ::testing::Range(0, 11),
+                         [](const auto& info) { return "Level" + std::to_string(info.param + 1); });
 
 TEST_F(GameManagerTest, WinCreditsCashAndUnlocksWithoutLowering) {
   prefs(*world).write_all({{keys::KillPrice, 500}, {keys::UnlockLevels, 0}});

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "common/headless_world.h"
+#include "common/engine_world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigid_body.h"
@@ -54,19 +54,16 @@ class Pauser : public Component {
   void Pause() { world().set_time_scale(0); }
 };
 
-class EnemyScene : public HeadlessWorld {
+class EnemyScene : public EngineWorld {
  protected:
+  EnemyScene() : EngineWorld(modules::Physics) {}
   void SetUp() override {
-    HeadlessWorld::SetUp();
+    EngineWorld::SetUp();
     frame_seconds = 0.02;  // one physics step per frame
-    world->add_module(std::make_unique<PhysicsModule>());
-    reset_post_statics();
-    TankSelection::countingR = 0;
     TestMissile::launched.clear();
   }
   void TearDown() override {
-    HeadlessWorld::TearDown();
-    reset_post_statics();
+    EngineWorld::TearDown();
     TestMissile::launched.clear();
   }
 

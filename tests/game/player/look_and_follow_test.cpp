@@ -1,8 +1,7 @@
 // Turret look from the drag axes, the follow camera, the mini-map camera and texture, spinners.
 #include <memory>
 
-#include "common/headless_world.h"
-#include "engine/backends/null/input_null.h"
+#include "common/engine_world.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigid_body.h"
@@ -23,11 +22,11 @@ namespace {
 // True when two rotations turn everything the same way.
 bool same_rotation(const Quat& a, const Quat& b) { return std::abs(glm::dot(a, b)) > 1 - 1e-5f; }
 
-class Look : public HeadlessWorld {
+class Look : public EngineWorld {
  protected:
+  Look() : EngineWorld(modules::Input) {}
   void SetUp() override {
-    HeadlessWorld::SetUp();
-    input = world->add_module(std::make_unique<InputModule>(std::make_unique<NullInput>()));
+    EngineWorld::SetUp();
     turret = world->create_object("Turret");
     look = turret->add_component<MouseLookTank>();
   }
@@ -36,7 +35,6 @@ class Look : public HeadlessWorld {
     input->push_drag({dx, dy});
     step();
   }
-  InputModule* input = nullptr;
   SceneObject* turret = nullptr;
   MouseLookTank* look = nullptr;
 };

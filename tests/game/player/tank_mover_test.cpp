@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "common/headless_world.h"
+#include "common/engine_world.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_module.h"
 #include "engine/audio/sound_source.h"
@@ -29,19 +29,9 @@
 namespace tf::testing {
 namespace {
 
-class TankScene : public HeadlessWorld {
+class TankScene : public EngineWorld {
  protected:
-  void SetUp() override {
-    HeadlessWorld::SetUp();
-    TankSelection::countingR = 0;
-    PlayerHealth::instance = nullptr;
-    FireLoadingCodeF::instance = nullptr;
-  }
-  void TearDown() override {
-    HeadlessWorld::TearDown();
-    PlayerHealth::instance = nullptr;
-    FireLoadingCodeF::instance = nullptr;
-  }
+  explicit TankScene(unsigned wanted = 0) : EngineWorld(wanted) {}
 
   SceneObject* animated(const std::string& name) {
     SceneObject* o = world->create_object(name);
@@ -256,14 +246,11 @@ TEST_F(TankScene, TheLockDisablesTheFireButtonUntilTheOverlayReleasesIt) {
 
 class HealthBox : public TankScene, public ::testing::WithParamInterface<int> {
  protected:
+  HealthBox() : TankScene(modules::Physics | modules::Audio) {}
   void SetUp() override {
     TankScene::SetUp();
     frame_seconds = 0.02;
-    world->add_module(std::make_unique<PhysicsModule>());
-    audio = world->add_module(std::make_unique<AudioModule>(std::make_unique<NullAudio>()));
-    build_builtin_audio_clips();
   }
-  AudioModule* audio = nullptr;
 };
 
 TEST_P(HealthBox, RefillsToTheBarsMaximumOnlyBelowFiveHundred) {

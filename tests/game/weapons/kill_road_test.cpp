@@ -4,7 +4,7 @@
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_module.h"
-#include "engine/render/model_builder.h"
+#include "scenes/content/models.h"
 #include "engine/ui/slider.h"
 #include "game/battle/battle_fixture.h"
 #include "game/weapons/camera_effects.h"
@@ -20,19 +20,10 @@ namespace {
 
 class KillRoad : public BattleFixture {
  protected:
+  KillRoad() : BattleFixture(modules::Physics) {}
   void SetUp() override {
-    WeaponSystem::Pool = nullptr;
-    WeaponSystem::Finder = nullptr;
-    CameraEffects::Shaker = nullptr;
     BattleFixture::SetUp();
     frame_seconds = 0.02;
-    world->add_module(std::make_unique<PhysicsModule>());
-  }
-  void TearDown() override {
-    BattleFixture::TearDown();
-    WeaponSystem::Pool = nullptr;
-    WeaponSystem::Finder = nullptr;
-    CameraEffects::Shaker = nullptr;
   }
 };
 

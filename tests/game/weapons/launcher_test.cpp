@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/render/procedural_textures.h"
+#include "game/content/game_textures.h"
 #include "game/weapons/weapon_launcher_tank.h"
 #include "weapons_fixture.h"
 

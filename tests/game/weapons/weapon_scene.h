@@ -1,7 +1,7 @@
 #pragma once
 // A battle-like scene with the weapon-system object (manager, pool, finder) and poolable
 // templates built in code.
-#include "common/headless_world.h"
+#include "common/engine_world.h"
 #include "engine/scene/world.h"
 #include "game/weapons/finder_pool_tank.h"
 #include "game/weapons/object_pool_manager_tank.h"
@@ -11,19 +11,9 @@
 
 namespace tf::testing {
 
-class WeaponScene : public HeadlessWorld {
+class WeaponScene : public EngineWorld {
  protected:
-  void SetUp() override {
-    // The registry outlives worlds; a reference into the previous test's world must not leak.
-    WeaponSystem::Pool = nullptr;
-    WeaponSystem::Finder = nullptr;
-    HeadlessWorld::SetUp();
-  }
-  void TearDown() override {
-    HeadlessWorld::TearDown();
-    WeaponSystem::Pool = nullptr;
-    WeaponSystem::Finder = nullptr;
-  }
+  explicit WeaponScene(unsigned wanted = 0) : EngineWorld(wanted) {}
 
   // The weapon-system object; `frames` runs so the pool's first frame has happened.
   SceneObject* add_weapon_system(int frames = 1) {

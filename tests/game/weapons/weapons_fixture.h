@@ -6,18 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_module.h"
-#include "engine/backends/null/audio_null.h"
-#include "engine/backends/null/input_null.h"
-#include "engine/backends/null/ui_null.h"
-#include "engine/input/input_module.h"
 #include "engine/physics/box_collider.h"
-#include "engine/physics/physics_module.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
-#include "engine/ui/ui_module.h"
-#include "game/battle/damage_pack.h"
+#include "game/core/damage_pack.h"
 #include "game/battle/game_manager.h"
 #include "game/weapons/camera_effects.h"
 #include "game/weapons/camera_shaker_tank.h"
@@ -42,22 +35,10 @@ class DamageProbe : public Component {
 
 class WeaponsWorld : public WeaponScene {
  protected:
+  WeaponsWorld() : WeaponScene(modules::Physics | modules::Input | modules::Ui | modules::Audio) {}
   void SetUp() override {
     WeaponScene::SetUp();
-    CameraEffects::Shaker = nullptr;
-    GameManager::PauseBool = false;
     frame_seconds = 0.02;  // one physics step per frame
-    physics = world->add_module(std::make_unique<PhysicsModule>());
-    input = world->add_module(std::make_unique<InputModule>(std::make_unique<NullInput>()));
-    auto ui_backend = std::make_unique<NullUi>();
-    drawn = ui_backend.get();
-    world->add_module(std::make_unique<UiModule>(std::move(ui_backend)));
-    audio = world->add_module(std::make_unique<AudioModule>(std::make_unique<NullAudio>()));
-  }
-  void TearDown() override {
-    WeaponScene::TearDown();
-    CameraEffects::Shaker = nullptr;
-    GameManager::PauseBool = false;
   }
 
   // The weapon-system object through the template library's builder, then one frame.
@@ -102,10 +83,6 @@ class WeaponsWorld : public WeaponScene {
     return n;
   }
 
-  PhysicsModule* physics = nullptr;
-  InputModule* input = nullptr;
-  NullUi* drawn = nullptr;
-  AudioModule* audio = nullptr;
 };
 
 }  // namespace tf::testing

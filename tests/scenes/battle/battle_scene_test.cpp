@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/headless_world.h"
-#include "engine/physics/physics_module.h"
+#include "common/engine_world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/label.h"
 #include "game/battle/damage_manager_tank.h"
@@ -10,19 +9,28 @@
 #include "game/core/identifiers.h"
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/battle_scene.h"
+#include "scenes/scene_list.h"
 
 namespace tf::testing {
 
-class BattleScene : public HeadlessWorld, public ::testing::WithParamInterface<int> {};
+// The game's scenes registered on a world with physics, as the game has them.
+class BattleWorld : public EngineWorld {
+ protected:
+  BattleWorld() : EngineWorld(modules::Physics) {}
+  void SetUp() override {
+    EngineWorld::SetUp();
+    register_scenes(world->scenes());
+  }
+};
+
+class BattleScene : public BattleWorld, public ::testing::WithParamInterface<int> {};
 
 // Every level builds, the manager starts without one error line, the chosen tank stands at the
 // spawn point on the ground, and enough enemies carry receivers for the level's win count.
 TEST_P(BattleScene, BuildsAndStartsCleanly) {
   int level = GetParam();
-  world->add_module(std::make_unique<PhysicsModule>());
   prefs(*world).set_int(keys::CurrentLevels, level);
   TankSelection::countingR = level % 10;
-  world->scenes().add(2, "Battle", build_battle_scene);
   ASSERT_TRUE(world->load_scene_now(2));
   step(30);
   EXPECT_EQ(log_count(LogLevel::Error), 0u);
@@ -42,16 +50,15 @@ TEST_P(BattleScene, BuildsAndStartsCleanly) {
   EXPECT_NE(PlayerHealth::instance.get(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BattleScene, ::testing::Range(0, 11));
+INSTANTIATE_TEST_SUITE_P(Levels, BattleScene, ::testing::Range(0, 11),
+                         [](const auto& info) { return "Level" + std::to_string(info.param + 1); });
 
 }  // namespace tf::testing
 
 namespace tf::testing {
 
-TEST_F(HeadlessWorld, LosingFocusPausesARunningBattleOnce) {
-  world->add_module(std::make_unique<PhysicsModule>());
+TEST_F(BattleWorld, LosingFocusPausesARunningBattleOnce) {
   prefs(*world).set_int(keys::CurrentLevels, 0);
-  world->scenes().add(2, "Battle", build_battle_scene);
   ASSERT_TRUE(world->load_scene_now(2));
   step(5);
   world->screen().focused = false;

@@ -19,7 +19,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/procedural_textures.h"
+#include "engine/render/texture_paint.h"
 #include "engine/render/render_module.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/scene_object.h"

@@ -3,13 +3,10 @@
 // smoke runs: its handlers write "gallery: ..." log lines.
 namespace tf {
 
-class SceneRegistry;
 class World;
 
 inline constexpr int kWidgetGalleryScene = 99;
 
 void build_widget_gallery(World& world);
-// Adds the gallery to the registry (the game's own scenes may replace it).
-void register_widget_gallery(SceneRegistry& registry);
 
 }  // namespace tf

@@ -1,4 +1,4 @@
-#include "engine/ui/widget_gallery.h"
+#include "scenes/content/widget_gallery.h"
 
 #include "engine/audio/sound_source.h"
 #include "engine/core/log.h"
@@ -104,10 +104,6 @@ void build_widget_gallery(World& world) {
   auto* stick = widget<Joystick>(world, "Stick", root);
   stick->place({0.12f, 0.78f}, {0, 0}, {200, 200});
   (void)log;
-}
-
-void register_widget_gallery(SceneRegistry& registry) {
-  registry.add(kWidgetGalleryScene, "WidgetGallery", build_widget_gallery);
 }
 
 }  // namespace tf

@@ -1,9 +1,11 @@
 #pragma once
-// Textures drawn in code: ground surfaces, camouflage, aiming marks, avatars, flags and icons.
+// The game's textures, drawn in code: ground surfaces, camouflage, aiming marks, avatars, flags
+// and icons.
 // Each call returns a shared texture made once (same arguments, same texture).
 #include <string>
 
 #include "engine/render/texture.h"
+#include "engine/render/texture_paint.h"
 
 namespace tf {
 
@@ -21,9 +23,8 @@ TexturePtr avatar_texture(int index);
 TexturePtr flag_texture(int index);
 // "coin", "star", "heart", "shell", "lock", "pause"; a plain square for other names.
 TexturePtr icon_texture(const std::string& name);
-// A soft round dot (the default particle).
-TexturePtr soft_dot_texture();
-// Any of the above by name ("grass", "avatar3", "flag7", "icon:coin"); nullptr when unknown.
-TexturePtr procedural_texture(const std::string& name);
+// Any of the above, or "soft_dot", by name ("grass", "avatar3", "flag7", "icon:coin"); nullptr
+// when unknown.
+TexturePtr game_texture(const std::string& name);
 
 }  // namespace tf

@@ -1,55 +1,17 @@
-#include "engine/audio/clip_synth.h"
+#include "game/content/game_clips.h"
 
 #include <algorithm>
 #include <cmath>
 #include <array>
 #include <cstdint>
 
+#include "engine/audio/synth.h"
+
 namespace tf {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kRate = static_cast<float>(kSynthRate);
-
-// A float buffer of a given length, with the few generators the clips are made of.
-struct Buffer {
-  std::vector<float> s;
-  explicit Buffer(float seconds) : s(static_cast<size_t>(seconds * kRate), 0.f) {}
-  size_t size() const { return s.size(); }
-  float t(size_t i) const { return static_cast<float>(i) / kRate; }
-};
-
-// Deterministic white noise in -1..1.
-struct Noise {
-  uint32_t state;
-  explicit Noise(uint32_t seed) : state(seed) {}
-  float next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / static_cast<float>(1u << 23) - 1.f;
-  }
-};
-
-// One-pole low-pass filter; cutoff in Hz.
-struct LowPass {
-  float a, y = 0;
-  explicit LowPass(float cutoff) : a(1.f - std::exp(-2.f * kPi * cutoff / kRate)) {}
-  float step(float x) { return y += a * (x - y); }
-};
-
-float env_exp(float t, float decay) { return std::exp(-t / decay); }
-float tri(float phase) { return 4.f * std::fabs(phase - std::floor(phase + 0.5f)) - 1.f; }
-float square(float phase) { return phase - std::floor(phase) < 0.5f ? 1.f : -1.f; }
-float note_hz(int semitones_from_a4) { return 440.f * std::pow(2.f, semitones_from_a4 / 12.f); }
-
-// Scales to a peak of `peak` and converts to 16-bit samples.
-AudioClipPtr finish(const char* name, Buffer& b, float peak = 0.9f) {
-  float m = 1e-6f;
-  for (float v : b.s) m = std::max(m, std::fabs(v));
-  std::vector<int16_t> pcm(b.size());
-  for (size_t i = 0; i < b.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(b.s[i] / m * peak * 32767.f));
-  return std::make_shared<AudioClip>(name, kSynthRate, std::move(pcm));
-}
+using namespace synth;
 
 // A noise burst through a low-pass, with a sine thump under it: the base of shots and blasts.
 void add_blast(Buffer& b, size_t start, float seconds, float cutoff, float decay, float thump_hz,
@@ -213,12 +175,17 @@ AudioClipPtr music() {
 
 }  // namespace
 
-std::vector<AudioClipPtr> synthesize_builtin_clips() {
+std::vector<AudioClipPtr> synthesize_game_clips() {
   return {cannon(), machine_gun(), missile_launch(), explosion(), engine_hum(), track_rattle(),
           reload(), click(), radio_chatter(), alarm(),
           sting("win", {{{3, 0.0f, 0.25f}}, {{7, 0.18f, 0.25f}}, {{10, 0.36f, 0.25f}}, {{15, 0.54f, 0.9f}}}, 1.5f),
           sting("fail", {{{3, 0.0f, 0.35f}}, {{-2, 0.3f, 0.35f}}, {{-6, 0.6f, 0.35f}}, {{-9, 0.9f, 0.6f}}}, 1.6f),
           music()};
+}
+
+void install_game_clips() {
+  set_builtin_clip_source(synthesize_game_clips);
+  build_builtin_audio_clips();
 }
 
 }  // namespace tf

@@ -1,4 +1,4 @@
-#include "game/battle/damage_pack.h"
+#include "game/core/damage_pack.h"
 
 #include "engine/scene/scene_object.h"
 

@@ -1,54 +1,19 @@
-#include "engine/render/model_builder.h"
+#include "scenes/content/models.h"
 
-#include <map>
-#include <mutex>
-#include <tuple>
-
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/procedural_textures.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 
 namespace tf {
 
-namespace {
-// Beyond this a round part is drawn with its coarse shape; a few pixels cannot tell.
-constexpr float kPartLodDistance = 45;
-}  // namespace
-
-MaterialPtr ModelBuilder::solid(Color c) {
-  static std::mutex mutex;
-  static std::map<std::tuple<float, float, float, float>, MaterialPtr> cache;
-  std::lock_guard lock(mutex);
-  auto& m = cache[{c.r, c.g, c.b, c.a}];
-  if (!m) m = make_material(c);
-  return m;
-}
-
-SceneObject* ModelBuilder::part(SceneObject* parent, const std::string& name, const std::string& shape,
-                                const Vec3& position, const Vec3& size, const MaterialPtr& material,
-                                const Vec3& euler) {
-  SceneObject* o = world_.create_object(name, parent);
-  o->transform().set_local_position(position);
-  o->transform().set_local_euler_angles(euler);
-  o->transform().set_local_scale(size);
-  auto* r = o->add_component<MeshRenderer>();
-  r->mesh = shared_mesh(shape);
-  r->lod_mesh = shared_mesh_low(shape);
-  if (r->lod_mesh) r->lod_distance = kPartLodDistance;
-  r->material = material;
-  return o;
-}
-
 SceneObject* ModelBuilder::tank(const std::string& name, Color body, SceneObject* parent) {
-  SceneObject* root = world_.create_object(name, parent);
+  SceneObject* root = world().create_object(name, parent);
   MaterialPtr hull = solid(body);
   MaterialPtr dark = solid({body.r * 0.5f, body.g * 0.5f, body.b * 0.5f, 1});
   MaterialPtr track = solid({0.15f, 0.15f, 0.15f, 1});
   part(root, "Hull", "box", {0, 0.55f, 0}, {2.2f, 0.7f, 3.4f}, hull);
   part(root, "TrackLeft", "box", {-1.25f, 0.4f, 0}, {0.5f, 0.8f, 3.6f}, track);
   part(root, "TrackRight", "box", {1.25f, 0.4f, 0}, {0.5f, 0.8f, 3.6f}, track);
-  SceneObject* turret = world_.create_object("Turret", root);
+  SceneObject* turret = world().create_object("Turret", root);
   turret->transform().set_local_position({0, 1.1f, -0.2f});
   part(turret, "Dome", "cylinder", {0, 0.2f, 0}, {1.6f, 0.45f, 1.6f}, dark);
   part(turret, "Barrel", "cylinder", {0, 0.25f, 1.5f}, {0.22f, 2.2f, 0.22f}, dark, {90, 0, 0});
@@ -56,7 +21,7 @@ SceneObject* ModelBuilder::tank(const std::string& name, Color body, SceneObject
 }
 
 SceneObject* ModelBuilder::base(const std::string& name, Color body, SceneObject* parent) {
-  SceneObject* root = world_.create_object(name, parent);
+  SceneObject* root = world().create_object(name, parent);
   MaterialPtr wall = solid(body);
   MaterialPtr roof = solid({body.r * 0.6f, body.g * 0.6f, body.b * 0.6f, 1});
   part(root, "Block", "box", {0, 1.5f, 0}, {8, 3, 8}, wall);
@@ -67,18 +32,18 @@ SceneObject* ModelBuilder::base(const std::string& name, Color body, SceneObject
 }
 
 SceneObject* ModelBuilder::post(const std::string& name, Color body, SceneObject* parent) {
-  SceneObject* root = world_.create_object(name, parent);
+  SceneObject* root = world().create_object(name, parent);
   MaterialPtr m = solid(body);
   part(root, "Bunker", "box", {0, 0.8f, 0}, {3, 1.6f, 3}, m);
   part(root, "Slit", "box", {0, 1.1f, 1.45f}, {2, 0.25f, 0.2f}, solid({0.05f, 0.05f, 0.05f, 1}));
-  SceneObject* gun = world_.create_object("Turret", root);
+  SceneObject* gun = world().create_object("Turret", root);
   gun->transform().set_local_position({0, 1.8f, 0});
   part(gun, "Barrel", "cylinder", {0, 0, 0.9f}, {0.15f, 1.6f, 0.15f}, solid({0.2f, 0.2f, 0.2f, 1}), {90, 0, 0});
   return root;
 }
 
 SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, SceneObject* parent) {
-  SceneObject* root = world_.create_object(name, parent);
+  SceneObject* root = world().create_object(name, parent);
   part(root, "Body", "capsule", {0, 0.9f, 0}, {0.5f, 0.75f, 0.35f}, solid(uniform));
   part(root, "Head", "sphere", {0, 1.75f, 0}, Vec3(0.32f), solid({0.9f, 0.75f, 0.6f, 1}));
   part(root, "Helmet", "sphere", {0, 1.85f, 0}, {0.38f, 0.2f, 0.38f}, solid({uniform.r * 0.7f, uniform.g * 0.7f, uniform.b * 0.7f, 1}));
@@ -87,20 +52,20 @@ SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, Scene
 }
 
 SceneObject* ModelBuilder::aircraft(const std::string& name, Color body, SceneObject* parent) {
-  SceneObject* root = world_.create_object(name, parent);
+  SceneObject* root = world().create_object(name, parent);
   MaterialPtr m = solid(body);
   part(root, "Fuselage", "capsule", {0, 0, 0}, {0.9f, 3.2f, 0.9f}, m, {90, 0, 0});
   part(root, "Wings", "box", {0, 0, 0.3f}, {7, 0.12f, 1.3f}, m);
   part(root, "Tail", "box", {0, 0.6f, -2.6f}, {0.12f, 1.2f, 0.9f}, m);
   part(root, "Stabiliser", "box", {0, 0.1f, -2.6f}, {2.4f, 0.1f, 0.7f}, m);
-  SceneObject* rotor = world_.create_object("Rotor", root);
+  SceneObject* rotor = world().create_object("Rotor", root);
   rotor->transform().set_local_position({0, 0, 3.3f});
   part(rotor, "Blade", "box", {0, 0, 0}, {0.15f, 2.2f, 0.05f}, solid({0.15f, 0.15f, 0.15f, 1}));
   return root;
 }
 
 SceneObject* ModelBuilder::house(const std::string& name, Color walls, Color roof, SceneObject* parent) {
-  SceneObject* root = world_.create_object(name, parent);
+  SceneObject* root = world().create_object(name, parent);
   part(root, "Walls", "box", {0, 1.5f, 0}, {6, 3, 5}, solid(walls));
   part(root, "Roof", "cone", {0, 4, 0}, {8, 2, 7}, solid(roof), {0, 45, 0});
   part(root, "Door", "box", {0, 1, 2.51f}, {1.1f, 2, 0.05f}, solid({0.35f, 0.22f, 0.12f, 1}));
@@ -108,14 +73,14 @@ SceneObject* ModelBuilder::house(const std::string& name, Color walls, Color roo
 }
 
 SceneObject* ModelBuilder::tree(const std::string& name, SceneObject* parent) {
-  SceneObject* root = world_.create_object(name, parent);
+  SceneObject* root = world().create_object(name, parent);
   part(root, "Trunk", "cylinder", {0, 1.2f, 0}, {0.4f, 2.4f, 0.4f}, solid({0.4f, 0.27f, 0.15f, 1}));
   part(root, "Crown", "cone", {0, 3.8f, 0}, {2.8f, 3.6f, 2.8f}, solid({0.16f, 0.42f, 0.18f, 1}));
   return root;
 }
 
 SceneObject* ModelBuilder::rock(const std::string& name, SceneObject* parent) {
-  SceneObject* root = world_.create_object(name, parent);
+  SceneObject* root = world().create_object(name, parent);
   part(root, "Stone", "sphere", {0, 0.5f, 0}, {2.0f, 1.2f, 1.6f}, solid({0.5f, 0.5f, 0.48f, 1}), {10, 30, 5});
   return root;
 }

@@ -4,7 +4,7 @@
 
 #include "common/headless_world.h"
 #include "engine/console/console.h"
-#include "game/battle/damage_pack.h"
+#include "game/core/damage_pack.h"
 
 namespace tf::testing {
 namespace {

@@ -1,0 +1,17 @@
+#pragma once
+// The game's sounds, synthesized in code: weapon shots, explosions, engine and track loops,
+// interface clicks, radio chatter, the alarm, the win and fail stings and the music loop.
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace tf {
+
+// Every game clip, named "cannon", "machine_gun", "missile_launch", "explosion",
+// "engine_hum", "track_rattle", "reload", "click", "radio_chatter", "alarm", "win", "fail",
+// "music". Deterministic: the same samples every run.
+std::vector<AudioClipPtr> synthesize_game_clips();
+// Makes these the clip library's built-in clips and synthesizes them now (once a process).
+void install_game_clips();
+
+}  // namespace tf

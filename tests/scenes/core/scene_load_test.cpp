@@ -1,0 +1,68 @@
+// A scene load starts from the game's start values of its class-wide state, except what the
+// player chose and what outlives loads.
+#include <gtest/gtest.h>
+
+#include "common/engine_world.h"
+#include "game/battle/damage_manager_tank.h"
+#include "game/battle/game_manager.h"
+#include "game/core/identifiers.h"
+#include "game/enemies/enemy_posts.h"
+#include "game/enemies/ray_cast_enemy.h"
+#include "game/menus/tank_selection.h"
+#include "game/weapons/camera_effects.h"
+#include "game/weapons/camera_shaker_tank.h"
+#include "scenes/game_statics.h"
+#include "scenes/scene_list.h"
+
+namespace tf::testing {
+namespace {
+
+class SceneLoad : public EngineWorld {
+ protected:
+  SceneLoad() : EngineWorld(modules::Physics) {}
+  void SetUp() override {
+    EngineWorld::SetUp();
+    register_scenes(world->scenes());
+  }
+  // What a battle leaves behind when it ends in the middle of things.
+  void leave_a_battle_behind() {
+    DamageManagerTank::Dm = true;
+    DamageManagerTank::KillsPending = 3;
+    DamageManagerTank::HealthBoxBool = true;
+    GameManager::counterDM = 5;
+    GameManager::PauseBool = true;
+    Enemey7::missileShootOnce = true;
+    RayCastEnemy::missileShootOnce = true;
+    TankSelection::countingR = 4;
+  }
+  void expect_battle_state_cleared() {
+    EXPECT_FALSE(DamageManagerTank::Dm);
+    EXPECT_EQ(DamageManagerTank::KillsPending, 0);
+    EXPECT_FALSE(DamageManagerTank::HealthBoxBool);
+    EXPECT_EQ(GameManager::counterDM, 0);
+    EXPECT_FALSE(GameManager::PauseBool);
+    EXPECT_FALSE(Enemey7::missileShootOnce);
+    EXPECT_FALSE(RayCastEnemy::missileShootOnce);
+  }
+};
+
+TEST_F(SceneLoad, EveryRegisteredSceneStartsFromCleanStateAndKeepsTheChosenTank) {
+  for (const char* scene : {"Loader", "MainMenu", scenes::kBattleName, "WidgetGallery"}) {
+    SCOPED_TRACE(scene);
+    leave_a_battle_behind();
+    ASSERT_TRUE(world->load_scene_now(world->scenes().resolve(scene)->index));
+    expect_battle_state_cleared();
+    EXPECT_EQ(TankSelection::countingR, 4) << "the garage's choice outlives scene loads";
+  }
+}
+
+TEST_F(SceneLoad, TheFreshResetAlsoForgetsTheChoices) {
+  leave_a_battle_behind();
+  reset_game_statics();
+  expect_battle_state_cleared();
+  EXPECT_EQ(TankSelection::countingR, 0);
+  EXPECT_TRUE(CameraEffects::Shaker.empty());
+}
+
+}  // namespace
+}  // namespace tf::testing
