@@ -55,7 +55,9 @@ TEST_P(FrameClock, CapsFrameTimeAndSteps) {
   EXPECT_NEAR(p->frame_delta, c.delta, 1e-5);
   EXPECT_NEAR(p->frame_unscaled, c.unscaled, 1e-5);
   EXPECT_EQ(p->steps, c.steps);
-  if (c.steps > 0) EXPECT_FLOAT_EQ(p->step_delta, Time::kPhysicsStep);
+  if (c.steps > 0) {
+    EXPECT_FLOAT_EQ(p->step_delta, Time::kPhysicsStep);
+  }
   // Real time itself is never capped.
   EXPECT_NEAR(world->time().real_time - real_before, c.real, 1e-9);
 }
