@@ -7,6 +7,8 @@
 #       -> setup
 #     Backends may include anything in the engine; only setup (and the backends) include them.
 #  3. The engine names no game content outside comments.
+#  4. The top layers point one way (app -> scenes -> game -> engine), and the game's own folders
+#     include each other without loops (battle may use weapons or the reverse, not both).
 # Prints every offending line and exits 1; prints "layering ok" otherwise.
 set -uo pipefail
 top="${1:?usage: check_layering.sh TOP}"
@@ -98,6 +100,28 @@ if [[ -d "$src/engine" ]]; then
         print "$ARGV:$n: $line\n" if $line =~ /\b(tank|soldier|house|avatar|camouflage)\b/i;
       }')
   report "engine code names game content (tank, soldier, house, avatar, camouflage):" "$words"
+fi
+
+# ---- 4. top layers one way, game folders without loops
+up=$(includes "$src/engine" "$src/game" "$src/scenes" | awk -F: -v src="$src/" '
+  BEGIN { rank["engine"] = 0; rank["game"] = 1; rank["scenes"] = 2; rank["app"] = 3 }
+  NF < 3 { next }
+  {
+    path = $1; sub("^" src, "", path); from = path; sub(/\/.*/, "", from)
+    to = $3; if (to !~ /\//) next; sub(/\/.*/, "", to)
+    if ((to in rank) && (from in rank) && rank[to] > rank[from]) print $1 ":" $2 ":" $3 " (" from " includes " to ")"
+  }')
+report "a lower layer includes a higher one:" "$up"
+game_edges=$(includes "$src/game" | awk -F: -v src="$src/" '
+  NF < 3 || $3 !~ /^game\// { next }
+  {
+    path = $1; sub("^" src "game/", "", path); from = path; sub(/\/.*/, "", from)
+    to = $3; sub(/^game\//, "", to); sub(/\/.*/, "", to)
+    if (from != to && path ~ /\//) print from " " to
+  }')
+if [[ -n "$game_edges" ]]; then
+  loop=$(echo "$game_edges" | sort -u | tsort 2>&1 >/dev/null)
+  report "game folders include each other in a loop:" "$loop"
 fi
 
 ((failed)) && exit 1

@@ -26,6 +26,9 @@ clean_tree() {
   printf '// Draws the tank body.\n/* house\n   soldier */\nint tanks = 0; int avatar_count = 1;\n' \
     >"$t/src/engine/render/mesh.cpp"
   printf '#include "engine/scene/world.h"\n#include <vector>\n' >"$t/src/game/core/tags.h"
+  mkdir -p "$t"/src/game/{battle,weapons}
+  printf '#include "game/core/tags.h"\n' >"$t/src/game/weapons/launcher.h"
+  printf '#include "game/weapons/launcher.h"\n' >"$t/src/game/battle/manager.h"
   printf '#include "game/core/tags.h"\n#include <nlohmann/json.hpp>\n' >"$t/src/scenes/level.cpp"
   printf '#include "scenes/level.h"\n#include "engine/setup.h"\n#include <CLI/CLI.hpp>\n' >"$t/src/app/app.cpp"
 }
@@ -76,6 +79,12 @@ expect engine_names_game_content_in_a_string 1 "mesh.cpp:5: auto t = find(\"camo
   'echo "auto t = find(\"camouflage\");" >>src/engine/render/mesh.cpp'
 expect engine_word_after_a_block_comment_keeps_its_line 1 "mesh.cpp:6:  int SOLDIER = 2;" \
   'printf "/* a\n */ int SOLDIER = 2;\n" >>src/engine/render/mesh.cpp'
+expect game_folders_in_a_loop 1 "game folders include each other in a loop" \
+  'echo "#include \"game/battle/manager.h\"" >>src/game/weapons/launcher.h'
+expect game_includes_a_scene 1 "src/game/core/tags.h:3:scenes/level.h (game includes scenes)" \
+  'echo "#include \"scenes/level.h\"" >>src/game/core/tags.h'
+expect engine_includes_game 1 "(engine includes game)" \
+  'echo "#include \"game/core/tags.h\"" >>src/engine/ui/widget.h'
 
 if ((failures)); then
   echo "$failures case(s) failed"
