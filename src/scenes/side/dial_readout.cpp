@@ -44,9 +44,9 @@ void DialReadout::on_gui() {
     Vec3 s = cam->world_to_screen_point(marker->transform().position());
     if (s.z <= 0) continue;
     UiRect r{s.x - box / 2, h - s.y - box / 2, box, box};
-    gui::label(world(), r, std::to_string(i), 30 * k, i == d->number_shown() && d->turn_allowed() ? Color{1, 0.85f, 0.3f, 1}
-                                                                                             : Color{1, 1, 1, 1},
-               TextAlign::MiddleCenter);
+    // Dark digits on the brass pegs, white on the red start peg.
+    const Color ink = i == 0 ? Color{1, 1, 1, 1} : Color{0.22f, 0.14f, 0.06f, 1};
+    gui::label(world(), r, std::to_string(i), 30 * k, ink, TextAlign::MiddleCenter);
   }
 }
 

@@ -25,12 +25,12 @@ SceneObject* showpiece(World& w, const std::string& name, const Vec3& at, float 
 void hub_world(World& w) {
   side::apply_look(w, {0.2f, 0.26f, 0.36f, 1}, {0.2f, 0.26f, 0.36f, 1}, 30, 90);
   side::sun(w, {48, 30, 0});
-  side::main_camera(w, {0, 7.5f, -17}, {0, 2.2f, 0}, 50);
+  side::main_camera(w, {1, 7.5f, -17}, {1, 2.2f, 0}, 50);
   side::ground(w, "Floor", 80, {0.45f, 0.5f, 0.55f, 1});
-  side::cannon_tower(w, showpiece(w, "Tower", {1.5f, 0, 2}, 1.0f));
-  SceneObject* dial_spin = showpiece(w, "Dial", {6.5f, 0, -1}, 0.45f);
+  side::cannon_tower(w, showpiece(w, "Tower", {1, 0, 1}, 1.0f));
+  SceneObject* dial_spin = showpiece(w, "Dial", {6.2f, 0, -2.5f}, 0.45f);
   side::dial(w, w.create_object("Model", dial_spin));
-  side::runner_car(w, showpiece(w, "Car", {11, 0, 3}, 1.1f));
+  side::runner_car(w, showpiece(w, "Car", {11.5f, 0, 3.5f}, 1.1f));
 }
 
 void hub_interface(World& w) {

@@ -29,6 +29,13 @@ void runner_world(World& w, RunnerScene& s) {
   s.runner->Tiles.emplace_back(side::meadow_tile(w, w.create_template("Meadow")));
   s.runner->Tiles.emplace_back(side::arches_tile(w, w.create_template("Arches")));
   s.runner->Tiles.emplace_back(side::bridge_tile(w, w.create_template("Bridge")));
+  // The start: a stretch of road behind the first tile, with its line.
+  SceneObject* start = w.create_object("Start");
+  side::part(w, start, "Road", "box", {0, -0.25f, -30}, {10, 0.5f, 60}, side::solid({0.25f, 0.25f, 0.27f, 1}));
+  side::part(w, start, "Verges", "box", {0, -0.3f, -30}, {70, 0.5f, 60}, side::solid({0.35f, 0.6f, 0.28f, 1}));
+  for (int i = 0; i < 8; ++i)
+    side::part(w, start, "Check" + std::to_string(i), "box", {-4.375f + 1.25f * i, 0.01f, -0.6f}, {1.25f, 0.05f, 1.2f},
+               side::solid(i % 2 ? Color{0.1f, 0.1f, 0.1f, 1} : Color{0.95f, 0.95f, 0.95f, 1}));
   auto* engine = car->add_component<SoundSource>();
   engine->clip = side::runner_loop_clip();
   engine->loop = true;
