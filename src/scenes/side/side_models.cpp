@@ -32,7 +32,7 @@ TexturePtr ground_texture() {
         state = state * 1664525u + 1013904223u;
         float grain = static_cast<float>(state >> 24) / 255.f;
         bool line = x % 32 == 0 || y % 32 == 0;
-        float v = 0.82f + 0.14f * grain - (line ? 0.1f : 0.f);
+        float v = 0.84f + 0.12f * grain - (line ? 0.05f : 0.f);
         uint8_t c = static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255);
         size_t i = (static_cast<size_t>(y) * n + x) * 4;
         px[i] = px[i + 1] = px[i + 2] = c;

@@ -17,7 +17,7 @@ struct ShopScene {
 void shop_field(World& w) {
   side::apply_look(w, {0.55f, 0.7f, 0.86f, 1}, {0.66f, 0.74f, 0.82f, 1}, 60, 160);
   side::sun(w, {50, -30, 0});
-  side::main_camera(w, {0, 26, -30}, {0, 0, 3}, 50);
+  side::main_camera(w, {0, 19, -21}, {0, 0, 4}, 50);
   side::ground(w, "Field", 120, {0.5f, 0.68f, 0.4f, 1});
   SceneObject* road = w.create_object("Road");
   side::part(w, road, "Surface", "box", {0, 0.02f, 0}, {7, 0.04f, 120}, side::solid({0.55f, 0.5f, 0.42f, 1}));
