@@ -38,8 +38,13 @@ void DialReadout::on_gui() {
   const float k = ui ? ui->canvas_scale() : 1.f;
   const float h = static_cast<float>(world().screen().height);
   const float box = 44 * k;
+  if (markers_of_.get() != d) {
+    markers_.clear();
+    for (int i = 0; i < Rotatefff::kPositions; ++i) markers_.emplace_back(d->object().find_child("Marker" + std::to_string(i)));
+    markers_of_ = d;
+  }
   for (int i = 0; i < Rotatefff::kPositions; ++i) {
-    SceneObject* marker = d->object().find_child("Marker" + std::to_string(i));
+    SceneObject* marker = markers_[i].get();
     if (!marker) continue;
     Vec3 s = cam->world_to_screen_point(marker->transform().position());
     if (s.z <= 0) continue;

@@ -30,6 +30,9 @@ class DialReadout : public Component {
  private:
   void announce(const std::string& name, int number);
   uint64_t subscription_ = 0;
+  // The dial's markers, found once.
+  Array<Ref<SceneObject>> markers_;
+  Ref<Rotatefff> markers_of_;
 };
 
 }  // namespace tf::side
