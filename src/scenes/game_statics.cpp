@@ -10,6 +10,8 @@
 #include "game/enemies/ray_cast_enemy1.h"
 #include "game/menus/tank_selection.h"
 #include "game/player/fire_loading_code_f.h"
+#include "game/side/pool_manager.h"
+#include "game/side/rotatefff.h"
 #include "game/weapons/camera_effects.h"
 #include "game/weapons/weapon_system.h"
 #include "scenes/battle/autoplay_bot.h"
@@ -34,6 +36,8 @@ void reset_scene_statics() {
   WeaponSystem::Finder = nullptr;
   CameraEffects::Shaker = nullptr;
   AutoplayBot::reset_statics();
+  PoolManager::Instance = nullptr;
+  Rotatefff::Rotated.clear();
 }
 
 void reset_game_statics() {

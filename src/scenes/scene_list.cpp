@@ -9,6 +9,7 @@
 #include "scenes/content/widget_gallery.h"
 #include "scenes/game_statics.h"
 #include "scenes/main_menu/main_menu_scene.h"
+#include "scenes/side/side_scenes.h"
 
 namespace tf {
 
@@ -29,6 +30,10 @@ void register_scenes(SceneRegistry& registry) {
   registry.add(0, "Loader", fresh(build_loader_scene));
   registry.add(1, "MainMenu", fresh(build_main_menu_scene));
   registry.add(scenes::kBattleIndex, scenes::kBattleName, fresh(build_battle_scene));
+  registry.add(side_scenes::kHubIndex, side_scenes::kHubName, fresh(build_side_hub_scene));
+  registry.add(side_scenes::kTowerShopIndex, side_scenes::kTowerShopName, fresh(build_tower_shop_scene));
+  registry.add(side_scenes::kDialIndex, side_scenes::kDialName, fresh(build_number_dial_scene));
+  registry.add(side_scenes::kRunnerIndex, side_scenes::kRunnerName, fresh(build_tile_runner_scene));
   registry.add(kWidgetGalleryScene, "WidgetGallery", fresh(build_widget_gallery));
 }
 
