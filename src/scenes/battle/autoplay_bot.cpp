@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/raycast.h"
 #include "engine/prefs/prefs.h"
@@ -19,6 +20,8 @@
 #include "game/battle/game_manager.h"
 #include "game/battle/player_health.h"
 #include "game/core/identifiers.h"
+#include "game/enemies/ray_cast_enemy.h"
+#include "game/enemies/soldiers.h"
 #include "game/player/mouse_look_tank.h"
 #include "game/weapons/chain_damage_tank.h"
 #include "game/weapons/damage_tank.h"
@@ -40,8 +43,8 @@ constexpr int kFireFinger = 7;
 constexpr int kSwitchFinger = 8;
 constexpr float kGunRange = 85;     // metres a level gun is fired from
 constexpr float kGuidedRange = 110;  // inside the missiles' own lock range
-constexpr float kHoldOffFar = 62;   // fight from beyond the enemy missiles' reach...
-constexpr float kHoldOffNear = 50;  // ...backing off when closer than this
+constexpr float kPostReach = 57;     // how far a post's missile flies, and a little more
+constexpr float kSoldierReach = 41;  // a soldier fires at a tank inside its range
 
 // Signed yaw in degrees from `from` to `to` on the ground plane (positive: to the right).
 float yaw_between(const Vec3& from, const Vec3& to) {
@@ -268,25 +271,89 @@ bool AutoplayBot::blocked_ahead(SceneObject* tank, bool hold_off) {
   return false;
 }
 
-Vec3 AutoplayBot::approach_point(SceneObject* tank, SceneObject* target, bool can_hurt) {
-  Vec3 at = tank->transform().position(), goal = target->transform().position();
-  double now = time().time;
-  float dist = flat_distance(at, goal);
-  // Close enough to fight but no shot lands from here (a hill, a tree or a house in the way):
-  // circle the target for a while to find a clear line before closing in on it.
-  if (can_hurt || dist > kHoldOffFar + 5 || target->tag() != tags::Enemy) {
-    blind_since_ = now;
-    return goal;
-  }
-  double blind = now - blind_since_;
-  if (blind > 16) return goal;
-  float angle = (static_cast<int>(blind / 8) % 2 == 0 ? 35.f : -35.f) * orbit_side_;
-  Vec3 away = at - goal;
-  away.y = 0;
-  return goal + quat_from_euler({0, angle, 0}) * away;
+float AutoplayBot::threat_reach(const SceneObject* e) {
+  // Soldiers fire inside their range; posts and armed tanks as far as their missiles fly.
+  if (e->get_component<Soldiers>()) return kSoldierReach;
+  return e->get_component_in_children<RayCastEnemy>() ? kPostReach : 0.f;
 }
 
-void AutoplayBot::drive(SceneObject* tank, const Vec3& goal, bool hold_off) {
+int AutoplayBot::danger_at(const Vec3& p, const SceneObject* except) const {
+  int n = 0;
+  for (const Threat& t : threats_) {
+    const SceneObject* o = t.enemy.get();
+    if (o && o != except && alive_enemy(o) && flat_distance(p, o->transform().position()) < t.reach) ++n;
+  }
+  return n;
+}
+
+bool AutoplayBot::ground_at(const Vec3& xz, Vec3& ground) {
+  RaycastHit hit;
+  // Open ground only: not a roof, a rock or a river bank too steep to stand on.
+  if (!raycast(world(), Ray{{xz.x, 80, xz.z}, {0, -1, 0}}, hit, 200.f) || !hit.object) return false;
+  if (!hit.object->get_component<MeshCollider>() || hit.normal.y < 0.8f) return false;
+  ground = hit.point;
+  return true;
+}
+
+float AutoplayBot::shot_value_from(SceneObject* tank, const Vec3& ground, SceneObject* target) {
+  PhysicsModule* physics = world().module<PhysicsModule>();
+  if (!physics) return 1;
+  Vec3 goal = aim_point(target);
+  auto part_of = [](SceneObject* o, SceneObject* whole) { return o == whole || o->is_child_of(whole); };
+  float best = 0;
+  for (const Weapon& w : loadout_) {
+    if (!w.launcher || w.damage <= 0 || w.damage / w.period <= best) continue;
+    Vec3 from = ground + Vec3(0, gun_height_, 0);
+    if (flat_distance(from, goal) > w.range) continue;
+    Vec3 dir = w.reach == Reach::Level ? Vec3(goal.x - from.x, 0, goal.z - from.z) : goal - from;
+    dir = safe_normalize(dir);
+    physics->raycast_all(Ray{from, dir}, glm::distance(from, goal) + 3, kDefaultRaycastLayers, TriggerHits::Ignore,
+                         sight_hits_);
+    for (const RaycastHit& hit : sight_hits_) {
+      if (!hit.object || part_of(hit.object, tank)) continue;
+      bool lands = part_of(hit.object, target) || (w.splash > 0 && glm::distance(hit.point, goal) < w.splash * 0.7f);
+      if (lands) best = w.damage / w.period;
+      break;
+    }
+  }
+  return best;
+}
+
+Vec3 AutoplayBot::plan_spot(SceneObject* tank, SceneObject* target) {
+  Vec3 at = tank->transform().position(), goal = target->transform().position();
+  Vec3 away{at.x - goal.x, 0, at.z - goal.z};
+  away = glm::length(away) > 1 ? glm::normalize(away) : Vec3(0, 0, -1);
+  // Beyond the missiles' reach first; closer in once no spot out there gave a shot.
+  bool close_in = time().time - progress_at_ > give_up_after * 0.4f;
+  const float far_radii[] = {60, 68, 76}, near_radii[] = {30, 40, 50};
+  const float angles[] = {0, 25, -25, 50, -50, 75, -75, 100, -100, 130, -130, 180};
+  Vec3 best = goal;
+  float best_score = 1e9f;
+  for (float r : close_in ? near_radii : far_radii)
+    for (float a : angles) {
+      Vec3 c = goal + quat_from_euler({0, a, 0}) * away * r, ground;
+      if (!ground_at(c, ground)) continue;
+      float value = shot_value_from(tank, ground, target);
+      float score = flat_distance(at, c) + 400.f * static_cast<float>(danger_at(c, target)) +
+                    (value > 0 ? -value : 300.f);
+      for (const Vec3& t : tried_)
+        if (flat_distance(t, c) < 10) score += 250;
+      if (score < best_score) {
+        best_score = score;
+        best = ground;
+      }
+    }
+  return best;
+}
+
+void AutoplayBot::update_threats() {
+  threats_.clear();
+  world().find_all_with_tag(tags::Enemy, enemies_);
+  for (SceneObject* e : enemies_)
+    if (float reach = threat_reach(e); reach > 0) threats_.push_back({Ref<SceneObject>(e), reach});
+}
+
+void AutoplayBot::drive(SceneObject* tank, const Vec3& goal, bool stop) {
   InputModule* input = InputModule::of(world());
   if (!input) return;
   Transform& t = tank->transform();
@@ -294,12 +361,12 @@ void AutoplayBot::drive(SceneObject* tank, const Vec3& goal, bool hold_off) {
   double now = time().time;
   float dist = flat_distance(at, goal);
   float turn = yaw_between(t.forward(), goal - at);
-  if (blocked_ahead(tank, hold_off)) avoid_ = avoid_ != 0 ? avoid_ : (turn >= 0 ? 1.f : -1.f);
+  if (!stop && blocked_ahead(tank, false)) avoid_ = avoid_ != 0 ? avoid_ : (turn >= 0 ? 1.f : -1.f);
   else if (std::fabs(turn) < 20) avoid_ = 0;
   float h = clampf(turn / 35.f, -1, 1);
-  float v = std::fabs(turn) < 70 ? 1.f : 0.25f;
-  if (hold_off && dist < kHoldOffFar) v = dist < kHoldOffNear ? -0.6f : 0;
-  if (avoid_ != 0) {
+  float v = std::fabs(turn) < 70 ? clampf(dist / 6, 0.35f, 1) : 0.25f;
+  if (stop) h = v = 0;
+  if (avoid_ != 0 && !stop) {
     h = avoid_;
     v = 0.5f;
   }
@@ -320,6 +387,34 @@ void AutoplayBot::drive(SceneObject* tank, const Vec3& goal, bool hold_off) {
   }
   last_v_ = now < reverse_until_ ? 0 : v;
   input->set_console_stick({h, v});
+}
+
+void AutoplayBot::fight_position(SceneObject* tank, SceneObject* enemy) {
+  Vec3 at = tank->transform().position();
+  double now = time().time;
+  if (WeaponControllerTank* c = weapons(tank); c && c->GetCurrentWeapon())
+    gun_height_ = c->GetCurrentWeapon()->transform().position().y - at.y;
+  if (enemy != planned_for_.get() || now >= next_plan_) {
+    if (enemy != planned_for_.get()) tried_.clear();
+    update_threats();
+    spot_ = plan_spot(tank, enemy);
+    planned_for_ = enemy;
+    next_plan_ = now + 2;
+  }
+  bool at_spot = flat_distance(at, spot_) < 4;
+  // A shot lands from here and nothing else reaches us: stay and fire.
+  bool hold = can_hurt_ && (at_spot || danger_at(at, enemy) == 0);
+  if (at_spot && !can_hurt_) {
+    // The spot gave no shot after all (the guess is made from the ground, before the tank is there).
+    if (now - blind_since_ > 2.5) {
+      tried_.push_back(spot_);
+      next_plan_ = 0;
+      blind_since_ = now;
+    }
+  } else {
+    blind_since_ = now;
+  }
+  drive(tank, hold || at_spot ? at : spot_, hold || at_spot);
 }
 
 void AutoplayBot::tap_button(const char* name, int finger, int& down_frames) {
@@ -508,9 +603,11 @@ void AutoplayBot::on_frame() {
     if (input) input->set_console_stick({0, 0});
     return;
   }
-  // Hold off at a distance only while the chosen weapon hurts the target from here.
-  bool hurts = target == enemy && can_hurt_;
-  drive(tank, approach_point(tank, target, hurts), hurts);
+  if (target != enemy) {
+    drive(tank, target->transform().position(), false);
+  } else {
+    fight_position(tank, enemy);
+  }
   if (enemy) aim_and_fire(tank, enemy, weapon_);
 }
 

@@ -78,10 +78,21 @@ class AutoplayBot : public Component {
   bool keep_commitment(SceneObject* target);
   bool is_set_aside(const SceneObject* o) const;
   void set_aside(SceneObject* o);
-  void drive(SceneObject* tank, const Vec3& goal, bool hold_off);
+  // Steers towards `goal`, or stands still with `stop`.
+  void drive(SceneObject* tank, const Vec3& goal, bool stop);
   bool blocked_ahead(SceneObject* tank, bool hold_off);
-  // Where to drive to fight `target`: at it, or round it while no shot lands from here.
-  Vec3 approach_point(SceneObject* tank, SceneObject* target, bool can_hurt);
+  // Drives to a spot the enemy can be hit from, out of the other enemies' reach, and holds it.
+  void fight_position(SceneObject* tank, SceneObject* enemy);
+  // The best such spot around `target` (on the ground), from what the tank knows now.
+  Vec3 plan_spot(SceneObject* tank, SceneObject* target);
+  // Damage per second of the loadout's best weapon whose shot lands on `target` from a tank
+  // standing at `ground`; 0 when none does.
+  float shot_value_from(SceneObject* tank, const Vec3& ground, SceneObject* target);
+  bool ground_at(const Vec3& xz, Vec3& ground);
+  static float threat_reach(const SceneObject* enemy);
+  // The number of armed enemies but `except` whose fire reaches `p`.
+  int danger_at(const Vec3& p, const SceneObject* except) const;
+  void update_threats();
   MouseLookTank* turret(SceneObject* tank);
   WeaponControllerTank* weapons(SceneObject* tank);
   // Where a level shot from the gun towards `target` would end: true when it would hurt it.
@@ -122,6 +133,16 @@ class AutoplayBot : public Component {
   double progress_at_ = 0;
   int chased_hp_ = 0;
   std::vector<SetAside> set_aside_;
+  struct Threat {
+    Ref<SceneObject> enemy;
+    float reach;
+  };
+  std::vector<Threat> threats_;
+  Ref<SceneObject> planned_for_;
+  Vec3 spot_{0};
+  double next_plan_ = 0;
+  std::vector<Vec3> tried_;  // spots that gave no shot, for this target
+  float gun_height_ = 1.4f;  // the gun above the tank's origin
   Ref<SceneObject> box_set_aside_;
   double box_set_aside_until_ = 0;
   double box_since_ = 0;
