@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/log.h"
 #include "engine/input/input_module.h"
@@ -193,6 +192,7 @@ void AutoplayBot::commit(SceneObject* target) {
   chased_ = target;
   progress_at_ = time().time;
   chased_hp_ = health_of(target);
+  misses_.assign(loadout_.size(), 0);
   weapon_ = -1;
   next_weapon_check_ = 0;
 }
@@ -203,6 +203,7 @@ bool AutoplayBot::keep_commitment(SceneObject* target) {
   if (hp < chased_hp_) {
     chased_hp_ = hp;
     progress_at_ = time().time;
+    misses_.assign(loadout_.size(), 0);
   }
   // Proven out of reach for now: it took no damage for a long while.
   if (time().time - progress_at_ <= give_up_after) return true;
@@ -301,8 +302,9 @@ float AutoplayBot::shot_value_from(SceneObject* tank, const Vec3& ground, SceneO
   Vec3 goal = aim_point(target);
   auto part_of = [](SceneObject* o, SceneObject* whole) { return o == whole || o->is_child_of(whole); };
   float best = 0;
-  for (const Weapon& w : loadout_) {
-    if (!w.launcher || w.damage <= 0 || w.damage / w.period <= best) continue;
+  for (size_t i = 0; i < loadout_.size(); ++i) {
+    const Weapon& w = loadout_[i];
+    if (!w.launcher || w.damage <= 0 || w.damage / w.period <= best || failing(i)) continue;
     Vec3 from = ground + Vec3(0, gun_height_, 0);
     if (flat_distance(from, goal) > w.range) continue;
     Vec3 dir = w.reach == Reach::Level ? Vec3(goal.x - from.x, 0, goal.z - from.z) : goal - from;
@@ -483,7 +485,6 @@ bool AutoplayBot::level_shot_lands(SceneObject* tank, const Weapon& w, SceneObje
   auto part_of = [](SceneObject* o, SceneObject* whole) { return o == whole || o->is_child_of(whole); };
   for (const RaycastHit& hit : sight_hits_) {
     if (!hit.object || part_of(hit.object, tank)) continue;
-    if (std::getenv("BOTDBG")) log_info("DBG level shot from ", from.x, ",", from.y, ",", from.z, " to ", goal.x, ",", goal.y, ",", goal.z, " hits ", hit.object->name(), " at ", hit.point.x, ",", hit.point.y, ",", hit.point.z);
     if (part_of(hit.object, target)) return true;
     // An explosion close enough to the target hurts it too.
     return w.splash > 0 && glm::distance(hit.point, goal) < w.splash * 0.7f;
@@ -499,6 +500,14 @@ bool AutoplayBot::can_hurt(SceneObject* tank, const Weapon& w, SceneObject* targ
   return in_line_of_fire(tank, target);
 }
 
+bool AutoplayBot::failing(size_t weapon) const {
+  if (weapon >= misses_.size() || weapon >= loadout_.size()) return false;
+  // Shots that should land but leave the target whole (a missile into a dune, a chain link
+  // stopped short): after a few seconds' worth, that weapon is no use against this target.
+  float limit = std::max(4.f, 5.f / loadout_[weapon].period);
+  return static_cast<float>(misses_[weapon]) >= limit;
+}
+
 int AutoplayBot::best_weapon(SceneObject* tank, SceneObject* target) {
   WeaponControllerTank* controller = weapons(tank);
   if (!controller) return -1;
@@ -509,7 +518,7 @@ int AutoplayBot::best_weapon(SceneObject* tank, SceneObject* target) {
   for (size_t i = 0; i < loadout_.size(); ++i) {
     const Weapon& w = loadout_[i];
     WeaponLauncherTank* l = w.launcher.get();
-    if (!l || !can_hurt(tank, w, target)) continue;
+    if (!l || failing(i) || !can_hurt(tank, w, target)) continue;
     float score = w.damage / w.period;
     // A spreading gun lands only part of its shots on a narrow target far away.
     if (w.reach == Reach::Level) score *= std::min(1.f, width / std::max(0.01f, l->Spread * 0.01f * dist));
@@ -560,6 +569,7 @@ void AutoplayBot::aim_and_fire(SceneObject* tank, SceneObject* target, int weapo
   if (!ready || time().time < next_tap_) return;
   tap_button("FireButton", kFireFinger, fire_down_);
   next_tap_ = time().time + w.period + 0.02;
+  if (static_cast<size_t>(weapon) < misses_.size()) ++misses_[static_cast<size_t>(weapon)];
 }
 
 void AutoplayBot::on_frame() {

@@ -103,6 +103,8 @@ class AutoplayBot : public Component {
   bool can_hurt(SceneObject* tank, const Weapon& w, SceneObject* target);
   // The loadout's best weapon for `target` right now, or -1 when none can hurt it from here.
   int best_weapon(SceneObject* tank, SceneObject* target);
+  // True when weapon `weapon` has fired at the committed target for a while without hurting it.
+  bool failing(size_t weapon) const;
   void aim_and_fire(SceneObject* tank, SceneObject* target, int weapon);
   void tap_button(const char* object_name, int finger, int& down_frames);
   void release_fingers();
@@ -141,6 +143,7 @@ class AutoplayBot : public Component {
   Ref<SceneObject> planned_for_;
   Vec3 spot_{0};
   double next_plan_ = 0;
+  std::vector<int> misses_;  // shots per weapon since the target last lost health
   std::vector<Vec3> tried_;  // spots that gave no shot, for this target
   float gun_height_ = 1.4f;  // the gun above the tank's origin
   Ref<SceneObject> box_set_aside_;
