@@ -3,7 +3,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "engine/services/application.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
