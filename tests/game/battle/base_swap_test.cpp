@@ -30,7 +30,9 @@ TEST_P(FirstBaseDestroyedEarly, SecondBaseStillComesAndTheLevelIsWon) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, FirstBaseDestroyedEarly, ::testing::Range(0, 11));
 
-TEST_F(BattleFixture, KillsInTheSwitchFrameAllCountWhenTheFirstBaseIsGone) {
+class BaseSwap : public BattleFixture {};
+
+TEST_F(BaseSwap, KillsInTheSwitchFrameAllCountWhenTheFirstBaseIsGone) {
   start_battle(0);  // switch at 2, win at 3
   world->destroy(gm->BaseEnemy[0].get());
   step();
@@ -45,7 +47,7 @@ TEST_F(BattleFixture, KillsInTheSwitchFrameAllCountWhenTheFirstBaseIsGone) {
   EXPECT_EQ(log_count(LogLevel::Error), 0u);
 }
 
-TEST_F(BattleFixture, AMissingSecondBaseIsReportedWithoutStoppingTheCount) {
+TEST_F(BaseSwap, AMissingSecondBaseIsReportedWithoutStoppingTheCount) {
   start_battle(1);  // switch at 2 (bases 2 and 3), win at 3
   world->destroy(gm->BaseEnemy[3].get());
   step();
