@@ -120,8 +120,8 @@ class AutoplayBot : public Component {
   double next_stuck_check_ = 0;
   double reverse_until_ = 0;
   float last_v_ = 0;
-  float orbit_side_ = 1;
-  double blind_since_ = 0;  // since when no shot lands on the target from close enough
+  float orbit_side_ = 1;  // which way to turn when backing off an obstacle
+  double blind_since_ = 0;  // since when the tank stands at its spot without a shot
   float avoid_ = 0;  // steering bias while going round an obstacle
   int fire_down_ = 0;    // frames until the fire finger lifts
   int switch_down_ = 0;  // frames until the switch finger lifts
