@@ -13,6 +13,7 @@
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_scene.h"
+#include "scenes/battle/refused_level.h"
 #include "scenes/scene_list.h"
 
 namespace tf {
@@ -83,7 +84,9 @@ int run_app(int argc, char** argv) {
     if (config.max_seconds > 0 && world->time().real_time + 1e-9 >= config.max_seconds) break;
   }
   int exit_code = console.failed() ? 1 : world->quit_code();
-  if (app.autoplay && !console.failed() && !AutoplayBot::finished()) exit_code = AutoplayBot::report_timeout(*world);
+  // A refused level has ended the run with its own message and code, not a battle's result.
+  bool refused = !refused_level_message().empty();
+  if (app.autoplay && !console.failed() && !refused && !AutoplayBot::finished()) exit_code = AutoplayBot::report_timeout(*world);
   world->shutdown();
   log().flush();
   return exit_code;

@@ -137,8 +137,7 @@ void GameManager::count_kill() {
   set_all(Image1, true);
   if (const KillRow* row = kill_row(level_)) {
     if (counterDM == row->switch_count) {
-      BaseEnemy[row->deactivate]->set_active(false);
-      BaseEnemy[row->activate]->set_active(true);
+      swap_bases(*row);
     } else if (counterDM == row->win_count && !defeated_) {
       win_pending_ = true;
       call_later("WinPanelFn", 2);
@@ -147,6 +146,17 @@ void GameManager::count_kill() {
   call_later("Image1False", 2.1f);
   log_info(counterDM);
   log_info("hello");
+}
+
+void GameManager::swap_bases(const KillRow& row) {
+  // The first base is often destroyed before the switch count (it is an enemy like the others):
+  // a gone entry is skipped, and the second base still comes, so the level can be won.
+  if (SceneObject* old_base = BaseEnemy.has(row.deactivate) ? BaseEnemy[row.deactivate].get() : nullptr)
+    old_base->set_active(false);
+  if (SceneObject* new_base = BaseEnemy.has(row.activate) ? BaseEnemy[row.activate].get() : nullptr)
+    new_base->set_active(true);
+  else
+    log_warning("GameManager: base ", row.activate, " is missing; the level's next base cannot come");
 }
 
 void GameManager::drop_health_box() {

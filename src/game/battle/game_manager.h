@@ -92,6 +92,8 @@ class GameManager : public Component {
 
  private:
   void count_kill();
+  // The kill table's base switch: the first base goes (unless already destroyed), the second comes.
+  void swap_bases(const KillRow& row);
   void drop_health_box();
   void set_gameplay_objects(bool active);
   int level_ = 0;

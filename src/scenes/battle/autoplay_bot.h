@@ -1,8 +1,11 @@
 #pragma once
 // The autoplay bot: plays the battle through the same inputs a player uses (the joystick, the
-// turret drag axes, the fire and switch buttons). It seeks the nearest enemy, turns the turret
-// onto it, fires when the aim is on and the line of fire is clear, steers around obstacles and
-// goes for a health box when hurt. It prints progress lines and, at the end,
+// turret drag axes, the fire and switch buttons). It commits to one enemy at a time and keeps it
+// until it is killed or has taken no damage for a long while (then it is set aside for a time);
+// it picks the loadout's weapon that can hurt that enemy from where the tank stands (guided
+// missiles and chain rays reach up and down a dune, a level gun only what is level with it),
+// closes in until that weapon's shot lands, fires as fast as the weapon allows, steers around
+// obstacles and goes for a health box when hurt. It prints progress lines and, at the end,
 //   result: win|loss|timeout level=N tank=T kills=K time=S cash=C hash=H
 // where H hashes the outcome and the tank's final state (the same for the same seed).
 #include <cstdint>
@@ -15,12 +18,18 @@
 namespace tf {
 
 class MouseLookTank;
+class WeaponControllerTank;
+class WeaponLauncherTank;
 
 class AutoplayBot : public Component {
   TF_COMPONENT(AutoplayBot)
  public:
   // Seconds of game time between progress lines.
   float progress_every = 10;
+  // Seconds a committed target may go without taking damage before it is set aside.
+  float give_up_after = 40;
+  // Seconds a target stays set aside.
+  float set_aside_for = 45;
 
   void on_first_frame() override;
   void on_frame() override;
@@ -32,6 +41,24 @@ class AutoplayBot : public Component {
   // Forgets a printed result (a new run or a test).
   static void reset_statics() { finished_ = false; }
 
+  // How a launcher's shot reaches a target.
+  enum class Reach {
+    Level,   // straight along the barrel, which stays level: hits what is level with the gun
+    Guided,  // homing missiles: anything it can lock on to
+    Aimed,   // chain rays: aimed at each target in front, up or down
+  };
+  // What the bot knows of one launcher of its loadout.
+  struct Weapon {
+    Ref<WeaponLauncherTank> launcher;
+    Reach reach = Reach::Level;
+    float damage = 0;         // per shot
+    float splash = 0;         // radius of an explosion's damage, 0 for none
+    float period = 1;         // seconds between shots
+    float range = 85;         // metres the bot shoots from
+  };
+  // The launchers of `controller` as the bot sees them.
+  static std::vector<Weapon> read_loadout(const WeaponControllerTank& controller);
+
  private:
   struct Outcome {
     const char* result;
@@ -39,38 +66,92 @@ class AutoplayBot : public Component {
     double time;
     uint64_t hash;
   };
+  struct SetAside {
+    Ref<SceneObject> target;
+    double until;
+  };
   static Outcome outcome(World& world, const char* result);
   static void print(const Outcome& o);
   SceneObject* pick_target(SceneObject* tank);
-  void drive(SceneObject* tank, const Vec3& goal, bool keep_distance);
+  SceneObject* choose_enemy(SceneObject* tank);
+  void commit(SceneObject* target);
+  bool keep_commitment(SceneObject* target);
+  bool is_set_aside(const SceneObject* o) const;
+  void set_aside(SceneObject* o);
+  // Steers towards `goal`, or stands still with `stop`.
+  void drive(SceneObject* tank, const Vec3& goal, bool stop);
+  bool blocked_ahead(SceneObject* tank, bool hold_off);
+  // Drives to a spot the enemy can be hit from, out of the other enemies' reach, and holds it.
+  void fight_position(SceneObject* tank, SceneObject* enemy);
+  // The best such spot around `target` (on the ground), from what the tank knows now.
+  Vec3 plan_spot(SceneObject* tank, SceneObject* target);
+  // Damage per second of the loadout's best weapon whose shot lands on `target` from a tank
+  // standing at `ground`; 0 when none does.
+  float shot_value_from(SceneObject* tank, const Vec3& ground, SceneObject* target);
+  bool ground_at(const Vec3& xz, Vec3& ground);
+  static float threat_reach(const SceneObject* enemy);
+  // The number of armed enemies but `except` whose fire reaches `p`.
+  int danger_at(const Vec3& p, const SceneObject* except) const;
+  void update_threats();
   MouseLookTank* turret(SceneObject* tank);
-  // True when nothing but the target stands between the turret and it.
+  WeaponControllerTank* weapons(SceneObject* tank);
+  // Where a level shot from the gun towards `target` would end: true when it would hurt it.
+  bool level_shot_lands(SceneObject* tank, const Weapon& w, SceneObject* target);
+  // True when nothing but the target stands on the straight line from the turret to it.
   bool in_line_of_fire(SceneObject* tank, SceneObject* target);
-  void aim_and_fire(SceneObject* tank, SceneObject* target, bool in_sight);
-  void tap_button(const char* object_name);
+  // True when weapon `w` can hurt `target` from where the tank stands.
+  bool can_hurt(SceneObject* tank, const Weapon& w, SceneObject* target);
+  // The loadout's best weapon for `target` right now, or -1 when none can hurt it from here.
+  int best_weapon(SceneObject* tank, SceneObject* target);
+  // True when weapon `weapon` has fired at the committed target for a while without hurting it.
+  bool failing(size_t weapon) const;
+  void aim_and_fire(SceneObject* tank, SceneObject* target, int weapon);
+  void tap_button(const char* object_name, int finger, int& down_frames);
+  void release_fingers();
 
   static inline bool finished_ = false;
   double started_ = 0;
   double next_progress_ = 0;
-  double next_shot_ = 0;
+  double next_tap_ = 0;
   float last_drag_ = 0;
   float last_turret_yaw_ = 0;
   float drag_gain_ = 0;  // degrees of turret yaw per unit of drag, measured as we go
-  int stuck_frames_ = 0;
   Vec3 last_position_{0};
+  double next_stuck_check_ = 0;
+  double reverse_until_ = 0;
+  float last_v_ = 0;
+  float orbit_side_ = 1;  // which way to turn when backing off an obstacle
+  double blind_since_ = 0;  // since when the tank stands at its spot without a shot
   float avoid_ = 0;  // steering bias while going round an obstacle
-  int finger_down_ = 0;
+  int fire_down_ = 0;    // frames until the fire finger lifts
+  int switch_down_ = 0;  // frames until the switch finger lifts
   std::vector<SceneObject*> enemies_;  // reused each frame
   std::vector<RaycastHit> sight_hits_;  // reused each frame
-  // A target chased this long without a kill is set aside for a while, in case it cannot be
-  // reached or hit from where the bot keeps ending up.
-  Ref<SceneObject> chased_;
-  double chased_since_ = 0;
-  Ref<SceneObject> set_aside_;
-  double set_aside_until_ = 0;
+  std::vector<Weapon> loadout_;
+  Ref<WeaponControllerTank> controller_;
   Ref<MouseLookTank> look_;
-  Ref<SceneObject> in_sight_;  // the nearest enemy in range with a clear line of fire
-  double next_sight_check_ = 0;
+  // The committed target, when it last lost health, and its health then.
+  Ref<SceneObject> chased_;
+  double progress_at_ = 0;
+  int chased_hp_ = 0;
+  std::vector<SetAside> set_aside_;
+  struct Threat {
+    Ref<SceneObject> enemy;
+    float reach;
+  };
+  std::vector<Threat> threats_;
+  Ref<SceneObject> planned_for_;
+  Vec3 spot_{0};
+  double next_plan_ = 0;
+  std::vector<int> misses_;  // shots per weapon since the target last lost health
+  std::vector<Vec3> tried_;  // spots that gave no shot, for this target
+  float gun_height_ = 1.4f;  // the gun above the tank's origin
+  Ref<SceneObject> box_set_aside_;
+  double box_set_aside_until_ = 0;
+  double box_since_ = 0;
+  int weapon_ = -1;  // the weapon chosen for the target, -1 for none
+  double next_weapon_check_ = 0;
+  bool can_hurt_ = false;  // the chosen weapon hurts the target from here
 };
 
 }  // namespace tf

@@ -42,6 +42,7 @@
 #include "scenes/battle/battle_hud.h"
 #include "scenes/battle/health_bar_follow.h"
 #include "scenes/battle/level_data.h"
+#include "scenes/battle/refused_level.h"
 #include "scenes/battle/tank_models.h"
 
 namespace tf {
@@ -520,10 +521,7 @@ void build_battle_scene(World& w) {
   int level = progress::nearest_level(prefs(w).get_int(keys::CurrentLevels)).value;
   std::string error;
   auto layout = load_level_layout(level + 1, error);
-  if (!layout) {
-    log_error("battle: ", error);
-    return;
-  }
+  if (!layout) return refuse_level(w, error);
   const LevelLayout& L = *layout;
   apply_theme_look(w, L.theme);
   BattleBuild b(w, L, level);

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "scenes/battle/level_data.h"
+
+namespace tf {
+
+namespace {
+
+using nlohmann::json;
+
+// A small level 1 that loads: one tank, the two bases, the spawn far from all of them.
+json good_level() {
+  return json::parse(R"({"level":1,"theme":"desert","terrain":{"size":200,"height":4,"seed":3},
+    "spawn":{"position":[0,0,-80],"yaw":0},"health_box":[1,2],
+    "enemies":[{"kind":"tank","name":"Black Track","position":[0,40],"yaw":180,"hp":300}],
+    "bases":[{"name":"Base","position":[-30,70]},{"name":"Base","position":[30,70]}],
+    "props":{"trees":0,"rocks":0,"houses":0,"barricades":0,"ruins":0,"dunes":1,"river":false}})");
+}
+
+json enemy(const char* kind, float x, float z) {
+  return {{"kind", kind}, {"name", "Soldier01"}, {"position", {x, z}}, {"yaw", 0}, {"hp", 100}};
+}
+
+// `n` soldiers on a grid 5 m apart, clear of the spawn and the bases.
+json soldier_grid(int n) {
+  json list = json::array();
+  for (int i = 0; i < n; ++i) list.push_back(enemy("soldier", -45.f + 5.f * (i % 19), -40.f + 5.f * (i / 19)));
+  return list;
+}
+
+std::string refusal(const std::string& text) {
+  std::string error;
+  EXPECT_FALSE(parse_level_layout(text, "x.json", error)) << text.substr(0, 200);
+  return error;
+}
+
+}  // namespace
+
+// Text that is not JSON: the message says where (line and column from 1) and, when it can, why.
+TEST(LevelLimits, SyntaxErrorsGiveLineAndColumn) {
+  const std::string digits400(400, '7');
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {"{\n  \"level\": NaN\n}", "x.json: not valid JSON at line 2, column 12: NaN and Infinity are not numbers in JSON"},
+      {"{\"level\": 1,\n\"terrain\": {\"size\": Infinity}}", "x.json: not valid JSON at line 2, column 21: NaN and Infinity"},
+      {"{\"yaw\": -Infinity}", "x.json: not valid JSON at line 1, column 9: NaN and Infinity"},
+      {"{\"level\": 1,\n \"hp\": " + digits400 + "}", "x.json: number too large at line 2, column 8"},
+      {"{\"level\": 1,\n \"hp\": 1e400}", "x.json: number too large at line 2, column 8"},
+      {"{\"level\": 1,\n", "x.json: not valid JSON at line 2, column 1: the text ends too early"},
+      {"{\"level\" 1}", "x.json: not valid JSON at line 1, column 10"},
+  };
+  for (const Case& c : cases) {
+    std::string error = refusal(c.text);
+    EXPECT_EQ(error.substr(0, c.message.size()), c.message) << "got: " << error;
+  }
+}
+
+// JSON that is not a level: the message names the field and the rule it breaks.
+TEST(LevelLimits, BadValuesAndPlacementsNameTheField) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> edit;
+    std::string message;
+  } cases[] = {
+      {"top-level array", [](json& d) { d = json::array({d}); }, "x.json: the top level: expected an object"},
+      {"unsigned beyond every range", [](json& d) { d["terrain"]["seed"] = UINT64_MAX; },
+       "x.json: terrain.seed: must be between 0 and 1073741824"},
+      {"integer beyond the signed range", [](json& d) { d["enemies"][0]["hp"] = 9223372036854775808ull; },
+       "x.json: enemies[0].hp: must be between 1 and 100000"},
+      {"huge but finite", [](json& d) { d["spawn"]["yaw"] = 1e300; }, "x.json: spawn.yaw: must be between -360 and 360"},
+      {"two enemies on one spot",
+       [](json& d) { d["enemies"].push_back(enemy("tank", 1, 41)); },
+       "x.json: enemies[1].position: overlaps enemies[0] (1.4 m apart, 4.8 m needed)"},
+      {"a soldier just clear of a tank is fine, closer is not",
+       [](json& d) { d["enemies"].push_back(enemy("soldier", 3, 40)); },
+       "x.json: enemies[1].position: overlaps enemies[0] (3.0 m apart, 3.1 m needed)"},
+      {"an enemy on the spawn", [](json& d) { d["enemies"][0]["position"] = {2, -78}; },
+       "x.json: enemies[0].position: overlaps spawn"},
+      {"the two bases on one spot", [](json& d) { d["bases"][1]["position"] = {-25, 72}; },
+       "x.json: bases[1].position: overlaps bases[0]"},
+      {"an enemy inside a base", [](json& d) { d["enemies"][0]["position"] = {28, 66}; },
+       "x.json: enemies[0].position: overlaps bases[1]"},
+      {"3000 stacked", [](json& d) { d["enemies"] = json::array(); for (int i = 0; i < 3000; ++i) d["enemies"].push_back(enemy("tank", 0, 40)); },
+       "x.json: enemies: 3000 enemies; a level holds at most 200"},
+      {"one past the limit, spread out", [](json& d) { d["enemies"] = soldier_grid(kMaxEnemies + 1); },
+       "x.json: enemies: 201 enemies; a level holds at most 200"},
+      {"level 10 with one enemy can never be won", [](json& d) { d["level"] = 10; },
+       "x.json: enemies: 1 enemy and the bases allow at most 2 kills; level 10 is won at 5"},
+      {"level 4 with two enemies never reaches its switch",
+       [](json& d) { d["level"] = 4; d["enemies"].push_back(enemy("post", -40, 10)); },
+       "x.json: enemies: 2 enemies and the bases allow at most 3 kills; level 4 is won at 5"},
+  };
+  for (const Case& c : cases) {
+    json doc = good_level();
+    c.edit(doc);
+    std::string error = refusal(doc.dump());
+    EXPECT_EQ(error.substr(0, c.message.size()), c.message) << c.what << "\n got: " << error;
+  }
+}
+
+TEST(LevelLimits, LevelsAtTheLimitsLoad) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> edit;
+  } cases[] = {
+      {"the enemy limit, spread out", [](json& d) { d["enemies"] = soldier_grid(kMaxEnemies); }},
+      {"level 10 with just enough enemies for its switch",
+       [](json& d) {
+         d["level"] = 10;
+         for (float x : {-40.f, 40.f}) d["enemies"].push_back(enemy("post", x, 10));
+       }},
+      {"a soldier just clear of a tank", [](json& d) { d["enemies"].push_back(enemy("soldier", 3.2f, 40)); }},
+  };
+  for (const Case& c : cases) {
+    json doc = good_level();
+    c.edit(doc);
+    std::string error;
+    EXPECT_TRUE(parse_level_layout(doc.dump(), "x.json", error)) << c.what << ": " << error;
+  }
+}
+
+// The file itself: what cannot be read says so, whatever is in the way.
+class LevelFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TF_TEST_TMP");
+    folder = std::filesystem::path(tmp ? tmp : "/tmp") /
+             ("level_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+              std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    setenv("TANKFRONT_LEVELS", folder.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("TANKFRONT_LEVELS");
+    std::filesystem::remove_all(folder);
+  }
+  std::string load_error(int level) {
+    std::string error;
+    EXPECT_FALSE(load_level_layout(level, error));
+    return error;
+  }
+  std::filesystem::path folder;
+};
+
+TEST_F(LevelFiles, WhatCannotBeReadSaysSo) {
+  std::string path1 = (folder / "level01.json").string();
+  EXPECT_EQ(load_error(1), path1 + ": cannot be read (no such file)");
+  std::filesystem::create_directory(folder / "level01.json");
+  EXPECT_EQ(load_error(1), path1 + ": cannot be read (a folder, not a file)");
+  std::string path2 = (folder / "level02.json").string();
+  { std::ofstream(folder / "level02.json") << "{}"; }
+  std::filesystem::resize_file(folder / "level02.json", 5u << 20);  // sparse: nothing is written
+  EXPECT_EQ(load_error(2), path2 + ": cannot be read (larger than 4 MB)");
+  { std::ofstream(folder / "level03.json") << good_level().dump(); }
+  EXPECT_EQ(load_error(3), (folder / "level03.json").string() + ": level: says 1, the file name says 3");
+}
+
+}  // namespace tf
