@@ -3,7 +3,7 @@
 #  1. Game, scene and app code reach the platform only through the engine's own headers: no
 #     third-party header and no engine backend header.
 #  2. Engine folders include only their own level or lower ones, without loops:
-#       core -> time -> scene -> physics, render, audio, input, prefs -> ui -> services -> console
+#       core -> time -> scene -> physics, render, audio, input, prefs -> ui -> services, platform -> console
 #       -> setup
 #     Backends may include anything in the engine; only setup (and the backends) include them.
 #  3. The engine names no game content outside comments.
@@ -51,7 +51,7 @@ report "game, scene or app code includes a backend or a third-party header:" "$b
 # One awk pass: ranks, then "UNKNOWN", "UP" or "EDGE from to" rows.
 engine_rows=$(includes "$src/engine" | awk -F: -v src="$src/" '
   BEGIN {
-    n = split("core:0 time:1 scene:2 physics:3 render:3 audio:3 input:3 prefs:3 ui:4 services:5 console:6 setup:7 backends:99", kv, " ")
+    n = split("core:0 time:1 scene:2 physics:3 render:3 audio:3 input:3 prefs:3 ui:4 services:5 platform:5 console:6 setup:7 backends:99", kv, " ")
     for (i = 1; i <= n; i++) { split(kv[i], p, ":"); rank[p[1]] = p[2] }
   }
   # The folder a path under src/ belongs to: engine/X/... -> X; engine/setup.* -> setup.

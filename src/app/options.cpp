@@ -35,6 +35,8 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
   cli.add_option("--memory-mb", engine.memory_mb, "System memory reported to the game, in MB (default: the OS's)")
       ->check(CLI::Range(1, 1 << 30));
   cli.add_flag("--offline", engine.offline, "Report the network as not reachable");
+  cli.add_option("--ads", engine.ads, "Ad networks: sim (simulated, default), test (simulated, short delays) or off")
+      ->check(CLI::IsMember({"sim", "test", "off"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -4,17 +4,21 @@
 #include <random>
 
 #include "engine/audio/audio_module.h"
+#include "engine/backends/null/ads_null.h"
 #include "engine/backends/null/audio_null.h"
 #include "engine/backends/null/input_null.h"
 #include "engine/backends/null/render_null.h"
 #include "engine/backends/null/ui_null.h"
 #include "engine/backends/openal/openal_audio.h"
+#include "engine/backends/sim/sim_ads.h"
 #include "engine/backends/sdl_gl/gl_render_module.h"
 #include "engine/backends/sdl_gl/sdl_input.h"
 #include "engine/backends/sdl_gl/ui_imgui.h"
+#include "engine/core/data_dir.h"
 #include "engine/core/log.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
+#include "engine/platform/ad_services.h"
 #include "engine/services/platform_services.h"
 #include "engine/ui/ui_module.h"
 
@@ -26,6 +30,18 @@ bool display_available(std::string& reason) {
   if ((x && *x) || (w && *w)) return true;
   reason = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
   return false;
+}
+
+// The ad networks and analytics of this run: simulated (short delays for "test"), or none.
+std::unique_ptr<AdBackend> ad_backend_for(const EngineConfig& config) {
+  if (config.ads == "off") {
+    log_info("ads: off (no ad network)");
+    return std::make_unique<NullAdBackend>();
+  }
+  SimAdsConfig sim = config.ads == "test" ? sim_test_config() : SimAdsConfig{};
+  std::string dir = resolve_data_dir(config.data_dir);
+  log_info("ads: simulated networks", config.ads == "test" ? " (test delays)" : "");
+  return std::make_unique<SimAdBackend>(sim, dir.empty() ? std::string() : dir + "/analytics.jsonl");
 }
 
 void add_audio_module(World& world, const EngineConfig& config) {
@@ -86,10 +102,13 @@ std::unique_ptr<World> create_engine(EngineConfig& config) {
   if (config.headless) input = std::make_unique<NullInput>();
   else input = std::make_unique<SdlInput>();
   world->add_module(std::make_unique<InputModule>(std::move(input)));
+  // Ads between input and UI (a full-screen ad takes input first); their placeholders after UI.
+  add_ad_services(*world, ad_backend_for(config));
   std::unique_ptr<UiBackend> ui;
   if (config.headless) ui = std::make_unique<NullUi>();
   else ui = std::make_unique<ImGuiUi>();
   add_ui_module(*world, std::move(ui));
+  add_ad_overlay(*world);
   add_audio_module(*world, config);
   return world;
 }

@@ -8,6 +8,7 @@
 #include "scenes/battle/battle_scene.h"
 #include "scenes/content/widget_gallery.h"
 #include "scenes/game_statics.h"
+#include "scenes/loader/loader_scene.h"
 #include "scenes/main_menu/main_menu_scene.h"
 #include "scenes/side/side_scenes.h"
 

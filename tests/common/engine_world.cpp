@@ -15,13 +15,20 @@ void EngineWorld::TearDown() {
 void EngineWorld::attach_modules() {
   console.reset();
   render = nullptr, physics = nullptr, input = nullptr, ui = nullptr, drawn = nullptr, audio = nullptr;
+  ads_services = nullptr, ads_sim = nullptr;
   if (wanted_ & modules::Render) render = world->add_module<RenderModule>(std::make_unique<NullRenderModule>());
   if (wanted_ & modules::Physics) physics = world->add_module(std::make_unique<PhysicsModule>());
   if (wanted_ & modules::Input) input = world->add_module(std::make_unique<InputModule>(std::make_unique<NullInput>()));
+  if (wanted_ & modules::Ads) {
+    auto backend = std::make_unique<SimAdBackend>(sim_test_config());
+    ads_sim = backend.get();
+    ads_services = add_ad_services(*world, std::move(backend));
+  }
   if (wanted_ & modules::Ui) {
     auto backend = std::make_unique<NullUi>();
     drawn = backend.get();
     ui = world->add_module(std::make_unique<UiModule>(std::move(backend)));
+    if (wanted_ & modules::Ads) add_ad_overlay(*world);
   }
   if (wanted_ & modules::Audio) audio = world->add_module(std::make_unique<AudioModule>(std::make_unique<NullAudio>()));
   if (wanted_ & modules::Console) {

@@ -1,7 +1,7 @@
 #pragma once
 // A headless world with engine modules on their null backends, as a headless run has them, in
-// the order the engine attaches them: render, physics, input, UI, audio; and a console with the
-// modules' commands. A fixture names the modules it needs in its constructor.
+// the order the engine attaches them: render, physics, input, ads (simulated networks), UI, the ad
+// placeholders, audio; and a console with the modules' commands. A fixture names the modules it needs in its constructor.
 #include <memory>
 #include <string>
 
@@ -11,8 +11,10 @@
 #include "engine/backends/null/input_null.h"
 #include "engine/backends/null/render_null.h"
 #include "engine/backends/null/ui_null.h"
+#include "engine/backends/sim/sim_ads.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
+#include "engine/platform/ad_services.h"
 #include "engine/render/render_module.h"
 #include "engine/console/console.h"
 #include "engine/ui/ui_module.h"
@@ -20,8 +22,8 @@
 namespace tf::testing {
 
 namespace modules {
-inline constexpr unsigned Render = 1, Physics = 2, Input = 4, Ui = 8, Audio = 16, Console = 32;
-inline constexpr unsigned All = Render | Physics | Input | Ui | Audio | Console;
+inline constexpr unsigned Render = 1, Physics = 2, Input = 4, Ui = 8, Audio = 16, Console = 32, Ads = 64;
+inline constexpr unsigned All = Render | Physics | Input | Ui | Audio | Console | Ads;
 }  // namespace modules
 
 class EngineWorld : public HeadlessWorld {
@@ -45,6 +47,8 @@ class EngineWorld : public HeadlessWorld {
   UiModule* ui = nullptr;
   NullUi* drawn = nullptr;
   AudioModule* audio = nullptr;
+  AdServices* ads_services = nullptr;
+  SimAdBackend* ads_sim = nullptr;  // its configuration may change at any time
   std::unique_ptr<Console> console;
 
  private:

@@ -295,6 +295,22 @@ SceneObject* InputModule::pick_with_camera(World& world, Vec2 screen_px) {
   return hit.object;
 }
 
+void InputModule::take_all_input() {
+  touches_.clear();
+  keys_.clear();
+  keys_down_.clear();
+  keys_up_.clear();
+  buttons_.clear();
+  buttons_down_.clear();
+  buttons_up_.clear();
+  key_buttons_.clear();
+  text_.clear();
+  motion_ = drag_ = left_stick_ = right_stick_ = console_stick_ = Vec2(0);
+  primary_held_ = primary_down_ = primary_up_ = false;
+  primary_finger_ = -1;
+  taps_.clear();
+}
+
 void InputModule::on_taps(World& world) {
   std::vector<Ref<SceneObject>>& tapped = taps_work_;  // kept: taps reuse its memory
   tapped.clear();

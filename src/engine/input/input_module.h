@@ -105,6 +105,10 @@ class InputModule : public EngineModule {
   void set_console_stick(Vec2 v) { console_stick_ = v; }
   // Queues a tap notification for an object (console `tap`).
   void push_tap(SceneObject* object);
+  // Something above the game (a full-screen ad) took this frame's input: from now until the next
+  // frame, no touch, key, button, axis, stick, text or tap is left for anyone else. Called
+  // in frame step 1 after this module's own step.
+  void take_all_input();
 
   // What a touch at a screen point hits: the current camera's ray to a collider. Replaceable,
   // so tests can pick without a renderer or physics.

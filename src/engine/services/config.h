@@ -36,6 +36,9 @@ struct EngineConfig {
   int memory_mb = 0;
   // The network counts as not reachable (--offline).
   bool offline = false;
+  // Ad networks and analytics: "sim" (simulated, the default), "test" (simulated, short delays)
+  // or "off" (none at all) (--ads).
+  std::string ads = "sim";
 };
 
 }  // namespace tf

@@ -94,6 +94,7 @@ Resolution Device::screen_resolution() const {
 
 bool Device::network_reachable() const {
   if (offline_) return false;
+  if (assume_online_) return true;
   // Readers may ask every frame; the interface list costs a system call.
   constexpr auto kRefresh = std::chrono::seconds(2);
   auto now = std::chrono::steady_clock::now();

@@ -59,6 +59,8 @@ class Device : public EngineModule {
   // when forced offline.
   bool network_reachable() const;
   void set_offline(bool offline) { offline_ = offline; }
+  // Tests: the network counts as reachable whatever the OS says (being offline still wins).
+  void set_assume_online(bool on) { assume_online_ = on; }
   bool offline() const { return offline_; }
 
   // True in development builds (anything but Release).
@@ -68,6 +70,7 @@ class Device : public EngineModule {
   World* world_ = nullptr;
   int memory_mb_ = 0;
   bool offline_ = false;
+  bool assume_online_ = false;
   QualityLevel quality_ = QualityLevel::High;
   std::vector<std::pair<int, std::function<void(QualityLevel)>>> listeners_;
   int next_listener_ = 1;

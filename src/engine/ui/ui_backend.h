@@ -29,6 +29,8 @@ class UiBackend {
   virtual Vec2 measure_text(std::string_view text, float size_px) const {
     return {static_cast<float>(text.size()) * size_px * 0.55f, size_px};
   }
+  // Draws above everything else (windows included) until switched off; the ad placeholders.
+  virtual void set_top_layer(bool on) { (void)on; }
   // The in-game console window; `open` goes false when the player closes it.
   virtual void console_window(CommandHost&, bool&) {}
 };

@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "game/ads/menu_ads_start.h"
 
 namespace tf {
 
@@ -55,16 +56,6 @@ Label* title(World& w, SceneObject* parent, const std::string& name, const std::
 
 }  // namespace
 
-void build_loader_scene(World& w) {
-  SceneObject* canvas = canvas_with_backdrop(w, {0.06f, 0.08f, 0.06f, 1});
-  title(w, canvas, "Title", "TANKFRONT", -40, 72);
-  title(w, canvas, "Loading", "Loading...", 50, 28);
-  SceneObject* loader = w.create_object("Loader");
-  auto* link = loader->add_component<SceneLink>();
-  link->scene = scenes::kMainMenuIndex;
-  link->delay = 2;
-}
-
 void build_main_menu_scene(World& w) {
   SceneObject* canvas = canvas_with_backdrop(w, {0.08f, 0.11f, 0.08f, 1});
   title(w, canvas, "Title", "TANKFRONT", -190, 80);
@@ -72,6 +63,7 @@ void build_main_menu_scene(World& w) {
   title(w, canvas, "LevelInfo", "Level " + std::to_string(level + 1) + "    Cash " +
                                     std::to_string(prefs(w).get_int(keys::KillPrice)), -90, 30);
   SceneObject* menu = w.create_object("Menu");
+  menu->add_component<MenuAdsStart>();
   auto* start = menu->add_component<SceneLink>();
   start->scene = scenes::kBattleIndex;
   SceneObject* b = w.create_object("StartButton", canvas);

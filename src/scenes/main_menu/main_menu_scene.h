@@ -1,7 +1,6 @@
 #pragma once
-// The start-up scenes until the loader and the menus proper exist: scene 0 shows the title while
-// it loads and hands over to scene 1 after 2 seconds; scene 1, "MainMenu", has one button that
-// starts the battle at the stored level and one that quits.
+// The stand-in main menu until the menus proper exist: scene 1, "MainMenu", has one button that
+// starts the battle at the stored level and one that quits, and makes the menu's ad calls.
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -19,7 +18,6 @@ class SceneLink : public Component {
   void on_first_frame() override;
 };
 
-void build_loader_scene(World& world);
 void build_main_menu_scene(World& world);
 
 }  // namespace tf

@@ -28,6 +28,10 @@ bool frame_open() {
 
 }  // namespace
 
+ImDrawList* ImGuiUi::draw_list() const {
+  return top_layer_ ? ImGui::GetForegroundDrawList() : ImGui::GetBackgroundDrawList();
+}
+
 void ImGuiUi::prepare() {
   ImGuiContext* ctx = ImGui::GetCurrentContext();
   if (!ctx || ctx == context_ || ctx->WithinFrameScope) return;
@@ -61,7 +65,7 @@ bool ImGuiUi::begin(const Screen& screen) {
 void ImGuiUi::fill_rect(const UiRect& r, const Color& c, float rounding) {
   if (!frame_open()) return;
   float k = to_points_;
-  ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(r.x * k, r.y * k), ImVec2((r.x + r.w) * k, (r.y + r.h) * k),
+  draw_list()->AddRectFilled(ImVec2(r.x * k, r.y * k), ImVec2((r.x + r.w) * k, (r.y + r.h) * k),
                                                 to_imgui(c), rounding * k);
 }
 
@@ -73,7 +77,7 @@ void ImGuiUi::image(const UiRect& r, const Texture& t, const Color& tint, Vec2 u
     return;
   }
   float k = to_points_;
-  ImGui::GetBackgroundDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)),
+  draw_list()->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)),
                                            ImVec2(r.x * k, r.y * k), ImVec2((r.x + r.w) * k, (r.y + r.h) * k),
                                            ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv1.y), to_imgui(tint));
 }
@@ -96,13 +100,13 @@ void ImGuiUi::text(const UiRect& r, std::string_view s, float size_px, const Col
   float x = r.x * k, y = r.y * k, w = r.w * k, h = r.h * k;
   float px = a % 3 == 0 ? x : (a % 3 == 1 ? x + (w - ext.x) * 0.5f : x + w - ext.x);
   float py = a / 3 == 0 ? y : (a / 3 == 1 ? y + (h - ext.y) * 0.5f : y + h - ext.y);
-  ImGui::GetBackgroundDrawList()->AddText(font, size, ImVec2(px, py), to_imgui(c), s.data(), s.data() + s.size());
+  draw_list()->AddText(font, size, ImVec2(px, py), to_imgui(c), s.data(), s.data() + s.size());
 }
 
 void ImGuiUi::circle(Vec2 c, float radius, const Color& color, bool filled) {
   if (!frame_open()) return;
   float k = to_points_;
-  auto* dl = ImGui::GetBackgroundDrawList();
+  auto* dl = draw_list();
   if (filled) dl->AddCircleFilled(ImVec2(c.x * k, c.y * k), radius * k, to_imgui(color), 32);
   else dl->AddCircle(ImVec2(c.x * k, c.y * k), radius * k, to_imgui(color), 32, 3 * k);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_backend.h"
 
 struct ImFont;
+struct ImDrawList;
 
 namespace tf {
 
@@ -21,8 +22,11 @@ class ImGuiUi : public UiBackend {
   void circle(Vec2 center_px, float radius_px, const Color& color, bool filled) override;
   Vec2 measure_text(std::string_view text, float size_px) const override;
   void console_window(CommandHost& console, bool& open) override;
+  void set_top_layer(bool on) override { top_layer_ = on; }
 
  private:
+  ImDrawList* draw_list() const;
+  bool top_layer_ = false;
   // Pixels to ImGui's window coordinates (they differ on HiDPI screens).
   float to_points_ = 1;
   ImFont* font_ = nullptr;
