@@ -1,7 +1,7 @@
 #pragma once
-// The start-up scenes until the loader and the menus proper exist: scene 0 shows the title while
-// it loads and hands over to scene 1 after 2 seconds; scene 1, "MainMenu", has one button that
-// starts the battle at the stored level and one that quits.
+// The start-up scenes: scene 0 shows the title while it loads and hands over to scene 1 after 2
+// seconds; scene 1, "MainMenu", is the menu the game is entered through (its panels, the garage,
+// the profile, the level choice) over a 3D stage of showcase tanks.
 #include "engine/scene/component.h"
 
 namespace tf {
