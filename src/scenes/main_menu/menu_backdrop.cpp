@@ -26,7 +26,7 @@ struct Pose {
 };
 
 // The stage seen from the front left, so the tanks stand right of the menu's button column.
-constexpr Pose kStageView{{-9.5f, 4.3f, -13.5f}, {-3.6f, 1.5f, 0}};
+constexpr Pose kStageView{{-10.5f, 5.6f, -15.5f}, {-3.4f, 1.2f, 1.5f}};
 // The garage bay seen close, its tank left of the stats card.
 constexpr Pose kGarageView{{kGarageBayX - 3.2f, 3.1f, -9.6f}, {kGarageBayX + 2.3f, 1.2f, 0}};
 
@@ -93,8 +93,10 @@ SceneObject* build_camera(World& w) {
   anim->add_state("ToStage", move_clip("ToStage", kGarageView, kStageView, 1.3f));
   anim->add_state("BackAtStage", idle_clip(kStageView));
   anim->default_state = "Stage";
-  anim->add_transition("*", "ToGarage", {{anim_params::CamPos, ConditionOp::Equal, 1}});
-  anim->add_transition("*", "ToStage", {{anim_params::CamPos, ConditionOp::Equal, 2}});
+  // Named sources: once back at the stage the camera rests there while "CamPos" stays 2.
+  for (const char* from : {"Stage", "ToStage", "BackAtStage"})
+    anim->add_transition(from, "ToGarage", {{anim_params::CamPos, ConditionOp::Equal, 1}});
+  anim->add_transition("ToGarage", "ToStage", {{anim_params::CamPos, ConditionOp::Equal, 2}});
   anim->add_transition("ToStage", "BackAtStage", {}, 1.0f);
   return cam;
 }
@@ -108,7 +110,7 @@ void set_look(World& w) {
   s.fog_color = {0.16f, 0.17f, 0.21f, 1};
   s.fog_start = 30;
   s.fog_end = 120;
-  s.ambient = {0.30f, 0.31f, 0.36f, 1};
+  s.ambient = {0.40f, 0.40f, 0.44f, 1};
   s.shadow_distance = 40;
 }
 
@@ -123,7 +125,7 @@ void floodlight(World& w, ModelBuilder& mb, SceneObject* parent, Vec3 at, Vec3 a
   SceneObject* mast = w.create_object("Floodlight", parent);
   mast->transform().set_position(at);
   mb.part(mast, "Pole", "cylinder", {0, 3.5f, 0}, {0.25f, 3.5f, 0.25f}, ModelBuilder::solid({0.2f, 0.21f, 0.23f, 1}));
-  SceneObject* head = mb.part(mast, "Lamp", "box", {0, 7.1f, 0}, {1.4f, 0.6f, 0.5f}, glow({1, 0.93f, 0.75f, 1}));
+  SceneObject* head = mb.part(mast, "Lamp", "box", {0, 7.1f, 0}, {0.9f, 0.35f, 0.35f}, glow({1, 0.8f, 0.5f, 1}));
   head->transform().look_at(aim);
   SceneObject* bulb = w.create_object("Light", mast);
   bulb->transform().set_local_position({0, 6.6f, 0});
@@ -210,15 +212,22 @@ MenuBackdrop build_menu_backdrop(World& w) {
   sun->transform().set_euler_angles({48, 28, 0});
   auto* light = sun->add_component<Light>();
   light->light_type = LightType::Directional;
-  light->intensity = 0.85f;
-  light->color = {0.86f, 0.88f, 1, 1};
+  light->intensity = 1.05f;
+  light->color = {0.9f, 0.9f, 1, 1};
   hangar(w, mb, world_root);
 
   SceneObject* main_stage = stage(w, mb, "Stage", {0, 0, 0}, 5.2f, {0.95f, 0.62f, 0.16f, 1});
   main_stage->set_parent(world_root, true);
   b.showcase.push_back(Ref<SceneObject>(showcase_tank(w, mb, main_stage, 9, {0, 0.48f, 0}, 205, 0)));
-  b.showcase.push_back(Ref<SceneObject>(showcase_tank(w, mb, world_root, 3, {-7.4f, 0, 5.2f}, 160, 2)));
-  b.showcase.push_back(Ref<SceneObject>(showcase_tank(w, mb, world_root, 6, {7.2f, 0, 6.4f}, 220, 4)));
+  b.showcase.push_back(Ref<SceneObject>(showcase_tank(w, mb, world_root, 3, {9.5f, 0, 3.5f}, 235, 2)));
+  b.showcase.push_back(Ref<SceneObject>(showcase_tank(w, mb, world_root, 6, {4.5f, 0, 10.5f}, 200, 4)));
+  // The key light on the stage, warm, from the camera's side.
+  SceneObject* key = w.create_object("StageLight", world_root);
+  key->transform().set_position({-4, 7, -6});
+  auto* kl = key->add_component<Light>();
+  kl->color = {1, 0.9f, 0.75f, 1};
+  kl->intensity = 2.6f;
+  kl->range = 22;
 
   SceneObject* bay = stage(w, mb, "GarageBay", {kGarageBayX, 0, 0}, 4.6f, {0.35f, 0.75f, 1, 1});
   bay->set_parent(world_root, true);

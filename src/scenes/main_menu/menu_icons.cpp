@@ -81,9 +81,35 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
        }},
       {"plus", [](Vec2 p) { return unite(box(p, {0.62f, 0.14f}), box(p, {0.14f, 0.62f})); }},
       {"star", [](Vec2 p) {
-         float a = std::atan2(p.y, p.x) + 1.5708f;
-         float k = std::cos(std::fmod(a + 6.2832f * 2, 1.2566f) - 0.6283f);
-         return glm::length(p) - (0.32f + 0.42f * std::pow(std::max(k, 0.f), 6.f));
+         // Five points: the union of five thin triangles from the centre.
+         float d = 1e9f;
+         for (int i = 0; i < 5; ++i) {
+           float a = -1.5708f + i * 1.2566f;
+           Vec2 tip{std::cos(a) * 0.9f, std::sin(a) * 0.9f};
+           Vec2 l{std::cos(a - 0.6283f) * 0.36f, std::sin(a - 0.6283f) * 0.36f};
+           Vec2 r{std::cos(a + 0.6283f) * 0.36f, std::sin(a + 0.6283f) * 0.36f};
+           d = std::min(d, triangle(p, l, tip, r));
+         }
+         return std::min(d, circle(p, 0.37f));
+       }},
+      {"tree", [](Vec2 p) {
+         float crown = std::min({triangle(p, {-0.5f, -0.05f}, {0, -0.85f}, {0.5f, -0.05f}),
+                                 triangle(p, {-0.62f, 0.35f}, {0, -0.45f}, {0.62f, 0.35f})});
+         float side = triangle(p - Vec2(-0.55f, 0.2f), {-0.32f, 0.35f}, {0, -0.25f}, {0.32f, 0.35f});
+         return std::min({crown, side, box(p - Vec2(0, 0.55f), {0.09f, 0.22f})});
+       }},
+      {"city", [](Vec2 p) {
+         float d = std::min({box(p - Vec2(-0.55f, 0.3f), {0.2f, 0.5f}), box(p - Vec2(-0.12f, 0.05f), {0.2f, 0.75f}),
+                             box(p - Vec2(0.32f, 0.25f), {0.2f, 0.55f}), box(p - Vec2(0.7f, 0.45f), {0.15f, 0.35f})});
+         for (float y : {-0.45f, -0.15f, 0.15f, 0.45f}) d = std::max(d, -box(p - Vec2(-0.12f, y), {0.07f, 0.06f}));
+         return d;
+       }},
+      {"dunes", [](Vec2 p) {
+         float dune = std::min(circle(p - Vec2(-0.35f, 1.15f), 0.85f), circle(p - Vec2(0.55f, 1.35f), 0.8f));
+         float cactus = std::min({box(p - Vec2(0.35f, -0.05f), {0.08f, 0.5f}), box(p - Vec2(0.18f, -0.12f), {0.17f, 0.06f}),
+                                  box(p - Vec2(0.05f, -0.28f), {0.06f, 0.2f}), box(p - Vec2(0.5f, 0.02f), {0.15f, 0.06f}),
+                                  box(p - Vec2(0.62f, -0.16f), {0.06f, 0.2f})});
+         return std::min({dune, cactus, circle(p - Vec2(-0.5f, -0.5f), 0.2f)});
        }},
       {"person", [](Vec2 p) {
          return unite(circle(p - Vec2(0, -0.38f), 0.3f), cut(circle(p - Vec2(0, 0.75f), 0.62f), box(p - Vec2(0, 1.2f), {1, 0.42f})));

@@ -32,13 +32,6 @@ TexturePtr theme_texture(int group) {
   return group == 0 ? grass_texture() : group == 1 ? asphalt_texture() : sand_texture();
 }
 
-std::string group_progress(const LevelGroup& g, int unlocked) {
-  int open = 0;
-  for (int k = g.first; k <= g.last; ++k) open += k == 0 || unlocked >= k;
-  return "Levels " + std::to_string(g.first + 1) + "-" + std::to_string(g.last + 1) + "   \xC2\xB7   " +
-         std::to_string(open) + " of " + std::to_string(g.last - g.first + 1) + " open";
-}
-
 // A close button for panels no menu handler closes.
 MenuButton* closer(const MenuParts& m, SceneObject* parent, SceneObject* panel, Vec2 offset) {
   MenuButton* b = m.ui.button(parent, "CloseButton", "CLOSE", kCentre, offset, {220, 62}, "", ButtonLook::Steel,
@@ -82,7 +75,6 @@ void build_menu_sounds(MenuParts& m) {
 void build_main_panel(MenuParts& m) {
   const MenuUi& ui = m.ui;
   MainMenu& menu = *m.menu;
-  PrefStore& store = prefs(m.w);
   SceneObject* panel = ui.layer(m.canvas, "MainMenuPanel", false);
   menu.MainMenuPanel = panel;
 
@@ -117,6 +109,7 @@ void build_main_panel(MenuParts& m) {
   shop->icon = menu_icon("cart");
 
   // The title and the button column on the left; the stage shows on the right.
+  ui.text(panel, "TitleShadow", "TANKFRONT", {0, 0}, {58, 187}, {520, 90}, 80, TextAlign::MiddleLeft, {0, 0, 0, 0.55f});
   ui.text(panel, "Title", "TANKFRONT", {0, 0}, {54, 182}, {520, 90}, 80, TextAlign::MiddleLeft, menu_style::kGold);
   ui.text(panel, "Tagline", "ARMOURED COMBAT  \xC2\xB7  11 LEVELS  \xC2\xB7  10 TANKS", {0, 0}, {58, 236}, {520, 30}, 20,
           TextAlign::MiddleLeft, menu_style::kMuted);
@@ -125,13 +118,11 @@ void build_main_panel(MenuParts& m) {
   play->font_size = 42;
   play->icon = menu_icon("play");
   play->icon_tint = {0.12f, 0.08f, 0.02f, 1};
-  play->subtitle = "Garage  \xC2\xB7  battlefield  \xC2\xB7  level";
-  int next = progress::nearest_level(store.get_int(keys::UnlockLevels)).value;
+  play->subtitle = "Pick a tank and a battlefield";
   MenuButton* cont = ui.button(panel, "ContinueButton", "CONTINUE", {0, 0}, {242, 414}, {376, 74}, "ContinueFn",
                                ButtonLook::Normal, click::Open);
   cont->font_size = 32;
-  cont->subtitle = "Level " + std::to_string(next + 1) + "  \xC2\xB7  " +
-                   kLevelGroups[next <= 3 ? 0 : next <= 7 ? 1 : 2].name;
+  cont->object().add_component<ProgressText>();
   cont->icon = menu_icon("star");
   MenuButton* settings = ui.button(panel, "SettingsButton", "SETTINGS", {0, 0}, {148, 500}, {188, 62}, "SettingFn",
                                    ButtonLook::Steel, click::Open);
@@ -169,10 +160,10 @@ void build_garage_panel(MenuParts& m) {
 
 void build_mode_panel(MenuParts& m) {
   const MenuUi& ui = m.ui;
-  SceneObject* panel = ui.layer(m.canvas, "ModeSelection", false);
+  SceneObject* panel = ui.shaded(m.canvas, "ModeSelection");
   m.menu->ModeSelection = panel;
   ui.header(panel, "CHOOSE A BATTLEFIELD", "ModeSelectionBack", "Eleven levels on three fronts");
-  int unlocked = prefs(m.w).get_int(keys::UnlockLevels);
+  static const char* const kArt[] = {"tree", "city", "dunes"};
   static const char* const kHandlers[] = {"JungleLevelSelectionFn", "CityLevelSelectionFn", "DesertLevelSelectionFn"};
   static const char* const kNames[] = {"JUNGLE", "CITY", "DESERT"};
   for (int g = 0; g < 3; ++g) {
@@ -180,7 +171,8 @@ void build_mode_panel(MenuParts& m) {
                                  {(g - 1) * 380.f, 40}, {340, 400}, kHandlers[g], ButtonLook::Tile, click::Open);
     tile->texture = theme_texture(g);
     tile->font_size = 40;
-    tile->subtitle = group_progress(kLevelGroups[g], unlocked);
+    tile->object().add_component<ProgressText>()->group = g;
+    ui.image(&tile->object(), "Art", menu_icon(kArt[g]), {0.5f, 0.31f}, {0, 0}, {190, 190}, {0.02f, 0.03f, 0.02f, 0.55f});
   }
 }
 
@@ -195,7 +187,7 @@ void build_level_panels(MenuParts& m) {
   auto* follow = m.w.create_object("LevelStartSwitch")->add_component<ShowWhileAny>();
   for (int g = 0; g < 3; ++g) {
     const LevelGroup& group = kLevelGroups[g];
-    SceneObject* panel = ui.layer(m.canvas, kPanels[g], false);
+    SceneObject* panel = ui.shaded(m.canvas, kPanels[g]);
     *panel_refs[g] = panel;
     follow->panels.push_back(ref(panel));
     ui.header(panel, kTitles[g], "AllLevelSelectionBack", "The first level is always open; each win opens the next");
@@ -212,7 +204,7 @@ void build_level_panels(MenuParts& m) {
       tile->texture = theme_texture(g);
       tile->font_size = 30;
       SceneObject* t = &tile->object();
-      ui.text(t, "Number", std::to_string(k + 1), {0.5f, 0}, {0, 84}, {200, 120}, 110, TextAlign::MiddleCenter,
+      Label* number = ui.text(t, "Number", std::to_string(k + 1), {0.5f, 0}, {0, 84}, {200, 120}, 110, TextAlign::MiddleCenter,
               {1, 1, 1, 0.92f});
       const GameManager::KillRow* row = GameManager::kill_row(k);
       Label* goal = ui.text(t, "LevelText", row ? "Destroy " + std::to_string(row->win_count) + " enemies" : "Open",
@@ -221,11 +213,14 @@ void build_level_panels(MenuParts& m) {
       Image* bar = ui.image(t, "AnimationBar", nullptr, {0.5f, 0}, {0, 7}, {216, 8}, menu_style::kAccent);
       bar->object().add_component<PulseAlpha>()->phase = static_cast<float>(k);
       menu.AnimationBar.push_back(ref(bar));
-      Image* lock_back = ui.image(t, "Lock", nullptr, {0.5f, 0}, {0, 90}, {96, 96}, {0, 0, 0, 0.55f});
-      ui.image(&lock_back->object(), "LockIcon", icon_texture("lock"), kCentre, {0, 0}, {64, 64}, {0.9f, 0.9f, 0.9f, 1});
+      SceneObject* lock = ui.layer(t, "Lock", true);
+      ui.image(lock, "LockIcon", icon_texture("lock"), {0.5f, 0}, {0, 90}, {84, 84}, {0.85f, 0.85f, 0.85f, 0.9f});
+      ui.text(lock, "LockText", k > 0 ? "Win level " + std::to_string(k) + " to open" : "", {0, 1}, {14, -30}, {210, 28},
+              19, TextAlign::MiddleLeft, {0.75f, 0.75f, 0.75f, 0.7f});
       auto* state = t->add_component<LevelTile>();
       state->level = k;
-      state->lock = &lock_back->object();
+      state->lock = lock;
+      state->number = &number->object();
       menu.MenuLevels.push_back(ref(tile));
     }
   }
@@ -248,7 +243,7 @@ void build_settings_panel(MenuParts& m) {
   MainMenu& menu = *m.menu;
   SceneObject* panel = ui.modal(m.canvas, "SettingPanel");
   menu.SettingPanel = panel;
-  SceneObject* card = &ui.card(panel, "Card", "SETTINGS", kCentre, {0, 0}, {640, 480})->object();
+  SceneObject* card = &ui.card(panel, "Card", "SETTINGS", kCentre, {0, 0}, {640, 540})->object();
   struct Switch {
     const char* label;
     const char* icon;
@@ -258,7 +253,7 @@ void build_settings_panel(MenuParts& m) {
     const char* turn_on;
   } switches[] = {{"Music", "music", &menu.MusicOnBtn, &menu.MusicOffBtn, "MusicOffFn", "MusicOnFN"},
                   {"Sound effects", "speaker", &menu.SoundOnBtn, &menu.SoundOffBtn, "SoundOffFn", "SoundOnFN"}};
-  float y = -130;
+  float y = -160;
   for (const Switch& s : switches) {
     ui.image(card, std::string(s.label) + "Icon", menu_icon(s.icon), kCentre, {-270, y}, {40, 40}, menu_style::kMuted);
     ui.text(card, std::string(s.label) + "Label", s.label, kCentre, {-234, y}, {300, 44}, 30, TextAlign::MiddleLeft);
@@ -281,7 +276,7 @@ void build_settings_panel(MenuParts& m) {
   ui.image(card, "FpsIcon", menu_icon("video"), kCentre, {-270, y}, {40, 40}, menu_style::kMuted);
   ui.button(card, "FpsButton", "SHOW", kCentre, {200, y}, {170, 62}, "FpsPanelFn", ButtonLook::Steel, click::Open)
       ->font_size = 22;
-  ui.button(card, "DoneButton", "DONE", kCentre, {0, 196}, {260, 70}, "SettingBack", ButtonLook::Primary, click::Close)
+  ui.button(card, "DoneButton", "DONE", kCentre, {0, 214}, {260, 70}, "SettingBack", ButtonLook::Primary, click::Close)
       ->font_size = 32;
 }
 

@@ -34,5 +34,7 @@ struct LevelGroup {
   int first, last;
 };
 inline constexpr LevelGroup kLevelGroups[] = {{"Jungle", 0, 3}, {"City", 4, 7}, {"Desert", 8, 10}};
+// The group a level (0..10) belongs to.
+inline const LevelGroup& level_group_of(int level) { return kLevelGroups[level <= 3 ? 0 : level <= 7 ? 1 : 2]; }
 
 }  // namespace tf

@@ -64,6 +64,14 @@ SceneObject* MenuUi::layer(SceneObject* parent, const std::string& name, bool ac
   return o;
 }
 
+SceneObject* MenuUi::shaded(SceneObject* parent, const std::string& name) const {
+  SceneObject* o = w.create_object(name, parent);
+  auto* p = o->add_component<Panel>();
+  p->color = {0.03f, 0.04f, 0.06f, 0.5f};
+  o->set_active(false);
+  return o;
+}
+
 SceneObject* MenuUi::modal(SceneObject* parent, const std::string& name) const {
   SceneObject* o = w.create_object(name, parent);
   auto* p = o->add_component<Panel>();

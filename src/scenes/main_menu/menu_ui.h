@@ -41,6 +41,8 @@ struct MenuUi {
                Color color = {1, 1, 1, 1}) const;
   // A full-screen layer that lets the pointer through (a panel's root), active or not.
   SceneObject* layer(SceneObject* parent, const std::string& name, bool active) const;
+  // A full-screen layer shaded enough to read over the 3D stage (a navigation panel), inactive.
+  SceneObject* shaded(SceneObject* parent, const std::string& name) const;
   // A full-screen dimmed layer that takes the pointer (the root of a modal panel), inactive.
   SceneObject* modal(SceneObject* parent, const std::string& name) const;
   // A panel's header: a back button at the left and a title beside it.

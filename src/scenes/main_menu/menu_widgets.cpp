@@ -1,5 +1,6 @@
 #include "scenes/main_menu/menu_widgets.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "scenes/battle/level_data.h"
+#include "scenes/main_menu/menu_parts.h"
 #include "scenes/main_menu/menu_style.h"
 
 namespace tf {
@@ -25,6 +27,7 @@ TF_COMPONENT_TYPE(LevelTile) {
   t.field("lock", &LevelTile::lock);
 }
 TF_COMPONENT_TYPE(StartLevelLabel) {}
+TF_COMPONENT_TYPE(ProgressText) { t.field("group", &ProgressText::group); }
 TF_COMPONENT_TYPE(CashLabel) {}
 TF_COMPONENT_TYPE(PanelCloser) {
   t.field("target", &PanelCloser::target);
@@ -56,9 +59,8 @@ void ShowWhileAny::on_frame() {
 void LevelTile::on_frame() {
   auto* button = get_component<MenuButton>();
   if (!button) return;
-  if (SceneObject* l = lock.get()) {
-    if (l->active_self() == button->interactable) l->set_active(!button->interactable);
-  }
+  if (SceneObject* l = lock.get(); l && l->active_self() == button->interactable) l->set_active(!button->interactable);
+  if (SceneObject* n = number.get(); n && n->active_self() != button->interactable) n->set_active(button->interactable);
   SceneObject* marker = chosen_marker.get();
   bool pending = marker && marker->active_self();
   button->selected = pending && prefs(world()).get_int(keys::CurrentLevels) == level;
@@ -70,6 +72,23 @@ void StartLevelLabel::on_frame() {
   if (!button || level == shown_) return;
   shown_ = level;
   button->subtitle = "Level " + std::to_string(progress::nearest_level(level).value + 1);
+}
+
+void ProgressText::on_frame() {
+  auto* button = get_component<MenuButton>();
+  int unlocked = prefs(world()).get_int(keys::UnlockLevels);
+  if (!button || unlocked == shown_) return;
+  shown_ = unlocked;
+  if (group < 0) {
+    int next = progress::nearest_level(unlocked).value;
+    button->subtitle = "Level " + std::to_string(next + 1) + "  \xC2\xB7  " + level_group_of(next).name;
+    return;
+  }
+  const LevelGroup& g = kLevelGroups[std::clamp(group, 0, 2)];
+  int open = 0;
+  for (int k = g.first; k <= g.last; ++k) open += k == 0 || unlocked >= k;
+  button->subtitle = "Levels " + std::to_string(g.first + 1) + "-" + std::to_string(g.last + 1) + "   \xC2\xB7   " +
+                     std::to_string(open) + " of " + std::to_string(g.last - g.first + 1) + " open";
 }
 
 void CashLabel::on_frame() {

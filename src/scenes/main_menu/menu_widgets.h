@@ -29,6 +29,7 @@ class LevelTile : public Component {
  public:
   int level = 0;
   Ref<SceneObject> lock;
+  Ref<SceneObject> number;  // hidden while locked, the lock stands in its place
   Ref<SceneObject> chosen_marker;  // ShowSelectTankBtn: a choice is pending while it is shown
   void on_frame() override;
 };
@@ -41,6 +42,18 @@ class StartLevelLabel : public Component {
 
  private:
   int shown_ = -1;
+};
+
+// Progress from the store, kept current: on a button's subtitle, either the level Continue
+// starts (group -1) or how many levels of group `group` (0 jungle, 1 city, 2 desert) are open.
+class ProgressText : public Component {
+  TF_COMPONENT(ProgressText)
+ public:
+  int group = -1;
+  void on_frame() override;
+
+ private:
+  int shown_ = -1000;
 };
 
 // A label showing the player's cash ("KillPrice"), kept up to date.
