@@ -16,6 +16,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/menus/player_name.h"
+#include "game/menus/tank_selection.h"
 
 namespace tf {
 
@@ -174,8 +175,11 @@ void MainMenu::on_frame() {
     SoundFn();
   }
   UnlockLevelsMethod();
-  if (InputModule* in = InputModule::of(world()); in && (in->key_down("escape") || in->button_down("Fire2")))
-    CloseTopPanel();
+  // Escape, or a gamepad's B (named "Fire2", which the Alt keys also press: not those).
+  InputModule* in = InputModule::of(world());
+  if (!in) return;
+  bool alt = in->key("left alt") || in->key("right alt");
+  if (in->key_down("escape") || (in->button_down("Fire2") && !alt)) CloseTopPanel();
 }
 
 // ---------------------------------------------------------------- navigation
@@ -266,6 +270,9 @@ void MainMenu::SelectLevelFn() {
   // A second press (or a press after Continue) would schedule a second load of the battle.
   if (level_starting_) return;
   level_starting_ = true;
+  // Only a tank the player owns goes into battle (one left on display unbought gives way to
+  // the first tank).
+  if (!TankSelection::owned(prefs(world()), TankSelection::countingR)) TankSelection::countingR = 0;
   call_later("loadingfn", 0.1f);
   call_later("SceneLoad", 1.5f);
   ads::ShowInterstitialAd2();

@@ -28,7 +28,7 @@ struct Pose {
 // The stage seen from the front left, so the tanks stand right of the menu's button column.
 constexpr Pose kStageView{{-10.5f, 5.6f, -15.5f}, {-3.4f, 1.2f, 1.5f}};
 // The garage bay seen close, its tank left of the stats card.
-constexpr Pose kGarageView{{kGarageBayX - 3.2f, 3.1f, -9.6f}, {kGarageBayX + 2.3f, 1.2f, 0}};
+constexpr Pose kGarageView{{kGarageBayX - 4.6f, 4.4f, -11.8f}, {kGarageBayX + 2.9f, 1.1f, 0}};
 
 Vec3 euler_of(const Pose& p) { return quat_to_euler(look_rotation(p.target - p.position)); }
 

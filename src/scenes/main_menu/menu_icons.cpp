@@ -44,6 +44,12 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
       {"back", [](Vec2 p) {
          return unite(segment(p, {0.25f, -0.6f}, {-0.35f, 0}, 0.12f), segment(p, {-0.35f, 0}, {0.25f, 0.6f}, 0.12f));
        }},
+      {"next", [](Vec2 p) {
+         return unite(segment(p, {-0.25f, -0.6f}, {0.35f, 0}, 0.12f), segment(p, {0.35f, 0}, {-0.25f, 0.6f}, 0.12f));
+       }},
+      {"check", [](Vec2 p) {
+         return unite(segment(p, {-0.6f, 0.05f}, {-0.15f, 0.5f}, 0.13f), segment(p, {-0.15f, 0.5f}, {0.65f, -0.45f}, 0.13f));
+       }},
       {"gear", [](Vec2 p) {
          float a = std::atan2(p.y, p.x);
          float teeth = 0.66f + 0.14f * (std::cos(a * 8) > 0.2f ? 1.f : 0.f);

@@ -147,17 +147,6 @@ void build_main_panel(MenuParts& m) {
   add_video_button(ui, panel, "WatchVideoButton", {1, 1}, {-182, -54}, {320, 72});
 }
 
-void build_garage_panel(MenuParts& m) {
-  SceneObject* panel = m.ui.layer(m.canvas, "TankSelectionPanel", false);
-  m.menu->TankSelectionPanel = panel;
-  m.ui.header(panel, "GARAGE", "TankSelectionBack", "Choose the tank you take into battle");
-  MenuButton* select = m.ui.button(panel, "SelectBtn", "SELECT", {1, 1}, {-180, -64}, {300, 86}, "ModeSelectionFn",
-                                   ButtonLook::Primary, click::Open);
-  select->font_size = 38;
-  select->icon = menu_icon("play");
-  select->icon_tint = {0.12f, 0.08f, 0.02f, 1};
-}
-
 void build_mode_panel(MenuParts& m) {
   const MenuUi& ui = m.ui;
   SceneObject* panel = ui.shaded(m.canvas, "ModeSelection");

@@ -12,6 +12,7 @@
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "game/menus/tank_selection.h"
 #include "scenes/battle/level_data.h"
 #include "scenes/main_menu/menu_parts.h"
 #include "scenes/main_menu/menu_style.h"
@@ -46,6 +47,14 @@ TF_COMPONENT_TYPE(QualityChoice) {
 }
 TF_COMPONENT_TYPE(Turntable) { t.field("speed", &Turntable::speed); }
 TF_COMPONENT_TYPE(PulseAlpha) {}
+TF_COMPONENT_TYPE(OwnedBadge) { t.field("face", &OwnedBadge::face); }
+
+void OwnedBadge::on_frame() {
+  SceneObject* f = face.get();
+  if (!f) return;
+  bool owned = TankSelection::owned(prefs(world()), TankSelection::countingR);
+  if (f->active_self() != owned) f->set_active(owned);
+}
 
 void ShowWhileAny::on_frame() {
   SceneObject* h = holder.get();

@@ -122,6 +122,14 @@ class QualityChoice : public Component {
   void pick(int q);
 };
 
+// Shows `face` while the garage's tank on display is owned.
+class OwnedBadge : public Component {
+  TF_COMPONENT(OwnedBadge)
+ public:
+  Ref<SceneObject> face;
+  void on_frame() override;
+};
+
 // Turns its object about the vertical axis (degrees per second of game time).
 class Turntable : public Component {
   TF_COMPONENT(Turntable)
