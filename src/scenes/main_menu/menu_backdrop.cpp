@@ -144,7 +144,7 @@ SceneObject* stage(World& w, ModelBuilder& mb, const std::string& name, Vec3 at,
           ModelBuilder::solid({0.12f, 0.13f, 0.15f, 1}));
   mb.part(s, "Rim", "cylinder", {0, 0.43f, 0}, {radius * 2 + 0.15f, 0.04f, radius * 2 + 0.15f}, glow(rim));
   mb.part(s, "Deck", "cylinder", {0, 0.46f, 0}, {radius * 2, 0.04f, radius * 2},
-          make_material({0.42f, 0.44f, 0.46f, 1}, asphalt_texture()));
+          make_material({0.58f, 0.6f, 0.62f, 1}, asphalt_texture()));
   return s;
 }
 
@@ -175,7 +175,6 @@ void hangar(World& w, ModelBuilder& mb, SceneObject* root) {
             ModelBuilder::solid({0.5f, 0.45f, 0.33f, 1}), {0, 0, 90});
   floodlight(w, mb, root, {-12, 0, 4}, {0, 0, 0});
   floodlight(w, mb, root, {8, 0, 6}, {0, 0, 0});
-  floodlight(w, mb, root, {kGarageBayX + 9, 0, 5}, {kGarageBayX, 0, 0});
 }
 
 // A showcase tank whose turret scans slowly from side to side.
