@@ -1,7 +1,8 @@
 // The garage: the ten battle tanks on the turntable of the garage bay, a stats card for each,
 // the arrows, the buy buttons with their prices, the owned badge, the select button and the
 // notice for a purchase the cash does not cover.
-#include <cmath>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
