@@ -9,6 +9,7 @@
 #include "game/menus/main_menu.h"
 #include "game/menus/player_name.h"
 #include "scenes/main_menu/menu_parts.h"
+#include "scenes/main_menu/menu_widgets.h"
 
 namespace tf {
 
@@ -54,8 +55,11 @@ void build_profile_panel(MenuParts& m) {
     f->object().set_active(false);
     menu.MainNoOfFlagsMain.push_back(Ref<SceneObject>(&f->object()));
   }
-  ui.text(card, "PreviewCaption", "YOUR COMMANDER", kCentre, {-400, 214}, {280, 30}, 20, TextAlign::MiddleCenter,
+  ui.text(card, "PreviewCaption", "YOUR COMMANDER", kCentre, {-400, 196}, {280, 30}, 18, TextAlign::MiddleCenter,
           menu_style::kMuted);
+  auto* echo = ui.text(card, "PreviewName", "", kCentre, {-400, 228}, {290, 36}, 28)->object().add_component<LabelMirror>();
+  echo->source = menu.PN;
+  echo->when_empty = "(no name yet)";
 
   // Right: the name, then the avatars and the flags.
   ui.text(card, "NameLabel", "NAME", kCentre, {-180, -214}, {200, 30}, 22, TextAlign::MiddleLeft, menu_style::kMuted);

@@ -47,6 +47,16 @@ TF_COMPONENT_TYPE(QualityChoice) {
 }
 TF_COMPONENT_TYPE(Turntable) { t.field("speed", &Turntable::speed); }
 TF_COMPONENT_TYPE(PulseAlpha) {}
+TF_COMPONENT_TYPE(LabelMirror) { t.field("source", &LabelMirror::source); }
+
+void LabelMirror::on_frame() {
+  auto* label = get_component<Label>();
+  Label* from = source.get();
+  if (!label || !from) return;
+  const std::string& text = from->text.empty() ? when_empty : from->text;
+  if (label->text != text) label->text = text;
+}
+
 TF_COMPONENT_TYPE(OwnedBadge) { t.field("face", &OwnedBadge::face); }
 
 void OwnedBadge::on_frame() {

@@ -130,6 +130,15 @@ class OwnedBadge : public Component {
   void on_frame() override;
 };
 
+// Shows the text of another label (the profile preview repeats the stored name).
+class LabelMirror : public Component {
+  TF_COMPONENT(LabelMirror)
+ public:
+  Ref<Label> source;
+  std::string when_empty;
+  void on_frame() override;
+};
+
 // Turns its object about the vertical axis (degrees per second of game time).
 class Turntable : public Component {
   TF_COMPONENT(Turntable)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/services/application.h"
+#include "game/menus/tank_selection.h"
 #include "menu_fixture.h"
 
 namespace tf::testing {
@@ -217,6 +218,21 @@ TEST_F(MainMenuTest, LevelStartShowsLoadingThenLoadsOneBattle) {
   step_seconds(2);
   EXPECT_EQ(battles_built, 1);
   EXPECT_EQ(std::count(ads->calls.begin(), ads->calls.end(), "ShowInterstitialAd2"), 1);
+}
+
+TEST_F(MainMenuTest, OnlyAnOwnedTankGoesIntoBattle) {
+  struct Case {
+    int shown, owned_key, taken;
+  } cases[] = {{4, 0, 0}, {4, 1, 4}, {0, 0, 0}, {9, 1, 9}};
+  for (const Case& c : cases) {
+    store().set_int(keys::TankPurchase[static_cast<size_t>(c.shown == 0 ? 0 : c.shown - 1)], c.owned_key);
+    build();
+    TankSelection::countingR = c.shown;  // left on display when the garage was closed
+    menu->ContinueFn();
+    EXPECT_EQ(TankSelection::countingR, c.taken) << c.shown;
+    world->destroy(&menu->object());
+    step();
+  }
 }
 
 TEST_F(MainMenuTest, ContinueStartsTheHighestUnlockedLevel) {

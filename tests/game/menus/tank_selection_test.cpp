@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/headless_world.h"
+#include "engine/input/input_module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
@@ -184,6 +185,25 @@ TEST_F(GarageTest, NoCashShowsTwoSecondsFromTheLastRefusal) {
   EXPECT_TRUE(g->NoCash->active_self()) << "the second refusal restarts the 2 s";
   step_seconds(1.1);
   EXPECT_FALSE(g->NoCash->active_self());
+}
+
+TEST_F(GarageTest, KeysAndShouldersTurnTheCarousel) {
+  auto* input = world->add_module(std::make_unique<InputModule>());
+  build();
+  struct Press {
+    const char* what;
+    bool key;
+    int expected;
+  } presses[] = {{"left", true, 0}, {"right", true, 1}, {"NextItem", false, 2}, {"PreviousItem", false, 1}};
+  for (const Press& p : presses) {
+    if (p.key) input->push_key(p.what, true);
+    else input->push_button(p.what, true);
+    step();
+    if (p.key) input->push_key(p.what, false);
+    else input->push_button(p.what, false);
+    step();
+    EXPECT_EQ(TankSelection::countingR, p.expected) << p.what;
+  }
 }
 
 TEST_F(GarageTest, InstanceIsEmptyOnceTheGarageIsGone) {
