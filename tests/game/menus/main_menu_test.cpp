@@ -325,7 +325,9 @@ TEST_F(MainMenuTest, NameEntryEdgeCases) {
     EXPECT_EQ(store().get_string(keys::playerName), c.stored);
     EXPECT_EQ(menu->PN->text, c.stored);
     EXPECT_EQ(menu->Ip->text, c.stored);
-    if (!c.stored.empty()) EXPECT_FALSE(log_has(c.stored)) << "the name is never logged";
+    if (!c.stored.empty()) {
+      EXPECT_FALSE(log_has(c.stored)) << "the name is never logged";
+    }
   }
   // A name of spaces on the label counts as empty when the panel is confirmed.
   menu->PN->text = "   ";

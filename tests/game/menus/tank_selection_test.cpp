@@ -106,7 +106,9 @@ TEST_F(GarageTest, DisplayTableForEveryPosition) {
       EXPECT_EQ((*image(n))->active_self(), n == p) << "position " << p << " image " << n;
       EXPECT_EQ((*label(n))->enabled(), n == p) << "position " << p << " label " << n;
     }
-    if (p > 0) EXPECT_EQ((*label(p))->text, std::to_string(p * 100));
+    if (p > 0) {
+      EXPECT_EQ((*label(p))->text, std::to_string(p * 100));
+    }
     EXPECT_EQ(g->LeftBtn1->active_self(), p != 0);
     EXPECT_EQ(g->RightBtn1->active_self(), p != 9);
     EXPECT_EQ(g->SelectBtn->active_self(), p == 0) << "nothing bought: select only on the first tank";
@@ -167,7 +169,9 @@ TEST_F(GarageTest, Buying) {
     EXPECT_EQ(g->NoCash->active_self(), c.refused) << "slot " << c.slot;
     EXPECT_EQ(log_has("no"), c.refused) << "slot " << c.slot;
     EXPECT_EQ(g->TotalCash[1]->text, std::to_string(c.cash_after));
-    if (c.slot < 10) EXPECT_EQ(g->SelectBtn->active_self(), c.owned_after) << "slot " << c.slot;
+    if (c.slot < 10) {
+      EXPECT_EQ(g->SelectBtn->active_self(), c.owned_after) << "slot " << c.slot;
+    }
     world->destroy(&g->object());
     step();
   }

@@ -72,9 +72,10 @@ TEST_F(GarageScene, PricesRiseWithStrength) {
     for (int j = 0; j < 10; ++j) {
       float si = stats[static_cast<size_t>(i)].strength(top_speed, top_armour, top_fire);
       float sj = stats[static_cast<size_t>(j)].strength(top_speed, top_armour, top_fire);
-      if (si > sj + 1e-4f)
+      if (si > sj + 1e-4f) {
         EXPECT_GE(kTankPrices[static_cast<size_t>(i)], kTankPrices[static_cast<size_t>(j)])
             << stats[static_cast<size_t>(i)].name << " " << si << " vs " << stats[static_cast<size_t>(j)].name << " " << sj;
+      }
     }
   }
 }
