@@ -8,7 +8,7 @@
 #include "engine/render/animation_controller.h"
 #include "engine/scene/world.h"
 #include "engine/services/application.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"

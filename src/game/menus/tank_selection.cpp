@@ -4,7 +4,7 @@
 #include "engine/input/input_module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"

@@ -8,8 +8,8 @@
 
 #include "engine/prefs/prefs.h"
 #include "engine/render/light.h"
-#include "engine/render/model_builder.h"
-#include "engine/render/procedural_textures.h"
+#include "scenes/content/models.h"
+#include "game/content/game_textures.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"

@@ -4,7 +4,7 @@
 
 #include "engine/audio/sound_source.h"
 #include "engine/prefs/prefs.h"
-#include "engine/render/procedural_textures.h"
+#include "game/content/game_textures.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

@@ -1,7 +1,7 @@
 // The profile panel: name entry, ten avatars and ten flags, a preview of the choice, and OK.
 #include <string>
 
-#include "engine/render/procedural_textures.h"
+#include "game/content/game_textures.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"

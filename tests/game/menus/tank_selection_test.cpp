@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/headless_world.h"
+#include "engine/backends/null/input_null.h"
 #include "engine/input/input_module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/label.h"
@@ -192,7 +193,7 @@ TEST_F(GarageTest, NoCashShowsTwoSecondsFromTheLastRefusal) {
 }
 
 TEST_F(GarageTest, KeysAndShouldersTurnTheCarousel) {
-  auto* input = world->add_module(std::make_unique<InputModule>());
+  auto* input = world->add_module(std::make_unique<InputModule>(std::make_unique<NullInput>()));
   build();
   struct Press {
     const char* what;
