@@ -8,6 +8,7 @@
 #include "game/enemies/enemy_posts.h"
 #include "game/enemies/ray_cast_enemy.h"
 #include "game/enemies/ray_cast_enemy1.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/tank_selection.h"
 #include "game/player/fire_loading_code_f.h"
 #include "game/side/pool_manager.h"
@@ -38,6 +39,9 @@ void reset_scene_statics() {
   AutoplayBot::reset_statics();
   PoolManager::Instance = nullptr;
   Rotatefff::Rotated.clear();
+  TankSelection::instance = nullptr;
+  MainMenu::instance = nullptr;
+  MainMenu::PlayerCount = 0;
 }
 
 void reset_game_statics() {

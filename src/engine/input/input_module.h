@@ -77,7 +77,8 @@ class InputModule : public EngineModule {
   bool key(std::string_view name) const;
   bool key_down(std::string_view name) const;
   bool key_up(std::string_view name) const;
-  // ---- named buttons ("Fire1", "Fire2", "Fire3", "Jump", "Pause"), fed by keys and gamepads
+  // ---- named buttons ("Fire1", "Fire2", "Fire3", "Jump", "Pause", and the shoulders
+  // "PreviousItem", "NextItem"), fed by keys and gamepads
   bool button(std::string_view name) const;
   bool button_down(std::string_view name) const;
   bool button_up(std::string_view name) const;

@@ -109,8 +109,18 @@ void GameManager::on_first_frame() {
   counterDM = 0;
   PauseBool = false;
   PrefStore& store = prefs(world());
-  if (!FlagImages.empty()) FlagImages[store.get_int(keys::FlagSet)]->set_active(true);
-  if (!PlayerImages.empty()) PlayerImages[store.get_int(keys::PlayerSet)]->set_active(true);
+  // A stored avatar or flag outside the image lists (a hand-edited store) shows the first one
+  // rather than stopping the start-up half way.
+  auto show_image = [](Array<Ref<SceneObject>>& images, int index, const char* what) {
+    if (images.empty()) return;
+    if (!images.has(index)) {
+      log_warning("stored ", what, " ", index, " is outside 0..", images.size() - 1, "; showing ", what, " 0");
+      index = 0;
+    }
+    images[index]->set_active(true);
+  };
+  show_image(FlagImages, store.get_int(keys::FlagSet), "flag");
+  show_image(PlayerImages, store.get_int(keys::PlayerSet), "avatar");
   PlayerName->text = store.get_string(keys::playerName);
   showlevelnumber->text = "Level : " + std::to_string(level_ + 1);
   ads::HideRectBanner();

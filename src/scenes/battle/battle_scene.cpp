@@ -190,23 +190,6 @@ void arm_enemy_post(World& w, SceneObject* enemy, EnemyKind kind, float muzzle_h
   ray->target = tanks;
 }
 
-// Each garage tank has its own proportions: hull length and width, turret size, gun length.
-void shape_tank(SceneObject& tank, int index) {
-  float hull_len = 1 + 0.06f * (index % 4), hull_wide = 1 + 0.05f * ((index + 1) % 3);
-  float turret = 0.9f + 0.08f * (index % 3), gun = 0.9f + 0.12f * (index % 5);
-  if (SceneObject* hull = tank.find_child("Hull")) {
-    Vec3 s = hull->transform().local_scale();
-    hull->transform().set_local_scale({s.x * hull_wide, s.y, s.z * hull_len});
-  }
-  if (SceneObject* t = tank.find_child("Turret")) t->transform().set_local_scale(Vec3(turret));
-  if (SceneObject* barrel = tank.find_child("Turret/Barrel")) {
-    Vec3 s = barrel->transform().local_scale();
-    barrel->transform().set_local_scale({s.x, s.y * gun, s.z});
-    Vec3 p = barrel->transform().local_position();
-    barrel->transform().set_local_position({p.x, p.y, p.z * gun});
-  }
-}
-
 void place_on_ground(SceneObject* o, const BattleGround& g, Vec2 xz, float yaw) {
   o->transform().set_position({xz.x, g.height_at(xz.x, xz.y), xz.y});
   o->transform().set_euler_angles({0, yaw, 0});
@@ -420,7 +403,7 @@ void add_player_tanks(BattleBuild& b) {
   for (int i = 0; i < static_cast<int>(kTankModels.size()); ++i) {
     const TankModel& model = kTankModels[i];
     SceneObject* t = mb.tank(std::string("Player ") + model.name, model.body);
-    shape_tank(*t, i);
+    shape_tank_model(*t, i);
     t->set_parent(players, false);
     t->set_tag(tags::Player);
     auto* body = t->add_component<RigidBody>();

@@ -1,6 +1,6 @@
 #pragma once
-// The stand-in main menu until the menus proper exist: scene 1, "MainMenu", has one button that
-// starts the battle at the stored level and one that quits, and makes the menu's ad calls.
+// Scene 1, "MainMenu": the menu the game is entered through (its panels, the garage, the profile,
+// the level choice) over a 3D stage of showcase tanks; and the small scene link other scenes use.
 #include "engine/scene/component.h"
 
 namespace tf {

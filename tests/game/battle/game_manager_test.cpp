@@ -119,6 +119,29 @@ TEST_F(GameManagerTest, StoredLevelOutsideTheRangePlaysTheNearest) {
   EXPECT_EQ(log_count(LogLevel::Error), 0u);
 }
 
+// A stored avatar or flag outside the image lists shows entry 0 and the start-up runs on: the
+// name and level labels are still filled.
+TEST_F(GameManagerTest, StoredAvatarOrFlagOutsideTheListsShowsTheFirst) {
+  struct Case {
+    int avatar, flag, shown_avatar, shown_flag;
+  } cases[] = {{3, 50, 3, 0}, {-1, 7, 0, 7}, {10, 10, 0, 0}};
+  for (const Case& c : cases) {
+    prefs(*world).write_all({{keys::PlayerSet, c.avatar}, {keys::FlagSet, c.flag}, {keys::playerName, "Ada"}});
+    mark_log();
+    start_battle(5);
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(gm->PlayerImages[i]->active_self(), i == c.shown_avatar) << c.avatar << " avatar " << i;
+      EXPECT_EQ(gm->FlagImages[i]->active_self(), i == c.shown_flag) << c.flag << " flag " << i;
+    }
+    EXPECT_EQ(gm->PlayerName->text, "Ada");
+    EXPECT_EQ(gm->showlevelnumber->text, "Level : 6");
+    EXPECT_EQ(log_count(LogLevel::Warning), static_cast<size_t>((c.avatar != c.shown_avatar) + (c.flag != c.shown_flag)));
+    EXPECT_EQ(log_count(LogLevel::Error), 0u);
+    world->destroy(&gm->object());
+    step();
+  }
+}
+
 TEST_F(GameManagerTest, HealthBoxDropsAtTheLevelSpot) {
   start_battle(2);
   DamageManagerTank::HealthBoxBool = true;

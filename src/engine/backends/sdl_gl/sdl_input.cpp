@@ -31,6 +31,8 @@ const char* controller_button_name(Uint8 b) {
     case SDL_CONTROLLER_BUTTON_X: return "Fire3";
     case SDL_CONTROLLER_BUTTON_Y: return "Jump";
     case SDL_CONTROLLER_BUTTON_START: return "Pause";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "PreviousItem";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "NextItem";
     default: return nullptr;
   }
 }

@@ -1,0 +1,205 @@
+#include "game/menus/tank_selection.h"
+
+#include "engine/audio/sound_source.h"
+#include "engine/input/input_module.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/world.h"
+#include "engine/core/log.h"
+#include "engine/ui/label.h"
+#include "game/core/identifiers.h"
+#include "game/core/progress_math.h"
+
+namespace tf {
+
+TF_COMPONENT_TYPE(TankSelection) {
+#define TF_F(n) t.field("Tank" #n, &TankSelection::Tank##n);
+  TF_GARAGE_SLOTS(TF_F)
+#undef TF_F
+#define TF_F(n) t.field("Stats_" #n, &TankSelection::Stats_##n);
+  TF_GARAGE_SLOTS(TF_F)
+#undef TF_F
+#define TF_F(n) t.field("Tank" #n "Price", &TankSelection::Tank##n##Price);
+  TF_GARAGE_SLOTS(TF_F)
+#undef TF_F
+#define TF_F(n) t.field("t" #n, &TankSelection::t##n);
+  TF_GARAGE_SLOTS(TF_F)
+#undef TF_F
+  t.field("NotEnoughCash", &TankSelection::NotEnoughCash);
+  t.field("RightBtn1", &TankSelection::RightBtn1);
+  t.field("LeftBtn1", &TankSelection::LeftBtn1);
+  t.field("BuyBtn", &TankSelection::BuyBtn);
+  t.field("SelectBtn", &TankSelection::SelectBtn);
+  t.field("NoCash", &TankSelection::NoCash);
+  t.static_field("countingR", &TankSelection::countingR);
+  t.static_field("countingL", &TankSelection::countingL);
+  t.field("TotalCash", &TankSelection::TotalCash);
+#define TF_F(n) t.field("BuyTank" #n "Btn", &TankSelection::BuyTank##n##Btn);
+  TF_GARAGE_SLOTS(TF_F)
+#undef TF_F
+#define TF_F(n) t.field("PriceImage" #n, &TankSelection::PriceImage##n);
+  TF_GARAGE_SLOTS(TF_F)
+#undef TF_F
+  t.field("PurchaseSound", &TankSelection::PurchaseSound);
+  t.handler("RightFn", &TankSelection::RightFn);
+  t.handler("LeftFn", &TankSelection::LeftFn);
+  t.handler("TankSelectionFn", &TankSelection::TankSelectionFn);
+  t.handler("CashCounter", &TankSelection::CashCounter);
+#define TF_F(n) t.handler("BuyTank" #n "Fn", &TankSelection::BuyTank##n##Fn);
+  TF_GARAGE_SLOTS(TF_F)
+#undef TF_F
+  t.handler("nocash", &TankSelection::nocash);
+}
+
+namespace {
+
+void set(const Ref<SceneObject>* o, bool on) {
+  if (SceneObject* p = o->get()) p->set_active(on);
+}
+
+void show_label(const Ref<Label>* l, bool on) {
+  if (Label* label = l->get()) label->set_enabled(on);
+}
+
+}  // namespace
+
+std::array<Ref<SceneObject>*, 10> TankSelection::tanks() {
+  return {&Tank1, &Tank2, &Tank3, &Tank4, &Tank5, &Tank6, &Tank7, &Tank8, &Tank9, &Tank10};
+}
+std::array<Ref<SceneObject>*, 10> TankSelection::stats() {
+  return {&Stats_1, &Stats_2, &Stats_3, &Stats_4, &Stats_5, &Stats_6, &Stats_7, &Stats_8, &Stats_9, &Stats_10};
+}
+std::array<Ref<SceneObject>*, 10> TankSelection::buy_buttons() {
+  return {&BuyTank1Btn, &BuyTank2Btn, &BuyTank3Btn, &BuyTank4Btn, &BuyTank5Btn,
+          &BuyTank6Btn, &BuyTank7Btn, &BuyTank8Btn, &BuyTank9Btn, &BuyTank10Btn};
+}
+std::array<Ref<SceneObject>*, 10> TankSelection::price_images() {
+  return {&PriceImage1, &PriceImage2, &PriceImage3, &PriceImage4, &PriceImage5,
+          &PriceImage6, &PriceImage7, &PriceImage8, &PriceImage9, &PriceImage10};
+}
+std::array<Ref<Label>*, 10> TankSelection::price_labels() { return {&t1, &t2, &t3, &t4, &t5, &t6, &t7, &t8, &t9, &t10}; }
+
+int TankSelection::price(int slot) const {
+  const int prices[] = {Tank1Price, Tank2Price, Tank3Price, Tank4Price, Tank5Price,
+                        Tank6Price, Tank7Price, Tank8Price, Tank9Price, Tank10Price};
+  return slot >= 1 && slot <= 10 ? prices[slot - 1] : 0;
+}
+
+bool TankSelection::owned(const PrefStore& store, int position) {
+  if (position == 0) return true;
+  if (position < 1 || position > 9) return false;
+  return store.get_int(keys::TankPurchase[static_cast<size_t>(position - 1)]) == 1;
+}
+
+void TankSelection::on_first_frame() {
+  instance = this;
+  set(&Tank1, true);
+  set(&LeftBtn1, false);
+  countingR = 0;
+  TankSelectionFn();
+  CashCounter();
+}
+
+void TankSelection::on_destroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+
+void TankSelection::on_frame() {
+  // Left / right keys and a gamepad's shoulder buttons turn the carousel as the arrows do.
+  InputModule* in = InputModule::of(world());
+  if (!in) return;
+  auto arrow_shown = [](const Ref<SceneObject>& b) { return b.get() && b->active_in_hierarchy(); };
+  if ((in->key_down("right") || in->button_down("NextItem")) && arrow_shown(RightBtn1)) RightFn();
+  else if ((in->key_down("left") || in->button_down("PreviousItem")) && arrow_shown(LeftBtn1)) LeftFn();
+}
+
+void TankSelection::RightFn() {
+  // Every battle list has ten entries: the carousel stops at position 9.
+  if (countingR < 9) {
+    ++countingR;
+    ShowPosition(countingR);
+  }
+  TankSelectionFn();
+}
+
+void TankSelection::LeftFn() {
+  if (countingR >= 1) {
+    --countingR;
+    ShowPosition(countingR);
+  }
+  TankSelectionFn();
+}
+
+void TankSelection::ShowPosition(int p) {
+  if (p < 0 || p > 9) return;
+  // The slot on display: p for 1..8, 9 for position 9, none at position 0.
+  const int slot = p;
+  auto tank = tanks();
+  for (int i = 0; i < 10; ++i) set(tank[static_cast<size_t>(i)], i == p);
+  set(&LeftBtn1, p != 0);
+  set(&RightBtn1, p != 9);
+  auto labels = price_labels();
+  if (slot >= 1)
+    if (Label* l = labels[static_cast<size_t>(slot - 1)]->get()) l->text = std::to_string(price(slot));
+  for (int n = 1; n <= 10; ++n) show_label(labels[static_cast<size_t>(n - 1)], n == slot);
+  auto buy = buy_buttons();
+  for (int n = 1; n <= 10; ++n) set(buy[static_cast<size_t>(n - 1)], n == slot);
+  set(&SelectBtn, p == 0);
+  auto panels = stats();
+  for (int i = 0; i < 10; ++i) set(panels[static_cast<size_t>(i)], i == p);
+  auto images = price_images();
+  for (int n = 1; n <= 10; ++n) set(images[static_cast<size_t>(n - 1)], n == slot);
+}
+
+void TankSelection::TankSelectionFn() {
+  PrefStore& store = prefs(world());
+  auto buy = buy_buttons();
+  auto labels = price_labels();
+  auto images = price_images();
+  for (int n = 1; n <= 10; ++n) {
+    if (store.get_int(keys::TankPurchase[static_cast<size_t>(n - 1)]) != 1) continue;
+    set(buy[static_cast<size_t>(n - 1)], false);
+    show_label(labels[static_cast<size_t>(n - 1)], false);
+    set(images[static_cast<size_t>(n - 1)], false);
+  }
+  // Select only a tank the player owns: one bought slot must not open all ten.
+  set(&SelectBtn, owned(store, countingR));
+  CashCounter();
+}
+
+void TankSelection::CashCounter() {
+  PrefStore& store = prefs(world());
+  for (long long i = 0; i < static_cast<long long>(TotalCash.size()); ++i)
+    if (Label* l = TotalCash[i].get()) l->text = std::to_string(store.get_int(keys::KillPrice));
+}
+
+void TankSelection::Buy(int slot) {
+  if (slot < 1 || slot > 10) return;
+  PrefStore& store = prefs(world());
+  const char* key = keys::TankPurchase[static_cast<size_t>(slot - 1)];
+  if (store.get_int(key) == 1) {
+    TankSelectionFn();  // already owned: nothing to pay
+    return;
+  }
+  int cash = store.get_int(keys::KillPrice);
+  const int before = cash;
+  if (progress::try_spend(cash, price(slot))) {
+    // Both keys in one commit; a failed commit leaves both as they were (and logs why).
+    if (store.write_all({{keys::KillPrice, cash}, {key, 1}}))
+      if (SoundSource* s = PurchaseSound.get()) s->play();
+  } else {
+    set(&NoCash, true);
+    // A second refusal shows the notice for its own full 2 s.
+    cancel_calls("nocash");
+    call_later("nocash", 2);
+    log_info("no");
+    if (Label* l = NotEnoughCash.get()) {
+      long long missing = static_cast<long long>(price(slot)) - std::max(before, 0);
+      l->text = missing > 0 ? "Not enough cash: " + std::to_string(missing) + " more needed" : "This tank cannot be bought";
+    }
+  }
+  TankSelectionFn();
+}
+
+void TankSelection::nocash() { set(&NoCash, false); }
+
+}  // namespace tf

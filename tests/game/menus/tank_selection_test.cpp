@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "common/headless_world.h"
+#include "engine/backends/null/input_null.h"
+#include "engine/input/input_module.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/label.h"
+#include "game/core/identifiers.h"
+#include "game/menus/tank_selection.h"
+#include "../../engine/prefs/raw_db.h"
+#include "../../engine/prefs/test_dirs.h"
+
+namespace tf::testing {
+
+// A garage of plain objects; buy slot n costs n x 100.
+class GarageTest : public HeadlessWorld {
+ protected:
+  void SetUp() override {
+    HeadlessWorld::SetUp();
+    TankSelection::countingR = 5;  // left over from an earlier visit
+  }
+  SceneObject* make(const std::string& name, bool active) {
+    SceneObject* o = world->create_object(name);
+    o->set_active(active);
+    return o;
+  }
+  TankSelection* build(bool start = true) {
+    g = make("Garage", true)->add_component<TankSelection>();
+    for (int i = 0; i < 10; ++i) {
+      std::string n = std::to_string(i + 1);
+      *tank(i) = make("Tank" + n, i == 0);
+      *stats(i) = make("Stats_" + n, i == 0);
+      *buy(i + 1) = make("BuyTank" + n + "Btn", false);
+      *image(i + 1) = make("PriceImage" + n, false);
+      Label* l = make("t" + n, true)->add_component<Label>();
+      l->set_enabled(false);
+      *label(i + 1) = l;
+    }
+    g->RightBtn1 = make("RightBtn1", true);
+    g->LeftBtn1 = make("LeftBtn1", true);
+    g->SelectBtn = make("SelectBtn", true);
+    g->NoCash = make("NoCash", false);
+    g->NotEnoughCash = make("NotEnoughCash", true)->add_component<Label>();
+    for (int i = 0; i < 2; ++i) g->TotalCash.push_back(Ref<Label>(make("Cash" + std::to_string(i), true)->add_component<Label>()));
+    int* prices[] = {&g->Tank1Price, &g->Tank2Price, &g->Tank3Price, &g->Tank4Price, &g->Tank5Price,
+                     &g->Tank6Price, &g->Tank7Price, &g->Tank8Price, &g->Tank9Price, &g->Tank10Price};
+    for (int n = 1; n <= 10; ++n) *prices[n - 1] = n * 100;
+    if (start) step();
+    return g;
+  }
+  Ref<SceneObject>* tank(int i) {
+    Ref<SceneObject>* all[] = {&g->Tank1, &g->Tank2, &g->Tank3, &g->Tank4, &g->Tank5,
+                               &g->Tank6, &g->Tank7, &g->Tank8, &g->Tank9, &g->Tank10};
+    return all[i];
+  }
+  Ref<SceneObject>* stats(int i) {
+    Ref<SceneObject>* all[] = {&g->Stats_1, &g->Stats_2, &g->Stats_3, &g->Stats_4, &g->Stats_5,
+                               &g->Stats_6, &g->Stats_7, &g->Stats_8, &g->Stats_9, &g->Stats_10};
+    return all[i];
+  }
+  Ref<SceneObject>* buy(int n) {
+    Ref<SceneObject>* all[] = {&g->BuyTank1Btn, &g->BuyTank2Btn, &g->BuyTank3Btn, &g->BuyTank4Btn, &g->BuyTank5Btn,
+                               &g->BuyTank6Btn, &g->BuyTank7Btn, &g->BuyTank8Btn, &g->BuyTank9Btn, &g->BuyTank10Btn};
+    return all[n - 1];
+  }
+  Ref<SceneObject>* image(int n) {
+    Ref<SceneObject>* all[] = {&g->PriceImage1, &g->PriceImage2, &g->PriceImage3, &g->PriceImage4, &g->PriceImage5,
+                               &g->PriceImage6, &g->PriceImage7, &g->PriceImage8, &g->PriceImage9, &g->PriceImage10};
+    return all[n - 1];
+  }
+  Ref<Label>* label(int n) {
+    Ref<Label>* all[] = {&g->t1, &g->t2, &g->t3, &g->t4, &g->t5, &g->t6, &g->t7, &g->t8, &g->t9, &g->t10};
+    return all[n - 1];
+  }
+  PrefStore& store() { return prefs(*world); }
+  void go_to(int p) {
+    while (TankSelection::countingR < p) g->RightFn();
+    while (TankSelection::countingR > p) g->LeftFn();
+  }
+  TankSelection* g = nullptr;
+};
+
+TEST_F(GarageTest, StartUpShowsTheFirstTankAndTheCash) {
+  store().set_int(keys::KillPrice, 750);
+  build();
+  EXPECT_EQ(TankSelection::countingR, 0);
+  EXPECT_EQ(TankSelection::instance.get(), g);
+  EXPECT_TRUE((*tank(0))->active_self());
+  EXPECT_FALSE(g->LeftBtn1->active_self());
+  EXPECT_TRUE(g->SelectBtn->active_self());
+  for (long long i = 0; i < 2; ++i) EXPECT_EQ(g->TotalCash[i]->text, "750");
+}
+
+// The display of every position: one tank and one stats card, the arrows at the ends, the buy
+// button, image and shown price of the slot (none at position 0), and select at position 0.
+TEST_F(GarageTest, DisplayTableForEveryPosition) {
+  build();
+  for (int p : {1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}) {
+    go_to(p);
+    ASSERT_EQ(TankSelection::countingR, p);
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ((*tank(i))->active_self(), i == p) << "position " << p << " tank " << i;
+      EXPECT_EQ((*stats(i))->active_self(), i == p) << "position " << p << " stats " << i;
+    }
+    for (int n = 1; n <= 10; ++n) {
+      EXPECT_EQ((*buy(n))->active_self(), n == p) << "position " << p << " buy " << n;
+      EXPECT_EQ((*image(n))->active_self(), n == p) << "position " << p << " image " << n;
+      EXPECT_EQ((*label(n))->enabled(), n == p) << "position " << p << " label " << n;
+    }
+    if (p > 0) {
+      EXPECT_EQ((*label(p))->text, std::to_string(p * 100));
+    }
+    EXPECT_EQ(g->LeftBtn1->active_self(), p != 0);
+    EXPECT_EQ(g->RightBtn1->active_self(), p != 9);
+    EXPECT_EQ(g->SelectBtn->active_self(), p == 0) << "nothing bought: select only on the first tank";
+  }
+}
+
+TEST_F(GarageTest, ArrowsStopAtTheEnds) {
+  build();
+  g->LeftFn();
+  EXPECT_EQ(TankSelection::countingR, 0);
+  go_to(9);
+  g->RightFn();
+  g->RightFn();
+  EXPECT_EQ(TankSelection::countingR, 9);
+  EXPECT_TRUE(g->Tank10->active_self());
+}
+
+// Owned slots lose their buy button, price and image; select shows exactly on owned tanks.
+TEST_F(GarageTest, OwnershipOverlay) {
+  store().write_all({{keys::TankPurchase3, 1}, {keys::TankPurchase10, 1}, {keys::TankPurchase5, 2}});
+  build();
+  for (int p = 0; p <= 9; ++p) {
+    go_to(p);
+    bool owned = p == 0 || p == 3;
+    EXPECT_EQ(g->SelectBtn->active_self(), owned) << p;
+    if (p > 0) {
+      EXPECT_EQ((*buy(p))->active_self(), !owned) << p;
+      EXPECT_EQ((*image(p))->active_self(), !owned) << p;
+      EXPECT_EQ((*label(p))->enabled(), !owned) << p;
+    }
+  }
+  EXPECT_FALSE((*buy(10))->active_self());
+  EXPECT_FALSE((*label(10))->enabled());
+}
+
+TEST_F(GarageTest, Buying) {
+  struct Case {
+    int slot, cash, owned_before;
+    int cash_after;
+    bool owned_after, refused;
+  } cases[] = {
+      {3, 1000, 0, 700, true, false},  // enough
+      {4, 400, 0, 0, true, false},     // exactly enough
+      {5, 499, 0, 499, false, true},   // one short
+      {2, 50, 1, 50, true, false},     // owned already: nothing charged, no notice
+      {10, 5000, 0, 4000, true, false},  // the slot no position shows
+      {6, -20, 0, -20, false, true},   // a tampered negative cash buys nothing
+  };
+  for (const Case& c : cases) {
+    const char* key = keys::TankPurchase[static_cast<size_t>(c.slot - 1)];
+    store().write_all({{keys::KillPrice, c.cash}, {key, c.owned_before}});
+    build();
+    go_to(c.slot == 10 ? 0 : c.slot);
+    mark_log();
+    g->Buy(c.slot);
+    EXPECT_EQ(store().get_int(keys::KillPrice), c.cash_after) << "slot " << c.slot;
+    EXPECT_EQ(store().get_int(key) == 1, c.owned_after) << "slot " << c.slot;
+    EXPECT_EQ(g->NoCash->active_self(), c.refused) << "slot " << c.slot;
+    EXPECT_EQ(log_has("no"), c.refused) << "slot " << c.slot;
+    EXPECT_EQ(g->TotalCash[1]->text, std::to_string(c.cash_after));
+    if (c.slot < 10) {
+      EXPECT_EQ(g->SelectBtn->active_self(), c.owned_after) << "slot " << c.slot;
+    }
+    world->destroy(&g->object());
+    step();
+  }
+}
+
+TEST_F(GarageTest, NoCashShowsTwoSecondsFromTheLastRefusal) {
+  store().set_int(keys::KillPrice, 0);
+  build();
+  go_to(7);
+  g->BuyTank7Fn();
+  EXPECT_EQ(g->NotEnoughCash->text, "Not enough cash: 700 more needed");
+  step_seconds(1.5);
+  g->BuyTank7Fn();
+  step_seconds(1);
+  EXPECT_TRUE(g->NoCash->active_self()) << "the second refusal restarts the 2 s";
+  step_seconds(1.1);
+  EXPECT_FALSE(g->NoCash->active_self());
+}
+
+TEST_F(GarageTest, KeysAndShouldersTurnTheCarousel) {
+  auto* input = world->add_module(std::make_unique<InputModule>(std::make_unique<NullInput>()));
+  build();
+  struct Press {
+    const char* what;
+    bool key;
+    int expected;
+  } presses[] = {{"left", true, 0}, {"right", true, 1}, {"NextItem", false, 2}, {"PreviousItem", false, 1}};
+  for (const Press& p : presses) {
+    if (p.key) input->push_key(p.what, true);
+    else input->push_button(p.what, true);
+    step();
+    if (p.key) input->push_key(p.what, false);
+    else input->push_button(p.what, false);
+    step();
+    EXPECT_EQ(TankSelection::countingR, p.expected) << p.what;
+  }
+}
+
+TEST_F(GarageTest, InstanceIsEmptyOnceTheGarageIsGone) {
+  build();
+  EXPECT_EQ(TankSelection::instance.get(), g);
+  world->destroy(&g->object());
+  step();
+  EXPECT_EQ(TankSelection::instance.get(), nullptr);
+  build(false);
+  EXPECT_EQ(TankSelection::instance.get(), nullptr) << "not set before the new garage starts";
+  step();
+  EXPECT_EQ(TankSelection::instance.get(), g);
+}
+
+// A purchase is one commit of both keys: when the ownership write fails inside the commit, the
+// cash stays too, on disk and in memory.
+class GaragePurchaseFile : public GarageTest {
+ protected:
+  void SetUp() override {
+    GarageTest::SetUp();
+    world->add_module(std::make_unique<PrefsModule>(PrefStore::open(dir.str())));
+  }
+  std::string file() const { return dir.str() + "/" + PrefStore::kFileName; }
+  TestDir dir;
+};
+
+TEST_F(GaragePurchaseFile, BothKeysInOneCommitOrNeither) {
+  store().set_int(keys::KillPrice, 1000);
+  build();
+  go_to(2);
+  {
+    RawDb raw(file());
+    // The ownership key cannot be written: the cash written before it in the same transaction
+    // must be rolled back with it.
+    ASSERT_EQ(raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'TankPurchase2' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              "");
+    mark_log();
+    g->BuyTank2Fn();
+    EXPECT_EQ(log_count(LogLevel::Error), 1u);
+    EXPECT_EQ(store().get_int(keys::KillPrice), 1000);
+    EXPECT_EQ(store().get_int(keys::TankPurchase2), 0);
+    EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'KillPrice'"), "1000");
+    EXPECT_EQ(raw.text("SELECT count(*) FROM prefs WHERE key = 'TankPurchase2'"), "0");
+    EXPECT_TRUE((*buy(2))->active_self()) << "still for sale";
+    ASSERT_EQ(raw.exec("DROP TRIGGER refuse"), "");
+  }
+  g->BuyTank2Fn();
+  RawDb raw(file());
+  EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'KillPrice'"), "800");
+  EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'TankPurchase2'"), "1");
+}
+
+}  // namespace tf::testing
