@@ -48,6 +48,8 @@ class AutoplayBot : public Component {
   bool in_line_of_fire(SceneObject* tank, SceneObject* target);
   void aim_and_fire(SceneObject* tank, SceneObject* target, bool in_sight);
   void tap_button(const char* object_name);
+  // Watches the level's intro for a short, seeded while, then presses its skip button.
+  void skip_intro_when_due();
 
   static inline bool finished_ = false;
   double started_ = 0;
@@ -69,6 +71,8 @@ class AutoplayBot : public Component {
   Ref<SceneObject> set_aside_;
   double set_aside_until_ = 0;
   Ref<MouseLookTank> look_;
+  double skip_at_ = -1;  // game time the bot presses skip at (-1: not chosen yet)
+  int skip_finger_down_ = 0;
   Ref<SceneObject> in_sight_;  // the nearest enemy in range with a clear line of fire
   double next_sight_check_ = 0;
 };
