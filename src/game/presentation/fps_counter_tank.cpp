@@ -15,12 +15,17 @@ TF_COMPONENT_TYPE(FPSCounterTank) {
   t.field("m_CurrentFps", &FPSCounterTank::m_CurrentFps);
 }
 
-void FPSCounterTank::on_first_frame() { m_FpsNextPeriod = time().real_time + fpsMeasurePeriod; }
+void FPSCounterTank::on_first_frame() {
+  m_FpsNextPeriod = time().real_time + fpsMeasurePeriod;
+  // This frame opens the first period; the frames counted are the ones after it.
+  m_FpsAccumulator = -1;
+}
 
 void FPSCounterTank::on_frame() {
   ++m_FpsAccumulator;
   double now = time().real_time;
-  if (now <= m_FpsNextPeriod) return;
+  // A small allowance: at a steady rate a period ends exactly on a frame.
+  if (now + 1e-6 < m_FpsNextPeriod) return;
   m_CurrentFps = static_cast<int>(m_FpsAccumulator / fpsMeasurePeriod);
   m_FpsAccumulator = 0;
   m_FpsNextPeriod += fpsMeasurePeriod;
