@@ -45,6 +45,7 @@ int run_app(int argc, char** argv) {
     battle_options().autoplay = true;
     if (!app.max_seconds_given) config.max_seconds = 600;
   }
+  battle_options().skip_intro = app.skip_intro;
   log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
 
   register_scenes(world->scenes());

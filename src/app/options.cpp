@@ -17,6 +17,7 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
   cli.add_option("--level", app.level, "Start the battle at level N (1-11)")->check(CLI::Range(1, 11));
   cli.add_option("--tank", app.tank, "Start the battle with garage tank T (1-10)")->check(CLI::Range(1, 10));
   cli.add_flag("--autoplay", app.autoplay, "The bot plays one battle and prints a result line");
+  cli.add_flag("--skip-intro", app.skip_intro, "Start battles without the level intro");
   cli.add_option("--fps", engine.fps, "Frames per simulated second when headless")->check(CLI::Range(1, 1000));
   uint64_t seed = 0;
   auto* seed_opt = cli.add_option("--seed", seed, "Seed of the random generator (default: random, logged)");

@@ -13,6 +13,7 @@ struct AppOptions {
   int level = 0;                  // --level 1..11: start the battle at this level (0: not given)
   int tank = 0;                   // --tank 1..10: start the battle with this tank (0: not given)
   bool autoplay = false;          // --autoplay: the bot plays one battle
+  bool skip_intro = false;        // --skip-intro: battles start without the level intro
   bool max_seconds_given = false;
 };
 

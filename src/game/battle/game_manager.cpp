@@ -213,7 +213,9 @@ void GameManager::NextLevel() {
   int next = store.get_int(keys::UnlockLevels);
   // The battle has levels 0..10: once the last is won there is no next battle, so the way on is
   // the main menu (where every level button is then open), and no level past 10 is stored.
-  if (level_ <= progress::kLastLevel && next >= progress::kFirstLevel && next <= progress::kLastLevel) {
+  // The stored level, not the one played: a level past 10 stored during the battle also ends here.
+  int stored = store.get_int(keys::CurrentLevels);
+  if (stored <= progress::kLastLevel && next >= progress::kFirstLevel && next <= progress::kLastLevel) {
     store.set_int(keys::CurrentLevels, next);
     PauseBool = false;
     world().set_time_scale(1);
@@ -226,8 +228,10 @@ void GameManager::NextLevel() {
 
 void GameManager::LevelsCompleted() {
   PrefStore& store = prefs(world());
+  // A stored level past the last one (a tampered store) is paid nothing and unlocks nothing; the
+  // level played was only the nearest valid one.
+  if (store.get_int(keys::CurrentLevels) > progress::kLastLevel) return;
   int current = level_;
-  if (current > 10) return;
   KillCount[0]->text = std::to_string(counterDM);
   int cash = progress::add_cash(store.get_int(keys::KillPrice), progress::kill_pay(counterDM, 1000));
   store.set_int(keys::KillPrice, cash);

@@ -116,6 +116,32 @@ AudioClipPtr radio_chatter() {
   return finish("radio_chatter", b, 0.7f);
 }
 
+// "Roger": a squelch, two short voiced syllables through a radio band, and the release beep.
+AudioClipPtr radio_roger() {
+  Buffer b(0.75f);
+  Noise n(97);
+  LowPass lo(3000), hi(400);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = b.t(i);
+    float x = n.next();
+    float band = lo.step(x) - hi.step(x);
+    float squelch = t < 0.06f ? 1.2f * band : 0.f;
+    float syllable = (t > 0.1f && t < 0.3f) || (t > 0.36f && t < 0.58f) ? 1.f : 0.f;
+    float pitch = t < 0.33f ? 170.f : 135.f;
+    float voice = syllable * (0.6f * tri(pitch * t) + 0.8f * band) * std::min(1.f, (t - 0.1f) * 40);
+    float beep = t > 0.64f ? 0.5f * std::sin(2 * kPi * 1400 * t) : 0.f;
+    b.s[i] = squelch + voice * 0.7f + beep;
+  }
+  return finish("radio_roger", b, 0.7f);
+}
+
+// The intro's button click: a softer, lower tick than the battle's.
+AudioClipPtr intro_click() {
+  Buffer b(0.07f);
+  add_click(b, 0, 1700, 0.01f, 113);
+  return finish("intro_click", b, 0.6f);
+}
+
 AudioClipPtr alarm() {
   Buffer b(1.0f);
   for (size_t i = 0; i < b.size(); ++i) {
@@ -177,7 +203,7 @@ AudioClipPtr music() {
 
 std::vector<AudioClipPtr> synthesize_game_clips() {
   return {cannon(), machine_gun(), missile_launch(), explosion(), engine_hum(), track_rattle(),
-          reload(), click(), radio_chatter(), alarm(),
+          reload(), click(), radio_chatter(), radio_roger(), intro_click(), alarm(),
           sting("win", {{{3, 0.0f, 0.25f}}, {{7, 0.18f, 0.25f}}, {{10, 0.36f, 0.25f}}, {{15, 0.54f, 0.9f}}}, 1.5f),
           sting("fail", {{{3, 0.0f, 0.35f}}, {{-2, 0.3f, 0.35f}}, {{-6, 0.6f, 0.35f}}, {{-9, 0.9f, 0.6f}}}, 1.6f),
           music()};

@@ -8,7 +8,8 @@
 namespace tf {
 
 // Every game clip, named "cannon", "machine_gun", "missile_launch", "explosion",
-// "engine_hum", "track_rattle", "reload", "click", "radio_chatter", "alarm", "win", "fail",
+// "engine_hum", "track_rattle", "reload", "click", "radio_chatter", "radio_roger",
+// "intro_click", "alarm", "win", "fail",
 // "music". Deterministic: the same samples every run.
 std::vector<AudioClipPtr> synthesize_game_clips();
 // Makes these the clip library's built-in clips and synthesizes them now (once a process).

@@ -18,6 +18,7 @@
 #include "game/battle/damage_manager_tank.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/player_health.h"
+#include "game/cinematics/camera_manager.h"
 #include "game/core/identifiers.h"
 #include "game/enemies/ray_cast_enemy.h"
 #include "game/enemies/soldiers.h"
@@ -446,6 +447,25 @@ void AutoplayBot::release_fingers() {
   lift("SwitchButton", kSwitchFinger, switch_down_);
 }
 
+void AutoplayBot::skip_intro_when_due() {
+  constexpr int kSkipFinger = 8;
+  InputModule* input = InputModule::of(world());
+  CameraManager* intro = world().find_component<CameraManager>();
+  if (!input || !intro) return;
+  SceneObject* button = intro->visible_skip_button();
+  Widget* w = button ? button->get_component<Widget>() : nullptr;
+  if (skip_finger_down_ > 0 && --skip_finger_down_ == 0) {
+    input->push_touch(kSkipFinger, w ? input->virtual_to_screen(w->rect().center()) : Vec2(0), TouchPhase::Ended);
+    return;
+  }
+  if (!intro->intro_running() || !w) return;
+  if (skip_at_ < 0) skip_at_ = time().time + world().random().range(0.5f, 3.f);
+  if (time().time < skip_at_ || skip_finger_down_ > 0) return;
+  // A press and a release on the button a frame apart, as a finger does.
+  input->push_touch(kSkipFinger, input->virtual_to_screen(w->rect().center()), TouchPhase::Began);
+  skip_finger_down_ = 2;
+}
+
 MouseLookTank* AutoplayBot::turret(SceneObject* tank) {
   if (!look_) look_ = tank->get_component_in_children<MouseLookTank>();  // one tank per battle
   return look_.get();
@@ -575,6 +595,7 @@ void AutoplayBot::aim_and_fire(SceneObject* tank, SceneObject* target, int weapo
 void AutoplayBot::on_frame() {
   if (finished_) return;
   release_fingers();
+  skip_intro_when_due();
   GameManager* gm = GameManager::instace.get();
   if (!gm) return;
   if (gm->WinPanel && gm->WinPanel->active_self()) {

@@ -108,6 +108,8 @@ class AutoplayBot : public Component {
   void aim_and_fire(SceneObject* tank, SceneObject* target, int weapon);
   void tap_button(const char* object_name, int finger, int& down_frames);
   void release_fingers();
+  // Watches the level's intro for a short, seeded while, then presses its skip button.
+  void skip_intro_when_due();
 
   static inline bool finished_ = false;
   double started_ = 0;
@@ -152,6 +154,8 @@ class AutoplayBot : public Component {
   int weapon_ = -1;  // the weapon chosen for the target, -1 for none
   double next_weapon_check_ = 0;
   bool can_hurt_ = false;  // the chosen weapon hurts the target from here
+  double skip_at_ = -1;  // game time the bot presses skip at (-1: not chosen yet)
+  int skip_finger_down_ = 0;
 };
 
 }  // namespace tf

@@ -40,6 +40,7 @@
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_environment.h"
 #include "scenes/battle/battle_hud.h"
+#include "scenes/battle/battle_intro.h"
 #include "scenes/battle/health_bar_follow.h"
 #include "scenes/battle/level_data.h"
 #include "scenes/battle/refused_level.h"
@@ -238,11 +239,13 @@ struct BattleBuild {
   SceneObject* chosen = nullptr;
 };
 
-// Manager first, so the interface's buttons can bind to it; it starts when the scene is built.
+// Manager first, so the interface's buttons can bind to it; it starts when the intro hands the
+// battle over.
 void add_manager_and_hud(BattleBuild& b) {
   b.gm_obj = b.w.create_object("GameManager");
   b.gm = b.gm_obj->add_component<GameManager>();
   b.gm_obj->add_component<AutoPause>();
+  b.gm_obj->set_active(false);
   b.hud = build_battle_hud(b.w, b.gm_obj);
 }
 
@@ -467,7 +470,8 @@ void bind_controls(BattleBuild& b) {
   bind_to(fire->on_down, "FireFun");
   bind_to(fire->on_up, "fireup");
   bind_to(b.hud.switch_button->get_component<Button>()->on_click, "FireFun2");
-  if (battle_options().autoplay) b.gm_obj->add_component<AutoplayBot>();
+  // The bot has an object of its own: it sees the intro as a player does.
+  if (battle_options().autoplay) b.w.create_object("Autoplay")->add_component<AutoplayBot>();
   b.hud.health_bar->max_value = static_cast<float>(kTankModels[b.tank].health);
   b.hud.health_bar->set_value(b.hud.health_bar->max_value);
 }
@@ -498,6 +502,22 @@ void wire_manager_and_audio(BattleBuild& b) {
   gm->showlevelnumber = hud.level;
 }
 
+// The level's intro, last: it switches the manager on when it hands over.
+void add_intro(BattleBuild& b) {
+  IntroInputs in;
+  in.level = b.level;
+  in.layout = &b.L;
+  in.hud = &b.hud;
+  in.ground = &b.ground;
+  in.manager = b.gm_obj;
+  in.spawn = b.spawn;
+  in.spawn_rot = b.spawn_rot;
+  for (size_t i = 0; i < b.L.enemies.size() && i < b.armed.size(); ++i) in.enemies.push_back(b.armed[i].enemy);
+  if (const GameManager::KillRow* row = GameManager::kill_row(b.level)) in.first_base = b.gm->BaseEnemy[row->deactivate].get();
+  in.skip = battle_options().skip_intro;
+  add_level_intro(b.w, in);
+}
+
 }  // namespace
 
 void build_battle_scene(World& w) {
@@ -520,6 +540,7 @@ void build_battle_scene(World& w) {
   follow_chosen_tank(b);
   bind_controls(b);
   wire_manager_and_audio(b);
+  add_intro(b);
   log_info("battle: level ", level + 1, " (", theme_name(L.theme), "), ", L.enemies.size(), " enemies");
 }
 

@@ -12,6 +12,8 @@ void build_battle_scene(World& world);
 // How the battle is played: by the player, or by the autoplay bot.
 struct BattleOptions {
   bool autoplay = false;
+  // Hand the battle over at once, without the level's intro.
+  bool skip_intro = false;
 };
 BattleOptions& battle_options();
 

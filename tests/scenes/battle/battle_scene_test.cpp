@@ -13,13 +13,19 @@
 
 namespace tf::testing {
 
-// The game's scenes registered on a world with physics, as the game has them.
+// The game's scenes registered on a world with physics, as the game has them; battles start
+// without their intro (the intro has tests of its own).
 class BattleWorld : public EngineWorld {
  protected:
   BattleWorld() : EngineWorld(modules::Physics) {}
   void SetUp() override {
     EngineWorld::SetUp();
     register_scenes(world->scenes());
+    battle_options().skip_intro = true;
+  }
+  void TearDown() override {
+    battle_options().skip_intro = false;
+    EngineWorld::TearDown();
   }
 };
 
