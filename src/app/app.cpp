@@ -3,8 +3,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/options.h"
+#include "app/script_file.h"
 #include "engine/console/console.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
@@ -30,6 +34,16 @@ int run_app(int argc, char** argv) {
   AppOptions app;
   int code = parse_options(argc, argv, config, app);
   if (code >= 0) return code;
+  // Every script is read before the game starts, so one that cannot be read stops it at once.
+  std::vector<std::pair<std::string, std::string>> scripts;
+  for (const auto& path : app.exec) {
+    std::string text, error;
+    if (!read_script(path, text, error)) {
+      std::fprintf(stderr, "tankfront: --exec %s: %s\n", path.c_str(), error.c_str());
+      return 2;
+    }
+    scripts.emplace_back(path == "-" ? "<stdin>" : path, std::move(text));
+  }
 
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
@@ -48,11 +62,12 @@ int run_app(int argc, char** argv) {
   battle_options().skip_intro = app.skip_intro;
   log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
 
+  // The player's cash is never negative: a stored negative value reads 0, with one warning.
+  prefs(*world).set_floor(keys::KillPrice, 0);
   register_scenes(world->scenes());
   Console console(*world);
   for (auto& m : world->modules()) m->register_commands(console);
-  for (const auto& path : app.exec)
-    if (!console.add_script_file(path)) return 1;
+  for (auto& [name, text] : scripts) console.add_script_text(name, text);
   world->on_frame_start = [&console](World&) { console.update(); };
 
   // --level / --tank start the battle directly, with the choices stored as the menus would.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kNotPlainFile = "not a plain file";
 constexpr const char* kNotKept = "; running on an in-memory store, progress will not be kept";
 
 bool is_corruption(int rc) {
@@ -60,7 +62,7 @@ bool unusable_file(const std::string& file, std::string& reason) {
   auto status = fs::status(file, ec);
   if (ec || !fs::exists(status)) return false;
   if (!fs::is_regular_file(status)) {
-    reason = "not a plain file";
+    reason = kNotPlainFile;
     return true;
   }
   if (access(file.c_str(), R_OK | W_OK) != 0) {
@@ -103,21 +105,32 @@ std::unique_ptr<PrefStore> PrefStore::open_memory() {
 
 std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir, const PrefStoreOptions& options) {
   std::string reason;
+  std::string file = dir.empty() ? "" : (fs::path(dir) / kFileName).string();
   if (!prepare_data_dir(dir, reason)) {
     log_error("preference store: ", reason, kNotKept);
-    return open_memory();
+    return open_fallback(file, "the data folder " + dir + " cannot be written");
   }
-  std::string file = (fs::path(dir) / kFileName).string();
   auto store = std::unique_ptr<PrefStore>(new PrefStore);
   OpenResult result = store->open_db(file, options, reason);
-  if (result == OpenResult::Failed && unusable_file(file, reason)) result = OpenResult::Corrupt;
+  std::string unusable;
+  if (result == OpenResult::Failed && unusable_file(file, unusable)) {
+    if (unusable == kNotPlainFile) {
+      result = OpenResult::Corrupt;  // a folder or device in the file's place: moved aside
+      reason = unusable;
+    } else {
+      // The player's file, which we may not write: read what can be read and say so.
+      store->finalize();
+      log_error("preference store: ", file, " ", unusable, kNotKept);
+      return open_fallback(file, file + " cannot be written");
+    }
+  }
   if (result == OpenResult::Corrupt) {
     store->finalize();
     std::string aside, why;
     if (!move_aside(file, aside, why)) {
       log_error("preference store: ", file, " is damaged or unreadable (", reason, ") and cannot be moved aside (", why, ")",
                 kNotKept);
-      return open_memory();
+      return open_fallback(file, file + " is damaged and cannot be moved aside");
     }
     log_warning("preference store: ", file, " is damaged or unreadable (", reason, "); moved it to ", aside,
                 " and started a fresh store");
@@ -126,14 +139,80 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir, const PrefSto
   if (result == OpenResult::Newer) {
     store->finalize();
     log_error("preference store: ", file, " was written by a newer version of the game (", reason, ")", kNotKept);
-    return open_memory();
+    return open_fallback(file, file + " was written by a newer version of the game");
   }
   if (result != OpenResult::Ok) {
     store->finalize();
     log_error("preference store: cannot open ", file, " (", reason, ")", kNotKept);
-    return open_memory();
+    return open_fallback(file, "cannot open " + file + " (" + reason + ")");
   }
   return store;
+}
+
+std::unique_ptr<PrefStore> PrefStore::open_fallback(const std::string& file, const std::string& why) {
+  auto store = open_memory();
+  store->notice_ = "Progress will not be saved: " + why;
+  if (!file.empty() && store->is_open()) store->import_read_only(file);
+  return store;
+}
+
+namespace {
+
+// An SQLite URI for a read-only look at `file` that never touches its WAL or shared-memory
+// index (which a read-only folder may not let SQLite create).
+std::string immutable_uri(const std::string& file) {
+  std::string out = "file:";
+  for (unsigned char c : fs::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "?immutable=1";
+}
+
+}  // namespace
+
+void PrefStore::import_read_only(const std::string& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return;
+  // First a normal read-only open (sees the WAL's latest commits); when that cannot be had, the
+  // main file alone.
+  std::string scratch;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    sqlite3* ro = nullptr;
+    int rc = attempt == 0 ? sqlite3_open_v2(file.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+                          : sqlite3_open_v2(immutable_uri(file).c_str(), &ro,
+                                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(ro, "SELECT key, value FROM prefs", -1, &st, nullptr);
+    size_t copied = 0;
+    bool ok = rc == SQLITE_OK;
+    if (ok) exec("BEGIN", scratch);
+    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+      if (sqlite3_column_type(st, 0) != SQLITE_TEXT) continue;
+      sqlite3_bind_value(upsert_, 1, sqlite3_column_value(st, 0));
+      sqlite3_bind_value(upsert_, 2, sqlite3_column_value(st, 1));
+      sqlite3_step(upsert_);
+      sqlite3_reset(upsert_);
+      sqlite3_clear_bindings(upsert_);
+      ++copied;
+    }
+    ok = ok && rc == SQLITE_DONE;
+    if (!sqlite3_get_autocommit(db_)) exec(ok ? "COMMIT" : "ROLLBACK", scratch);
+    std::string why = ro ? sqlite3_errmsg(ro) : sqlite3_errstr(rc);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(ro);
+    if (ok) {
+      load_cache(scratch);
+      log_info("preference store: read ", copied, " values from ", file, " (read-only); changes are kept only until the game ends");
+      return;
+    }
+    if (attempt == 1) log_info("preference store: cannot read ", file, " either (", why, "); starting from defaults");
+  }
 }
 
 bool PrefStore::exec(const char* sql, std::string& reason) {
@@ -251,7 +330,7 @@ bool PrefStore::prepare_statements(std::string& reason) {
 }
 
 bool PrefStore::load_cache(std::string& reason) {
-  cache_.clear();
+  Cache fresh;
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &st, nullptr);
   while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -273,11 +352,21 @@ bool PrefStore::load_cache(std::string& reason) {
         v.kind = Kind::Other;  // a real number, a blob or null: something a hand edit left
         break;
     }
-    cache_[std::move(key)] = std::move(v);
+    fresh[std::move(key)] = std::move(v);
     rc = SQLITE_OK;
   }
   sqlite3_finalize(st);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    // A value another process changed is judged afresh (one warning again if it is still bad).
+    for (auto it = warned_.begin(); it != warned_.end();) {
+      auto old_value = cache_.find(*it), new_value = fresh.find(*it);
+      bool same = old_value != cache_.end() && new_value != fresh.end() && old_value->second.kind == new_value->second.kind &&
+                  old_value->second.number == new_value->second.number && old_value->second.text == new_value->second.text;
+      it = same ? std::next(it) : warned_.erase(it);
+    }
+    cache_.swap(fresh);
+    return true;
+  }
   reason = sqlite3_errmsg(db_);
   return false;
 }
@@ -308,7 +397,14 @@ int32_t PrefStore::get_int(std::string_view key, int32_t fallback) const {
   auto it = cache_.find(key);
   if (it == cache_.end()) return fallback;
   const Value& v = it->second;
-  if (v.kind == Kind::Int && v.number >= INT32_MIN && v.number <= INT32_MAX) return static_cast<int32_t>(v.number);
+  if (v.kind == Kind::Int && v.number >= INT32_MIN && v.number <= INT32_MAX) {
+    auto floor = floors_.find(key);
+    if (floor != floors_.end() && v.number < floor->second) {
+      warn_once(key, cat("\"", key, "\" holds ", v.number, ", below ", floor->second, "; reading ", floor->second, " instead"));
+      return floor->second;
+    }
+    return static_cast<int32_t>(v.number);
+  }
   if (v.kind == Kind::Int)
     warn_once(key, cat("\"", key, "\" holds ", v.number, ", outside 32 bits; reading ", fallback, " instead"));
   else
@@ -323,6 +419,10 @@ std::string PrefStore::get_string(std::string_view key, std::string_view fallbac
   warn_once(key, cat("\"", key, "\" does not hold a string; reading ", quote_text(fallback), " instead"));
   return std::string(fallback);
 }
+
+void PrefStore::set_floor(std::string_view key, int32_t floor) { floors_[std::string(key)] = floor; }
+
+bool PrefStore::update(const Change& change) { return run_write({}, nullptr, &change); }
 
 bool PrefStore::has_key(std::string_view key) const { return cache_.find(key) != cache_.end(); }
 
@@ -351,9 +451,11 @@ bool PrefStore::write_all(std::span<const PrefWrite> writes) {
   return run_write(writes, nullptr);
 }
 
-bool PrefStore::run_write(std::span<const PrefWrite> writes, const std::string* erase_key) {
+bool PrefStore::run_write(std::span<const PrefWrite> writes, const std::string* erase_key, const Change* change) {
+  std::vector<PrefWrite> changed;
   if (!db_) {
-    log_error("preference store: closed; not stored: ", key_list(writes, erase_key));
+    if (change) (*change)(*this, changed);
+    log_error("preference store: closed; not stored: ", key_list(change ? changed : writes, erase_key));
     return false;
   }
   auto step = [](sqlite3_stmt* st) {
@@ -362,6 +464,19 @@ bool PrefStore::run_write(std::span<const PrefWrite> writes, const std::string* 
     return rc;
   };
   int rc = step(begin_);
+  if (rc == SQLITE_DONE && change) {
+    // The write lock is held: nobody else can commit until we do, so what we read now is what
+    // the new values are computed from.
+    std::string why;
+    if (!load_cache(why)) {
+      rc = sqlite3_extended_errcode(db_);
+      if (rc == SQLITE_DONE || rc == SQLITE_OK) rc = SQLITE_ERROR;
+    }
+    if (rc == SQLITE_DONE) {
+      (*change)(*this, changed);
+      writes = changed;
+    }
+  }
   for (size_t i = 0; rc == SQLITE_DONE && i < writes.size(); ++i) {
     const PrefWrite& w = writes[i];
     sqlite3_bind_text(upsert_, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_STATIC);

@@ -3,7 +3,19 @@
 // Every write is committed (WAL journal, synchronous=FULL) before the call returns; reads come
 // from an in-memory copy loaded at open, so readers may read every frame at no I/O cost.
 // Game-thread only: the store is not shared between threads.
+//
+// Several processes may use one folder at once (two copies of the game, a test run beside a
+// player's game). Each keeps its own in-memory copy, so a value computed from what this process
+// read earlier may be stale: every read-modify-write (cash, unlocks, purchases) goes through
+// update(), which takes the file's write lock (an immediate transaction), re-reads the file,
+// computes the new values from what it holds now and commits them before letting go. Plain
+// writes of a value that does not depend on the old one (a chosen level, a switch) need not.
+//
+// When the file cannot be written (a read-only folder, a "-wal" that is not a file, a layout of a
+// newer version) the store reads what it can from the file (read-only), plays on in memory from
+// those values and says so in notice(), which the preferences module shows on screen.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -31,8 +43,9 @@ struct PrefWrite {
 
 // Settings of PrefStore::open.
 struct PrefStoreOptions {
-  // How long a write waits for another connection's lock before it fails.
-  int busy_timeout_ms = 250;
+  // How long a write waits for another process's lock before it fails (a commit holds it for a
+  // few milliseconds; many processes at once queue up).
+  int busy_timeout_ms = 5000;
   // Caps the file at this many pages (0: no cap). Tests use it to make a commit fail.
   int max_pages = 0;
 };
@@ -46,8 +59,9 @@ class PrefStore {
   // A store that lives only in memory (tests, and the fallback when nothing can be written).
   static std::unique_ptr<PrefStore> open_memory();
   // Opens (or creates, with its folders) `dir`/prefs.sqlite3. A corrupt file is moved aside
-  // with one warning and the store starts fresh; a folder that cannot be written gives one
-  // error line and an in-memory store. Never fails.
+  // with one warning and the store starts fresh; a file or folder that cannot be written gives
+  // one error line and an in-memory store holding what could be read from the file (see
+  // notice()). Never fails.
   static std::unique_ptr<PrefStore> open(const std::string& dir, const PrefStoreOptions& options = {});
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
@@ -71,6 +85,15 @@ class PrefStore {
   bool write_all(std::initializer_list<PrefWrite> writes) {
     return write_all(std::span<const PrefWrite>(writes.begin(), writes.size()));
   }
+  // A read-modify-write safe against other processes: holding the file's write lock, re-reads
+  // every value, calls `change` with the store (its getters now answer what the file holds) and
+  // commits the writes it appends, all or none. False (one error line) when nothing was stored.
+  using Change = std::function<void(const PrefStore& now, std::vector<PrefWrite>& writes)>;
+  bool update(const Change& change);
+
+  // Integers of `key` below `floor` read as `floor`, with one warning until the key is written
+  // again (the game's cash is never negative, whatever a hand edit left).
+  void set_floor(std::string_view key, int32_t floor);
 
   // What a key holds (the console's pref expect).
   enum class Kind : uint8_t { Missing, Int, Text, Other };
@@ -84,6 +107,9 @@ class PrefStore {
   bool is_open() const { return db_ != nullptr; }
   // The file, or "" for an in-memory store.
   const std::string& path() const { return path_; }
+  // Why progress is not being saved, for the player ("" when it is, and for a store made in
+  // memory on purpose).
+  const std::string& notice() const { return notice_; }
   // Commits nothing more: closes the file. Reads keep answering from memory; writes fail.
   void close();
 
@@ -111,7 +137,10 @@ class PrefStore {
   bool prepare_statements(std::string& reason);
   bool load_cache(std::string& reason);
   bool exec(const char* sql, std::string& reason);
-  bool run_write(std::span<const PrefWrite> writes, const std::string* erase_key);
+  bool run_write(std::span<const PrefWrite> writes, const std::string* erase_key, const Change* change = nullptr);
+  // Falls back to memory with the values of `file` read read-only (when it can be read at all).
+  static std::unique_ptr<PrefStore> open_fallback(const std::string& file, const std::string& why);
+  void import_read_only(const std::string& file);
   void warn_once(std::string_view key, const std::string& message) const;
   void finalize();
 
@@ -123,6 +152,8 @@ class PrefStore {
   sqlite3_stmt* erase_ = nullptr;
   std::string path_;
   Cache cache_;
+  std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>> floors_;
+  std::string notice_;
   mutable std::unordered_set<std::string> warned_;
 };
 

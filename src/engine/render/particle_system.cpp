@@ -6,8 +6,18 @@
 #include "engine/render/render_module.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "engine/services/log.h"
 
 namespace tf {
+
+namespace {
+
+// No effect holds more particles than this, whatever its max_particles says: the largest budget
+// of any quality level is a tenth of it, and a bad value (set from the console or scene data)
+// must not reserve gigabytes.
+constexpr int kParticleLimit = 10000;
+
+}  // namespace
 
 TF_COMPONENT_TYPE(ParticleSystem) {
   t.field("duration", &ParticleSystem::duration);
@@ -37,6 +47,15 @@ Color ParticleSystem::color_at(float t) const {
           lerpf(start_color.b, end_color.b, t), lerpf(start_color.a, end_color.a, t)};
 }
 
+int ParticleSystem::capacity_limit() {
+  if (max_particles > kParticleLimit && !limit_warned_) {
+    limit_warned_ = true;
+    log_warning("particle system on '", object().name(), "': max_particles ", max_particles, " is above ",
+                kParticleLimit, "; holding ", kParticleLimit);
+  }
+  return std::clamp(max_particles, 0, kParticleLimit);
+}
+
 void ParticleSystem::Play() {
   if (particles_.capacity() == 0) {
     // Room for as many as can live at once (bursts of the cycles a particle outlives, plus the
@@ -45,7 +64,7 @@ void ParticleSystem::Play() {
     float cycles = 1 + std::ceil(longest / std::max(duration, 0.01f));
     float expected = static_cast<float>(std::max(0, burst)) * cycles + std::max(0.f, rate) * longest + 1;
     if (std::isfinite(expected))
-      particles_.reserve(static_cast<size_t>(std::clamp(expected, 1.f, static_cast<float>(std::max(1, max_particles)))));
+      particles_.reserve(static_cast<size_t>(std::clamp(expected, 1.f, static_cast<float>(std::max(1, capacity_limit())))));
   }
   playing_ = true;
   cycle_time_ = 0;
@@ -58,7 +77,7 @@ void ParticleSystem::Clear() { particles_.clear(); }
 void ParticleSystem::Emit(int n) { spawn(n); }
 
 void ParticleSystem::spawn(int n) {
-  n = std::min(n, max_particles - static_cast<int>(particles_.size()));
+  n = std::min(n, capacity_limit() - static_cast<int>(particles_.size()));
   if (n <= 0) return;
   Random& rng = rng_;
   Vec3 origin = transform().position();
@@ -94,7 +113,9 @@ int ParticleSystem::simulate(float dt, int budget) {
   if (!playing_) return 0;
   size_t before = particles_.size();
   cycle_time_ += dt;
-  emit_accumulator_ += rate * dt;
+  // Held below the cap, so a huge or non-finite rate converts to a count without overflow.
+  const float per_second = std::isfinite(rate) ? std::max(0.f, rate) : 0.f;
+  emit_accumulator_ = std::min(emit_accumulator_ + per_second * std::max(0.f, dt), static_cast<float>(kParticleLimit));
   int n = static_cast<int>(emit_accumulator_);
   emit_accumulator_ -= static_cast<float>(n);
   spawn(std::min(n, std::max(budget, 0)));

@@ -35,7 +35,7 @@ class ParticleSystem : public Component {
   Color start_color{1, 0.9f, 0.6f, 1};
   Color end_color{0.4f, 0.4f, 0.4f, 0};
   float gravity = 0;        // multiple of 9.81 m/s² downward
-  int max_particles = 500;
+  int max_particles = 500;  // held at 10000 at most
   TexturePtr texture;       // none: a soft round dot
 
   // Starts a new cycle (its burst at once).
@@ -61,12 +61,15 @@ class ParticleSystem : public Component {
 
  private:
   void spawn(int n);
+  // max_particles held within the engine's limit (one warning per system when above it).
+  int capacity_limit();
   PooledVector<Particle> particles_;  // pooled: effects are cloned and destroyed all battle long
   bool playing_ = false;
   bool started_ = false;
   float cycle_time_ = 0;
   float emit_accumulator_ = 0;
   bool registered_ = false;
+  bool limit_warned_ = false;
   // Its own generator, so effects never shift the game's random sequence.
   Random rng_{0x5eed};
 };

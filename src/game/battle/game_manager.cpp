@@ -233,12 +233,16 @@ void GameManager::LevelsCompleted() {
   if (store.get_int(keys::CurrentLevels) > progress::kLastLevel) return;
   int current = level_;
   KillCount[0]->text = std::to_string(counterDM);
-  int cash = progress::add_cash(store.get_int(keys::KillPrice), progress::kill_pay(counterDM, 1000));
-  store.set_int(keys::KillPrice, cash);
+  // Cash and unlock are one read-modify-write of what the file holds now (another copy of the
+  // game may share it), committed together.
+  const int pay = progress::kill_pay(counterDM, 1000);
+  store.update([&](const PrefStore& now, std::vector<PrefWrite>& writes) {
+    writes.emplace_back(keys::KillPrice, progress::add_cash(now.get_int(keys::KillPrice), pay));
+    int unlocked = now.get_int(keys::UnlockLevels);
+    int raised = progress::unlock_after_win(current, unlocked);
+    if (raised != unlocked) writes.emplace_back(keys::UnlockLevels, raised);
+  });
   KillPrice[0]->text = std::to_string(store.get_int(keys::KillPrice));
-  int unlocked = store.get_int(keys::UnlockLevels);
-  int raised = progress::unlock_after_win(current, unlocked);
-  if (raised != unlocked) store.set_int(keys::UnlockLevels, raised);
 }
 
 void GameManager::WinPanelFn() {

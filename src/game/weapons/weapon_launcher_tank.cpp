@@ -1,5 +1,6 @@
 #include "game/weapons/weapon_launcher_tank.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/sound_source.h"
@@ -69,6 +70,10 @@ TF_COMPONENT_TYPE(WeaponLauncherTank) {
 }
 
 namespace {
+// A shot never puts more projectiles in the air than this: each is a pooled object with a body,
+// and a bad NumBullet (console or scene data) must not stall the frame or fill the pool.
+constexpr int kMaxProjectilesPerShot = 32;
+
 SceneObject* spawn(World& world, SceneObject& tmpl, const Vec3& position, const Quat& rotation, float life) {
   return spawn_weapon_object(world, tmpl, position, rotation, life);
 }
@@ -115,7 +120,13 @@ void WeaponLauncherTank::Shoot() {
     if (currentOuter >= static_cast<int>(MissileOuter.size())) currentOuter = 0;
   }
   spawn_muzzle(position, rotation);
-  for (int i = 0; i < NumBullet; ++i)
+  if (NumBullet > kMaxProjectilesPerShot && !num_bullet_warned_) {
+    num_bullet_warned_ = true;
+    log_warning("weapon launcher on '", object().name(), "': NumBullet ", NumBullet, " is above ",
+                kMaxProjectilesPerShot, "; firing ", kMaxProjectilesPerShot, " a shot");
+  }
+  const int projectiles = std::min(NumBullet, kMaxProjectilesPerShot);
+  for (int i = 0; i < projectiles; ++i)
     if (Missile) spawn_projectile(position);
   spawn_shell();
   if (!SoundGun.empty() && audioSource) {

@@ -41,7 +41,7 @@ class WeaponLauncherTank : public WeaponBaseTank {
   float Spread = 1;
   // Force that pushes a projectile when RigidbodyProjectile is set.
   float ForceShoot = 8000;
-  // Projectiles per shot.
+  // Projectiles per shot (32 at most: more gives one warning and 32).
   int NumBullet = 1;
   // Shots left before a reload, and after one.
   int Ammo = 10;
@@ -124,6 +124,7 @@ class WeaponLauncherTank : public WeaponBaseTank {
   Ref<SceneObject> crosshair;
   Vec3 crosshairPos{0};
   int currentOuter = 0;
+  bool num_bullet_warned_ = false;
   std::vector<RaycastHit> hits_;
 };
 
