@@ -1,0 +1,74 @@
+#include "fuzz_world.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/particle_system.h"
+#include "engine/services/log.h"
+#include "engine/setup.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
+#include "game/weapons/weapon_launcher_tank.h"
+#include "scenes/scene_list.h"
+
+namespace tf::fuzzing {
+
+namespace {
+
+void build_scene(World& w) {
+  SceneObject* root = w.create_object("Root");
+  SceneObject* a = w.create_object("A", root);
+  SceneObject* b = w.create_object("B", a);
+  w.create_object("C", b)->set_tag("Enemy");
+  w.create_object("C", root)->set_tag("Enemy");
+  SceneObject* tank = w.create_object("Tank");
+  tank->set_tag("Player");
+  tank->add_component<ParticleSystem>();
+  auto* gun = w.create_object("Gun", tank)->add_component<WeaponLauncherTank>();
+  gun->InfinityAmmo = true;
+  SceneObject* canvas = w.create_object("Canvas");
+  canvas->add_component<Canvas>();
+  w.create_object("Label", canvas)->add_component<Label>()->text = "text";
+  SceneObject* off = w.create_object("Hidden", root);
+  off->set_active(false);
+}
+
+}  // namespace
+
+World& fuzz_world() {
+  // Never destroyed: the process ends with it (a fuzzer exits from anywhere).
+  static World* world = [] {
+    // TF_FUZZ_LOG=1 shows the game's log (when looking into one input).
+    const char* show = std::getenv("TF_FUZZ_LOG");
+    log().set_stderr(show && *show == '1');
+    const char* shm = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string dir = std::string(shm) + "/tf-fuzz-world-" + std::to_string(getpid());
+    EngineConfig config;
+    config.headless = true;
+    config.mute = true;
+    config.seed = 1;
+    config.data_dir = dir;
+    auto w = create_engine(config);
+    register_scenes(w->scenes());
+    w->scenes().add(kFuzzScene, "Fuzz", build_scene);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
+                                      "/tf-fuzz-world-" + std::to_string(getpid()),
+                                  ec);
+    });
+    return w.release();
+  }();
+  return *world;
+}
+
+void reset_fuzz_scene() {
+  World& w = fuzz_world();
+  w.set_time_scale(1);
+  w.load_scene_now(kFuzzScene);
+}
+
+}  // namespace tf::fuzzing
