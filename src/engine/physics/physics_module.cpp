@@ -21,6 +21,9 @@ namespace tf {
 
 namespace {
 
+// Masses the solver stays stable with (a tank is a few tonnes; 1e38 kg makes every contact blow up).
+bool usable_mass(float m) { return m > 0 && m <= 1e9f; }
+
 // Bullet's memory comes from the engine's object pool, so the bodies, shapes, broadphase proxies
 // and tree nodes that pooled and cloned projectiles make and drop all battle long reuse their
 // blocks. Bullet frees by address alone: a header before each block keeps where the block
@@ -348,7 +351,7 @@ void PhysicsModule::add_body(RigidBody* b) {
   if (bi.registered) return;
   bi.registered = true;
   bi.module = this;
-  if (!(b->mass > 0) || !std::isfinite(b->mass)) {
+  if (!usable_mass(b->mass)) {
     log_error("physics: refused mass ", b->mass, " on '", b->object().path(), "' (kept ", bi.mass, ")");
     b->mass = bi.mass;
   }
@@ -635,7 +638,7 @@ void PhysicsModule::apply_body_fields(RigidBody* b) {
     return;
   }
   if (b->mass != bi.mass) {
-    if (b->mass > 0 && std::isfinite(b->mass)) {
+    if (usable_mass(b->mass)) {
       bi.mass = b->mass;
       apply_mass(*b, rb);
       rb.activate(true);
