@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
@@ -98,6 +100,27 @@ TEST_F(EffectsTest, ClonedEffectsKeepTheirSettings) {
   EXPECT_EQ(q->burst, 20);
   step();
   EXPECT_EQ(q->alive(), 20u);
+}
+
+TEST_F(EffectsTest, AbsurdBudgetsRatesAndBurstsStayWithinTheEnginesLimit) {
+  ParticleSystem* p = emitter("Storm");
+  p->max_particles = 2147483647;
+  p->burst = 2147483647;
+  p->lifetime = 1e38f;
+  p->looping = true;
+  mark_log();
+  step();  // plays on awake: the burst
+  EXPECT_LE(p->alive(), 10000u);
+  p->Emit(2147483647);
+  for (float rate : {1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    p->rate = rate;
+    p->Clear();
+    p->Play();
+    step(3);
+    EXPECT_LE(p->alive(), 10000u);
+  }
+  EXPECT_EQ(log_count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log_has("max_particles 2147483647"));
 }
 
 }  // namespace

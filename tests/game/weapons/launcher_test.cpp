@@ -84,6 +84,25 @@ TEST_F(Launcher, EveryShotSpawnsNumBulletProjectilesWithTheirOwnSpreadAndCostsOn
   }
 }
 
+TEST_F(Launcher, AHugeNumBulletFiresABoundedVolleyWithOneWarning) {
+  weapon_system();
+  SceneObject* round = poolable_template("Round");
+  WeaponLauncherTank* gun = launcher(round);
+  gun->NumBullet = 2147483647;  // set from the console or bad scene data
+  gun->FireRate = 0;
+  step_seconds(0.4);
+  mark_log();
+  gun->Shoot();
+  size_t first = copies_of(round).size();
+  EXPECT_GT(first, 1u);
+  EXPECT_LE(first, 32u);
+  step();
+  gun->Shoot();
+  EXPECT_EQ(log_count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log_has("NumBullet 2147483647"));
+  EXPECT_EQ(gun->Ammo, 8);
+}
+
 TEST_F(Launcher, ShotsLeaveTheOutletsInTurnAndTheFlashSitsOnTheOutletThatIsNowCurrent) {
   weapon_system();
   SceneObject* round = poolable_template("Round");
