@@ -265,8 +265,10 @@ PrefStore::OpenResult PrefStore::open_db(const std::string& file, const PrefStor
     std::string sql = "PRAGMA max_page_count=" + std::to_string(options.max_pages);
     if ((rc = query_text(sql.c_str(), answer)) != SQLITE_OK) return failure(rc, reason);
   }
-  // The file is small: checking every page costs well under a millisecond.
-  if ((rc = query_text("PRAGMA quick_check", answer)) != SQLITE_OK) return failure(rc, reason);
+  // The file is small: checking every page costs well under a millisecond. The full check, not
+  // the quick one: a table whose rows are out of key order passes the quick check, and writes to
+  // it then add a second row for a key instead of replacing the first.
+  if ((rc = query_text("PRAGMA integrity_check", answer)) != SQLITE_OK) return failure(rc, reason);
   if (answer != "ok") {
     reason = "integrity check: " + answer;
     return OpenResult::Corrupt;
