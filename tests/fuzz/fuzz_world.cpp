@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/render/particle_system.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/setup.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"

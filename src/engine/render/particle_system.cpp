@@ -6,7 +6,7 @@
 #include "engine/render/render_module.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace tf {
 

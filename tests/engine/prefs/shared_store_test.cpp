@@ -11,7 +11,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/raw_db.h"
 #include "engine/prefs/test_dirs.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 #include "engine/setup.h"
 #include "engine/ui/ui_module.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/scene/world.h"
-#include "engine/services/console.h"
+#include "engine/console/console.h"
 #include "fuzz_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/prefs/pref_store.h"
-#include "engine/services/log.h"
+#include "engine/core/log.h"
 
 namespace fs = std::filesystem;
 
