@@ -20,6 +20,7 @@
 #include "engine/physics/physics_module.h"
 #include "engine/platform/ad_services.h"
 #include "engine/services/platform_services.h"
+#include "engine/services/store_notice.h"
 #include "engine/ui/ui_module.h"
 
 namespace tf {
@@ -109,6 +110,8 @@ std::unique_ptr<World> create_engine(EngineConfig& config) {
   else ui = std::make_unique<ImGuiUi>();
   add_ui_module(*world, std::move(ui));
   add_ad_overlay(*world);
+  // After the UI: its line goes over the widgets, inside the GUI frame.
+  world->add_module(std::make_unique<StoreNoticeModule>());
   add_audio_module(*world, config);
   return world;
 }

@@ -8,7 +8,6 @@
 #include "engine/services/application.h"
 #include "engine/services/device.h"
 #include "engine/services/log_file.h"
-#include "engine/services/store_notice.h"
 
 namespace tf {
 
@@ -27,7 +26,6 @@ void attach_platform_services(World& world, const EngineConfig& config) {
   auto store = PrefStore::open(dir);
   if (store->persistent()) log_info("preference store: ", store->path());
   world.add_module(std::make_unique<PrefsModule>(std::move(store)));
-  world.add_module(std::make_unique<StoreNoticeModule>());
 
   DeviceOptions device;
   device.memory_mb = config.memory_mb;

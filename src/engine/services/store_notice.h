@@ -8,7 +8,7 @@ namespace tf {
 class StoreNoticeModule : public EngineModule {
  public:
   const char* name() const override { return "store notice"; }
-  // Drawn in whichever of the two hooks finds the GUI pass open (module order decides which).
+  // Added after the UI module (engine/setup.cpp); drawn in whichever hook finds the GUI pass open.
   void on_gui_begin(World& world) override;
   void on_gui_end(World& world) override;
 
