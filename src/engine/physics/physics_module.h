@@ -49,6 +49,8 @@ class PhysicsModule : public EngineModule {
 
   // ---- queries (see raycast.h for the free functions game code calls)
   bool raycast(const Ray& ray, RaycastHit& hit, float max_distance, uint32_t layer_mask, TriggerHits triggers);
+  bool raycast_expecting(const Ray& ray, float expected_distance, RaycastHit& hit, uint32_t layer_mask,
+                         TriggerHits triggers);
   void raycast_all(const Ray& ray, float max_distance, uint32_t layer_mask, TriggerHits triggers,
                    std::vector<RaycastHit>& out);
   void overlap_sphere(const Vec3& center, float radius, uint32_t layer_mask, TriggerHits triggers,
