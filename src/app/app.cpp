@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/batch.h"
 #include "app/options.h"
 #include "engine/console/console.h"
 #include "engine/core/log.h"
@@ -23,6 +24,25 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
 
+// --battles N or --batch FILE: many bot battles in this process. -1 when neither is given.
+int run_batch_if_asked(EngineConfig& config, const AppOptions& app) {
+  if (app.battles <= 0 && app.batch_file.empty()) return -1;
+  std::vector<BattleSpec> battles;
+  if (!app.batch_file.empty()) {
+    std::string error;
+    auto read = read_batch_file(app.batch_file, error);
+    if (!read) {
+      std::fprintf(stderr, "tankfront: --batch: %s\n", error.c_str());
+      return 2;
+    }
+    battles = std::move(*read);
+  } else {
+    battles = repeated_battles(app.battles, app.level, app.tank, config.seed);
+  }
+  if (!app.max_seconds_given) config.max_seconds = 600;
+  return run_battles(config, battles);
+}
+
 }  // namespace
 
 int run_app(int argc, char** argv) {
@@ -30,6 +50,8 @@ int run_app(int argc, char** argv) {
   AppOptions app;
   int code = parse_options(argc, argv, config, app);
   if (code >= 0) return code;
+
+  if (int batch = run_batch_if_asked(config, app); batch >= 0) return batch;
 
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);

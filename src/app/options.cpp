@@ -6,6 +6,34 @@
 
 namespace tf {
 
+namespace {
+
+// Many battles in one process (app/batch.h).
+void add_batch_options(CLI::App& cli, AppOptions& app) {
+  cli.add_option("--battles", app.battles, "With --autoplay: play N battles in this process (seed S, S+1, ...)")
+      ->check(CLI::Range(1, 1000000));
+  cli.add_option("--batch", app.batch_file, "Play the battles listed in FILE, one 'LEVEL TANK [SEED]' a line");
+}
+
+int check_batch_options(AppOptions& app) {
+  if (app.battles > 0 && !app.autoplay) {
+    std::cerr << "tankfront: --battles goes with --autoplay\n";
+    return 2;
+  }
+  if (app.battles > 0 && !app.batch_file.empty()) {
+    std::cerr << "tankfront: --battles and --batch cannot be used together\n";
+    return 2;
+  }
+  if ((app.battles > 0 || !app.batch_file.empty()) && (!app.exec.empty() || !app.scene.empty())) {
+    std::cerr << "tankfront: --battles and --batch run bot battles only (no --exec or --scene)\n";
+    return 2;
+  }
+  if (!app.batch_file.empty()) app.autoplay = true;
+  return -1;
+}
+
+}  // namespace
+
 int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) {
   CLI::App cli{"tankfront: a 3D tank battle game", "tankfront"};
   cli.set_version_flag("--version", std::string("tankfront ") + TF_VERSION);
@@ -18,6 +46,7 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
   cli.add_option("--tank", app.tank, "Start the battle with garage tank T (1-10)")->check(CLI::Range(1, 10));
   cli.add_flag("--autoplay", app.autoplay, "The bot plays one battle and prints a result line");
   cli.add_flag("--skip-intro", app.skip_intro, "Start battles without the level intro");
+  add_batch_options(cli, app);
   cli.add_option("--fps", engine.fps, "Frames per simulated second when headless")->check(CLI::Range(1, 1000));
   uint64_t seed = 0;
   auto* seed_opt = cli.add_option("--seed", seed, "Seed of the random generator (default: random, logged)");
@@ -51,6 +80,7 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
     return 2;
   }
   if (seed_opt->count() > 0) engine.seed = seed;
+  if (int code = check_batch_options(app); code >= 0) return code;
   app.max_seconds_given = max_opt->count() > 0;
   if (!window.empty()) {
     int w = 0, h = 0;
