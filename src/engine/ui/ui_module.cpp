@@ -238,9 +238,11 @@ void UiModule::on_gui_begin(World& world) {
   gui_buttons_now_.clear();
   in_gui_ = backend_->begin(world.screen());
   if (!in_gui_) return;
-  layout();
-  UiPainter p = painter();
-  for (Widget* w : draw_order()) world.guarded(w, "draw", [&] { w->draw(p); });
+  if (backend_->shows_widgets()) {
+    layout();
+    UiPainter p = painter();
+    for (Widget* w : draw_order()) world.guarded(w, "draw", [&] { w->draw(p); });
+  }
   if (console_ && console_open_) backend_->console_window(*console_, console_open_);
 }
 
