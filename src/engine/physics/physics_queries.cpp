@@ -259,7 +259,7 @@ bool PhysicsModule::raycast_expecting(const Ray& ray, float expected_distance, R
   if (!ray_ok(ray, kInfinity, dir, length)) return false;
   // The near part ends a little past the expected hit.
   const float near = std::isfinite(expected_distance) ? std::max(expected_distance, 0.f) * 1.01f + 1.f : kInfinity;
-  if (!(near < length)) return raycast(ray, hit, kInfinity, layer_mask, triggers);
+  if (!near_part_first_ || !(near < length)) return raycast(ray, hit, kInfinity, layer_mask, triggers);
   flush();
   std::vector<RaycastHit>& one = first_hit_scratch_;
   one.clear();
