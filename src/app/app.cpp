@@ -40,7 +40,7 @@ int run_batch_if_asked(EngineConfig& config, const AppOptions& app) {
     battles = repeated_battles(app.battles, app.level, app.tank, config.seed);
   }
   if (!app.max_seconds_given) config.max_seconds = 600;
-  return run_battles(config, battles);
+  return run_battles(config, battles, app.skip_intro);
 }
 
 }  // namespace

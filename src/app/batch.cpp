@@ -16,6 +16,7 @@
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_scene.h"
+#include "scenes/battle/refused_level.h"
 #include "scenes/game_statics.h"
 #include "scenes/scene_list.h"
 
@@ -61,12 +62,13 @@ class StoreSnapshot {
 };
 
 // One battle, as run_app runs a single --autoplay run.
-int run_battle(EngineConfig config, const BattleSpec& spec) {
+int run_battle(EngineConfig config, const BattleSpec& spec, bool skip_intro) {
   reset_game_statics();
   if (spec.seed) config.seed = *spec.seed;
   else config.seed.reset();
   std::unique_ptr<World> world = create_engine(config);
   battle_options().autoplay = true;
+  battle_options().skip_intro = skip_intro;
   log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
   register_scenes(world->scenes());
   Console console(*world);
@@ -82,7 +84,10 @@ int run_battle(EngineConfig config, const BattleSpec& spec) {
     if (config.max_seconds > 0 && world->time().real_time + 1e-9 >= config.max_seconds) break;
   }
   int code = world->quit_code();
-  if (!AutoplayBot::finished()) code = AutoplayBot::report_timeout(*world);
+  // A refused level ends the battle with its own message and code, not a result line.
+  // (The message stays for the process, so the battle's own exit code tells.)
+  const bool refused = code == kRefusedLevelExitCode && !refused_level_message().empty();
+  if (!refused && !AutoplayBot::finished()) code = AutoplayBot::report_timeout(*world);
   world->shutdown();
   log().flush();
   return code;
@@ -168,7 +173,7 @@ std::vector<BattleSpec> repeated_battles(int count, int level, int tank, std::op
   return out;
 }
 
-int run_battles(const EngineConfig& config, const std::vector<BattleSpec>& battles) {
+int run_battles(const EngineConfig& config, const std::vector<BattleSpec>& battles, bool skip_intro) {
   std::signal(SIGINT, on_batch_signal);
   std::signal(SIGTERM, on_batch_signal);
   StoreSnapshot store(resolve_data_dir(config.data_dir));
@@ -179,7 +184,7 @@ int run_battles(const EngineConfig& config, const std::vector<BattleSpec>& battl
       std::fprintf(stderr, "tankfront: batch: %s; stopping after %zu battles\n", error.c_str(), i);
       return 1;
     }
-    int code = run_battle(config, battles[i]);
+    int code = run_battle(config, battles[i], skip_intro);
     std::fflush(stdout);
     if (code != 0 && result == 0) result = code;
   }

@@ -27,8 +27,9 @@ std::optional<std::vector<BattleSpec>> parse_batch(const std::string& text, cons
 // `count` battles of one level and tank; with a seed S, battle i (from 0) uses seed S + i.
 std::vector<BattleSpec> repeated_battles(int count, int level, int tank, std::optional<uint64_t> seed);
 
-// Runs the battles one after another with the autoplay bot, each printing its result line.
-// Returns 0 when every battle ended in a win or a loss, else the first other exit code.
-int run_battles(const EngineConfig& config, const std::vector<BattleSpec>& battles);
+// Runs the battles one after another with the autoplay bot, each printing its result line
+// (`skip_intro` as --skip-intro). Returns 0 when every battle ended in a win or a loss, else the
+// first other exit code.
+int run_battles(const EngineConfig& config, const std::vector<BattleSpec>& battles, bool skip_intro);
 
 }  // namespace tf
