@@ -1,13 +1,21 @@
 // A whole battle headless: the busiest level played by the autoplay bot. Reports simulated seconds
-// per real second and heap allocations per frame once the battle has run 10 s.
+// per real second (with the sight rays' near-part-first query and with whole rays, paired in one
+// run), heap allocations per frame once the battle has run 10 s, the cost as the enemy count grows
+// (copies of the busiest level with 10, 40 and 160 enemies) and the start-up to the first frame.
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <new>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_module.h"
@@ -21,6 +29,12 @@
 
 
 namespace tf {
+
+using Clock = std::chrono::steady_clock;
+
+static double seconds_since(Clock::time_point t0) {
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 static std::unique_ptr<World> start_battle(int level) {
   log().set_stderr(false);
@@ -40,6 +54,26 @@ static std::unique_ptr<World> start_battle(int level) {
   return world;
 }
 
+// From nothing to the first frame of a level-11 battle, headless: the engine, the scenes, the
+// battle's build and one frame. The first start in a process pays for what later ones reuse
+// (shared textures, clip lengths, the ground's tree).
+static void BM_StartupToFirstBattleFrame(benchmark::State& state) {
+  double first = -1, total = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    auto world = start_battle(10);
+    double s = seconds_since(t0);
+    if (first < 0) first = s;
+    total += s;
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["first_ms"] = first * 1000;
+  state.counters["later_ms"] = state.iterations() > 1 ? (total - first) * 1000 / double(state.iterations() - 1) : 0;
+}
+BENCHMARK(BM_StartupToFirstBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(6);
+
 // Simulated seconds per real second, one core, the busiest level (11: ten enemies).
 static void BM_AutoplayBattleSpeed(benchmark::State& state) {
   for (auto _ : state) {
@@ -57,6 +91,80 @@ static void BM_AutoplayBattleSpeed(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AutoplayBattleSpeed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Real seconds for `sim` simulated seconds of a started battle.
+static double run_for(World& world, double sim) {
+  auto t0 = Clock::now();
+  const double end = world.time().real_time + sim;
+  while (!world.quit_requested() && world.time().real_time < end) world.run_frame(1.0 / 60);
+  return seconds_since(t0);
+}
+
+// The same 60 simulated seconds of level 11 with the sight rays' near part first and with whole
+// rays, alternating, so both see the same machine load.
+static void BM_SightQueryPaired(benchmark::State& state) {
+  double near_first = 0, whole = 0;
+  for (auto _ : state) {
+    for (bool on : {true, false}) {
+      auto world = start_battle(10);
+      world->module<PhysicsModule>()->set_near_part_first(on);
+      (on ? near_first : whole) += run_for(*world, 60);
+    }
+  }
+  state.counters["near_first_sim_per_real"] = 60.0 * double(state.iterations()) / near_first;
+  state.counters["whole_ray_sim_per_real"] = 60.0 * double(state.iterations()) / whole;
+  state.counters["speedup"] = whole / near_first;
+}
+BENCHMARK(BM_SightQueryPaired)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A copy of level 11 whose enemies are repeated (shifted across the map) up to `count`.
+static std::string scaled_levels_folder(int count) {
+  std::ifstream in(std::string(TF_SOURCE_DIR) + "/data/levels/level11.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  nlohmann::json level = nlohmann::json::parse(ss.str());
+  const nlohmann::json base = level["enemies"];
+  nlohmann::json enemies = nlohmann::json::array();
+  for (int i = 0; i < count; ++i) {
+    nlohmann::json e = base[size_t(i) % base.size()];
+    const int copy = i / int(base.size());
+    const float dx = float(copy % 4) * 40.f - 60.f + (copy == 0 ? 60.f : 0.f);
+    const float dz = float(copy / 4) * 12.f - 18.f + (copy == 0 ? 18.f : 0.f);
+    e["position"][0] = std::clamp(e["position"][0].get<float>() + dx, -100.f, 100.f);
+    e["position"][1] = std::clamp(e["position"][1].get<float>() + dz, -60.f, 100.f);
+    enemies.push_back(e);
+  }
+  level["enemies"] = enemies;
+  std::string dir = std::string(TF_SOURCE_DIR) + "/build/bench-data/levels-" + std::to_string(count);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/level11.json") << level.dump(2);
+  return dir;
+}
+
+// Cost per simulated second with 10, 40 and 160 enemies on level 11's ground; the exponent k of
+// cost ~ enemies^k from 10 to 160, and the cost per enemy at 160 over that at 10.
+static void BM_EnemyScaling(benchmark::State& state) {
+  const int counts[3] = {10, 40, 160};
+  double ms[3] = {0, 0, 0};
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      setenv("TANKFRONT_LEVELS", scaled_levels_folder(counts[k]).c_str(), 1);
+      auto world = start_battle(10);
+      run_for(*world, 2);  // every enemy started
+      ms[k] += run_for(*world, 20) * 1000 / 20;
+    }
+    unsetenv("TANKFRONT_LEVELS");
+  }
+  for (int k = 0; k < 3; ++k) {
+    ms[k] /= double(state.iterations());
+    state.counters["ms_per_sim_s_" + std::to_string(counts[k])] = ms[k];
+  }
+  state.counters["exponent"] = std::log(ms[2] / ms[0]) / std::log(16.0);
+  state.counters["per_enemy_160_over_10"] = (ms[2] / 160) / (ms[0] / 10);
+}
+BENCHMARK(BM_EnemyScaling)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+
 
 // Heap allocations per frame after the first 10 simulated seconds.
 static void BM_BattleFrameAllocations(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/batch.h"
 #include "app/options.h"
 #include "app/script_file.h"
 #include "engine/console/console.h"
@@ -27,6 +28,25 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
 
+// --battles N or --batch FILE: many bot battles in this process. -1 when neither is given.
+int run_batch_if_asked(EngineConfig& config, const AppOptions& app) {
+  if (app.battles <= 0 && app.batch_file.empty()) return -1;
+  std::vector<BattleSpec> battles;
+  if (!app.batch_file.empty()) {
+    std::string error;
+    auto read = read_batch_file(app.batch_file, error);
+    if (!read) {
+      std::fprintf(stderr, "tankfront: --batch: %s\n", error.c_str());
+      return 2;
+    }
+    battles = std::move(*read);
+  } else {
+    battles = repeated_battles(app.battles, app.level, app.tank, config.seed);
+  }
+  if (!app.max_seconds_given) config.max_seconds = 600;
+  return run_battles(config, battles, app.skip_intro);
+}
+
 }  // namespace
 
 int run_app(int argc, char** argv) {
@@ -44,6 +64,8 @@ int run_app(int argc, char** argv) {
     }
     scripts.emplace_back(path == "-" ? "<stdin>" : path, std::move(text));
   }
+
+  if (int batch = run_batch_if_asked(config, app); batch >= 0) return batch;
 
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);

@@ -53,6 +53,30 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
+// Many battles in one process (app/batch.h).
+void add_batch_options(CLI::App& cli, AppOptions& app) {
+  cli.add_option("--battles", app.battles, "With --autoplay: play N battles in this process (seed S, S+1, ...)")
+      ->check(CLI::Range(1, 1000000));
+  cli.add_option("--batch", app.batch_file, "Play the battles listed in FILE, one 'LEVEL TANK [SEED]' a line");
+}
+
+int check_batch_options(AppOptions& app) {
+  if (app.battles > 0 && !app.autoplay) {
+    std::cerr << "tankfront: --battles goes with --autoplay\n";
+    return 2;
+  }
+  if (app.battles > 0 && !app.batch_file.empty()) {
+    std::cerr << "tankfront: --battles and --batch cannot be used together\n";
+    return 2;
+  }
+  if ((app.battles > 0 || !app.batch_file.empty()) && (!app.exec.empty() || !app.scene.empty())) {
+    std::cerr << "tankfront: --battles and --batch run bot battles only (no --exec or --scene)\n";
+    return 2;
+  }
+  if (!app.batch_file.empty()) app.autoplay = true;
+  return -1;
+}
+
 }  // namespace
 
 int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) {
@@ -74,6 +98,7 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
   auto* seed_opt = cli.add_option("--seed", seed, "Seed of the random generator, 0-18446744073709551615 (default: random, logged)");
   auto* max_opt = cli.add_option("--max-seconds", max_seconds,
                                  "End a run after S simulated seconds (above 0; default: no limit, 600 with --autoplay)");
+  add_batch_options(cli, app);
   cli.add_flag("--mute", engine.mute, "Play no sound");
   auto* dir_opt = cli.add_option("--data-dir", engine.data_dir, "Folder of the preference store and the log");
   std::string window;
@@ -137,6 +162,7 @@ int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) 
     if (!v) return usage_error("--memory-mb wants a whole number of MB from 1 to 1073741824, not '" + memory_mb + "'");
     engine.memory_mb = *v;
   }
+  if (int code = check_batch_options(app); code >= 0) return code;
   if (window_opt->count()) {
     int w = 0, h = 0;
     if (!parse_window(window, w, h))

@@ -14,6 +14,8 @@ struct AppOptions {
   int tank = 0;                   // --tank 1..10: start the battle with this tank (0: not given)
   bool autoplay = false;          // --autoplay: the bot plays one battle
   bool skip_intro = false;        // --skip-intro: battles start without the level intro
+  int battles = 0;                // --battles N: the bot plays N battles in this process (0: not given)
+  std::string batch_file;         // --batch FILE: the bot plays the battles the file lists
   bool max_seconds_given = false;
 };
 

@@ -106,7 +106,8 @@ std::unique_ptr<World> create_engine(EngineConfig& config) {
   // Ads between input and UI (a full-screen ad takes input first); their placeholders after UI.
   add_ad_services(*world, ad_backend_for(config));
   std::unique_ptr<UiBackend> ui;
-  if (config.headless) ui = std::make_unique<NullUi>();
+  // Headless, no one sees the widgets drawn: they lay out only when asked.
+  if (config.headless) ui = std::make_unique<NullUi>(false);
   else ui = std::make_unique<ImGuiUi>();
   add_ui_module(*world, std::move(ui));
   add_ad_overlay(*world);

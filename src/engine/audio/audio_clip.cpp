@@ -3,10 +3,41 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/log.h"
+
 namespace tf {
 
 AudioClip::AudioClip(std::string name, int sample_rate, std::vector<int16_t> samples)
-    : name_(std::move(name)), sample_rate_(sample_rate > 0 ? sample_rate : 22050), samples_(std::move(samples)) {}
+    : name_(std::move(name)),
+      sample_rate_(sample_rate > 0 ? sample_rate : 22050),
+      sample_count_(samples.size()),
+      samples_(std::move(samples)) {}
+
+AudioClip::AudioClip(std::string name, int sample_rate, size_t sample_count, Maker maker)
+    : name_(std::move(name)),
+      sample_rate_(sample_rate > 0 ? sample_rate : 22050),
+      sample_count_(maker ? sample_count : 0),
+      maker_(maker) {}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  if (!maker_) return samples_;
+  Maker make = maker_;
+  maker_ = nullptr;
+  AudioClipPtr made = make();
+  if (!made || made->sample_count() != sample_count_ || made->sample_rate() != sample_rate_) {
+    // The promised length is what callers already used: keep it, silent where nothing was made.
+    log_error("audio: clip '", name_, "' was made with ", made ? made->sample_count() : 0, " samples at ",
+              made ? made->sample_rate() : 0, " Hz, not the ", sample_count_, " at ", sample_rate_,
+              " Hz it promised");
+    samples_.assign(sample_count_, 0);
+    if (made)
+      std::copy_n(made->samples().begin(), std::min(sample_count_, made->sample_count()), samples_.begin());
+    return samples_;
+  }
+  made->samples();
+  samples_ = std::move(made->samples_);
+  return samples_;
+}
 
 namespace {
 

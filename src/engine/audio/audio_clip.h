@@ -11,22 +11,35 @@
 
 namespace tf {
 
+class AudioClip;
+using AudioClipPtr = std::shared_ptr<AudioClip>;
+
 class AudioClip {
  public:
+  // Makes a clip's samples (a clip of the same length and rate).
+  using Maker = AudioClipPtr (*)();
+
   AudioClip(std::string name, int sample_rate, std::vector<int16_t> samples);
+  // A clip whose samples are made on first use: its length is known before (playing it on a
+  // backend that only counts time never makes it).
+  AudioClip(std::string name, int sample_rate, size_t sample_count, Maker maker);
   const std::string& name() const { return name_; }
   int sample_rate() const { return sample_rate_; }
-  const std::vector<int16_t>& samples() const { return samples_; }
+  // The samples, made now if the clip was made lazily.
+  const std::vector<int16_t>& samples() const;
+  size_t sample_count() const { return sample_count_; }
+  // True once the samples exist.
+  bool made() const { return maker_ == nullptr; }
   // Length in seconds.
-  float length() const { return samples_.empty() ? 0.f : static_cast<float>(samples_.size()) / sample_rate_; }
+  float length() const { return static_cast<float>(sample_count_) / static_cast<float>(sample_rate_); }
 
  private:
   std::string name_;
   int sample_rate_;
-  std::vector<int16_t> samples_;
+  size_t sample_count_;
+  mutable std::vector<int16_t> samples_;
+  mutable Maker maker_ = nullptr;
 };
-
-using AudioClipPtr = std::shared_ptr<AudioClip>;
 
 // The clip of that name from the library (making the built-in clips on first use), or nullptr.
 AudioClipPtr find_audio_clip(std::string_view name);

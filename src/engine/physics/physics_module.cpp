@@ -251,12 +251,61 @@ void compute_layers(PhysicsWorld& w, Actor& a) {
     if (a.layer_bits & (1u << l)) a.collide_mask |= w.layer_rows[l];
 }
 
+// Built triangle-mesh shapes (their tree takes long to build) left by static colliders that are
+// gone, for the next collider of the same mesh and scale: the next battle on the same ground,
+// in this world or the next one in the process, takes its tree as it is.
+struct SpareMesh {
+  uint64_t hash = 0;
+  Vec3 scale{1};
+  ShapeData shape;
+};
+constexpr size_t kSpareMeshes = 2;
+constexpr int kSpareMeshMinTriangles = 2048;
+
+std::vector<SpareMesh>& spare_meshes() {
+  static std::vector<SpareMesh> spares;
+  return spares;
+}
+
+bool worth_keeping(const ShapeData& s) {
+  return s.shape && s.mesh && s.shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
+         s.ints.size() / 3 >= size_t(kSpareMeshMinTriangles);
+}
+
+void keep_spare_mesh(ColliderImpl& ci) {
+  if (!ci.shape_built || !worth_keeping(ci.shape)) return;
+  auto& spares = spare_meshes();
+  if (spares.size() >= kSpareMeshes) spares.erase(spares.begin());
+  spares.push_back({ci.shape_hash, ci.shape_scale, std::move(ci.shape)});
+  ci.shape = ShapeData{};
+  ci.shape_built = false;
+}
+
+bool take_spare_mesh(uint64_t hash, const Vec3& scale, ShapeData& out) {
+  auto& spares = spare_meshes();
+  for (auto it = spares.begin(); it != spares.end(); ++it) {
+    if (it->hash != hash || it->scale != scale) continue;
+    out = std::move(it->shape);
+    spares.erase(it);
+    return true;
+  }
+  return false;
+}
+
 void ensure_shape(Collider& c) {
   ColliderImpl& ci = c.impl();
   Vec3 scale = c.object().transform().lossy_scale();
   uint64_t h = c.shape_hash() ^ (c.is_trigger ? 0x5bd1e995ull : 0);
   if (ci.shape_built && h == ci.shape_hash && scale == ci.shape_scale) return;
   ShapeData fresh;
+  if (take_spare_mesh(h, scale, fresh)) {
+    fresh.shape->setUserPointer(&c);
+    ci.shape = std::move(fresh);
+    ci.shape_built = true;
+    ci.shape_hash = h;
+    ci.shape_scale = scale;
+    return;
+  }
   c.build_shape(fresh, scale);
   if (!fresh.shape) fresh.shape = std::make_unique<btSphereShape>(0.001f);
   fresh.shape->setUserPointer(&c);
@@ -331,7 +380,9 @@ void PhysicsModule::remove_collider(Collider* c) {
 void PhysicsModule::forget_collider(Collider* c) {
   ColliderImpl& ci = c->impl();
   if (!ci.registered) return;
+  const bool loose = ci.actor == &ci.own;
   detach_collider(*w_, c);
+  if (loose) keep_spare_mesh(ci);
   ci.registered = false;
   --w_->collider_count;
   std::erase_if(w_->pairs, [c](const PairState& p) { return p.a.get() == c || p.b.get() == c; });

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_internal.h"
@@ -97,6 +99,104 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// The near part of a whole ray: the broadphase and the triangle trees are walked only up to
+// `near_to`, but every collider met there is tested against the whole ray, with the very
+// numbers the whole ray's own test uses. A collider's hit along the whole ray does not depend on
+// how far the walk goes, so the first hit found here is the whole ray's first hit whenever it lies
+// in the near part.
+struct NearPartWalk : btBroadphaseRayCallback {
+  btVector3 from, to, near_to;
+  btTransform from_t, to_t;
+  btCollisionWorld::RayResultCallback& result;
+
+  NearPartWalk(const btVector3& f, const btVector3& t, const btVector3& n, btCollisionWorld::RayResultCallback& r)
+      : from(f), to(t), near_to(n), result(r) {
+    from_t.setIdentity();
+    from_t.setOrigin(from);
+    to_t.setIdentity();
+    to_t.setOrigin(to);
+    btVector3 d = (near_to - from).normalized();
+    m_rayDirectionInverse[0] = d[0] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[0];
+    m_rayDirectionInverse[1] = d[1] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[1];
+    m_rayDirectionInverse[2] = d[2] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[2];
+    m_signs[0] = m_rayDirectionInverse[0] < 0;
+    m_signs[1] = m_rayDirectionInverse[1] < 0;
+    m_signs[2] = m_rayDirectionInverse[2] < 0;
+    m_lambda_max = d.dot(near_to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == btScalar(0)) return false;
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+      test_triangles(o, static_cast<const btBvhTriangleMeshShape*>(shape));
+    else
+      btCollisionWorld::rayTestSingle(from_t, to_t, o, shape, o->getWorldTransform(), result);
+    return true;
+  }
+
+  // As the whole ray's triangle-mesh test, with the tree walk cut at the near end.
+  struct TriangleHits : btTriangleRaycastCallback {
+    btCollisionWorld::RayResultCallback* result;
+    const btCollisionObject* object;
+    btTransform pose;
+    TriangleHits(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback* r,
+                 const btCollisionObject* o, const btTransform& p)
+        : btTriangleRaycastCallback(f, t, r->m_flags), result(r), object(o), pose(p) {}
+    btScalar reportHit(const btVector3& normal_local, btScalar fraction, int part, int triangle) override {
+      btCollisionWorld::LocalShapeInfo info;
+      info.m_shapePart = part;
+      info.m_triangleIndex = triangle;
+      btVector3 normal_world = pose.getBasis() * normal_local;
+      btCollisionWorld::LocalRayResult r(object, &info, normal_world, fraction);
+      return result->addSingleResult(r, true);
+    }
+  };
+  struct TriangleNodes : btNodeOverlapCallback {
+    btStridingMeshInterface* mesh;
+    btTriangleCallback* callback;
+    void processNode(int part, int triangle_index) override {
+      const unsigned char* vertices;
+      int vertex_count, stride, index_stride, face_count;
+      PHY_ScalarType type, index_type;
+      const unsigned char* indices;
+      mesh->getLockedReadOnlyVertexIndexBase(&vertices, vertex_count, type, stride, &indices, index_stride, face_count,
+                                             index_type, part);
+      const unsigned char* face = indices + triangle_index * index_stride;
+      const btVector3& scale = mesh->getScaling();
+      btVector3 triangle[3];
+      for (int j = 2; j >= 0; --j) {
+        int k = index_type == PHY_SHORT     ? int(reinterpret_cast<const unsigned short*>(face)[j])
+                : index_type == PHY_INTEGER ? int(reinterpret_cast<const unsigned int*>(face)[j])
+                                            : int(face[j]);
+        if (type == PHY_FLOAT) {
+          const float* v = reinterpret_cast<const float*>(vertices + k * stride);
+          triangle[j] = btVector3(v[0] * scale.getX(), v[1] * scale.getY(), v[2] * scale.getZ());
+        } else {
+          const double* v = reinterpret_cast<const double*>(vertices + k * stride);
+          triangle[j] = btVector3(btScalar(v[0]) * scale.getX(), btScalar(v[1]) * scale.getY(),
+                                  btScalar(v[2]) * scale.getZ());
+        }
+      }
+      callback->processTriangle(triangle, part, triangle_index);
+      mesh->unLockReadOnlyVertexBase(part);
+    }
+  };
+  void test_triangles(const btCollisionObject* o, const btBvhTriangleMeshShape* mesh) {
+    const btTransform& pose = o->getWorldTransform();
+    btTransform to_local = pose.inverse();
+    btVector3 from_local = to_local * from, to_local_end = to_local * to, near_local = to_local * near_to;
+    TriangleHits hits(from_local, to_local_end, &result, o, pose);
+    hits.m_hitFraction = result.m_closestHitFraction;
+    TriangleNodes nodes;
+    nodes.mesh = const_cast<btBvhTriangleMeshShape*>(mesh)->getMeshInterface();
+    nodes.callback = &hits;
+    const_cast<btBvhTriangleMeshShape*>(mesh)->getOptimizedBvh()->reportRayOverlappingNodex(&nodes, from_local, near_local);
+  }
+};
+
 bool ray_ok(const Ray& ray, float max_distance, Vec3& dir, float& length) {
   if (!is_finite(ray.origin) || !is_finite(ray.direction) || std::isnan(max_distance)) {
     log_error("physics: refused a ray with a NaN or infinite origin or direction");
@@ -152,6 +252,32 @@ bool PhysicsModule::raycast(const Ray& ray, RaycastHit& hit, float max_distance,
   return true;
 }
 
+bool PhysicsModule::raycast_expecting(const Ray& ray, float expected_distance, RaycastHit& hit, uint32_t layer_mask,
+                                      TriggerHits triggers) {
+  Vec3 dir;
+  float length;
+  if (!ray_ok(ray, kInfinity, dir, length)) return false;
+  // The near part ends a little past the expected hit.
+  const float near = std::isfinite(expected_distance) ? std::max(expected_distance, 0.f) * 1.01f + 1.f : kInfinity;
+  if (!near_part_first_ || !(near < length)) return raycast(ray, hit, kInfinity, layer_mask, triggers);
+  flush();
+  std::vector<RaycastHit>& one = first_hit_scratch_;
+  one.clear();
+  RayCollector cb;
+  cb.mask = layer_mask;
+  cb.triggers = hit_triggers(triggers);
+  cb.first_only = true;
+  cb.length = length;
+  cb.out = &one;
+  const btVector3 from = to_bt(ray.origin), to = to_bt(ray.origin + dir * length);
+  NearPartWalk walk(from, to, to_bt(ray.origin + dir * near), cb);
+  w_->broadphase.rayTest(from, walk.near_to, walk);
+  if (one.empty()) return raycast(ray, hit, kInfinity, layer_mask, triggers);
+  hit = one[0];
+  hit.point = ray.origin + dir * hit.distance;
+  return true;
+}
+
 void PhysicsModule::overlap_sphere(const Vec3& center, float radius, uint32_t layer_mask, TriggerHits triggers,
                                    std::vector<Collider*>& out) {
   out.clear();
@@ -180,6 +306,12 @@ bool raycast(World& world, const Ray& ray, RaycastHit& hit, float max_distance, 
              TriggerHits triggers) {
   auto* m = world.module<PhysicsModule>();
   return m && m->raycast(ray, hit, max_distance, layer_mask, triggers);
+}
+
+bool raycast_expecting(World& world, const Ray& ray, float expected_distance, RaycastHit& hit, uint32_t layer_mask,
+                       TriggerHits triggers) {
+  auto* m = world.module<PhysicsModule>();
+  return m && m->raycast_expecting(ray, expected_distance, hit, layer_mask, triggers);
 }
 
 std::vector<RaycastHit> raycast_all(World& world, const Ray& ray, float max_distance, uint32_t layer_mask,

@@ -41,6 +41,12 @@ enum class TriggerHits { Default, Hit, Ignore };
 // First hit along the ray within max_distance; false when nothing is hit or there is no physics.
 bool raycast(World& world, const Ray& ray, RaycastHit& hit, float max_distance = kInfinity,
              uint32_t layer_mask = kDefaultRaycastLayers, TriggerHits triggers = TriggerHits::Default);
+// The first hit of the whole ray (as raycast() with no length limit), found for less when the
+// caller knows where a hit is likely: the ray is cast up to `expected_distance` first, and the
+// whole ray only when that part hits nothing. Rays aimed at a collider's centre pass its surface
+// before that distance, so most of them never walk the far part of the world.
+bool raycast_expecting(World& world, const Ray& ray, float expected_distance, RaycastHit& hit,
+                       uint32_t layer_mask = kDefaultRaycastLayers, TriggerHits triggers = TriggerHits::Default);
 // Every hit along the ray, nearest first.
 std::vector<RaycastHit> raycast_all(World& world, const Ray& ray, float max_distance = kInfinity,
                                     uint32_t layer_mask = kDefaultRaycastLayers,

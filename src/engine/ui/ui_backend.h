@@ -20,6 +20,9 @@ class UiBackend {
   virtual void prepare() {}
   // Opens this frame's drawing; false when nothing can be drawn now.
   virtual bool begin(const Screen& screen) = 0;
+  // False for a backend whose widget drawing no one sees or keeps: the GUI pass then runs for the
+  // immediate-mode GUI alone, without laying out or drawing widgets.
+  virtual bool shows_widgets() const { return true; }
   virtual void end() {}
   virtual void fill_rect(const UiRect& px, const Color& color, float rounding) = 0;
   virtual void image(const UiRect& px, const Texture& texture, const Color& tint, Vec2 uv0, Vec2 uv1) = 0;

@@ -29,6 +29,7 @@ void UiModule::add_widget(Widget* w) {
 
 void UiModule::remove_widget(Widget* w) {
   std::erase(widgets_, w);
+  w->due_frame_ = 0;
   std::erase(order_, w);
   order_dirty_ = true;
 }
@@ -55,9 +56,20 @@ Vec2 UiModule::screen_to_canvas(Vec2 p) const {
   return {p.x / k, (static_cast<float>(s.height) - p.y) / k};
 }
 
+// A widget registered at the frame's layout point is laid out on its first query after it, from
+// the widget fields as they are then.
+const UiRect& Widget::rect() const {
+  if (due_frame_ != 0 && due_frame_ != layout_frame_)
+    if (UiModule* ui = UiModule::of(world()); ui && ui->layout_stamp_ == due_frame_)
+      return ui->rect_of(const_cast<Widget*>(this));
+  return rect_;
+}
+
 const UiRect& UiModule::rect_of(Widget* w) {
   if (w->layout_frame_ == layout_stamp_) return w->rect_;
   w->layout_frame_ = layout_stamp_;  // set first: a cycle cannot recurse forever
+  if (Component* c = w->placer_.get(); c && c->is_active_and_enabled())
+    if (auto* placer = dynamic_cast<WidgetPlacer*>(c)) world_->guarded(c, "place", [&] { placer->place(*w); });
   Vec2 size = canvas_size();
   UiRect parent{0, 0, size.x, size.y};
   if (!dynamic_cast<Canvas*>(w)) {
@@ -73,8 +85,13 @@ const UiRect& UiModule::rect_of(Widget* w) {
 }
 
 void UiModule::layout() {
-  ++layout_stamp_;
+  invalidate_layout();
   for (Widget* w : widgets_) rect_of(w);
+}
+
+void UiModule::invalidate_layout() {
+  ++layout_stamp_;
+  for (Widget* w : widgets_) w->due_frame_ = layout_stamp_;
 }
 
 namespace {
@@ -206,7 +223,7 @@ void UiModule::route_pointer(World& world) {
 void UiModule::on_platform_events(World& world) {
   backend_->prepare();
   if (InputModule* in = InputModule::of(world); in && in->key_down("backquote")) console_open_ = !console_open_;
-  layout();
+  invalidate_layout();
   route_pointer(world);
   update_snapshot_.assign(widgets_.begin(), widgets_.end());
   for (Widget* w : update_snapshot_) {
@@ -221,9 +238,11 @@ void UiModule::on_gui_begin(World& world) {
   gui_buttons_now_.clear();
   in_gui_ = backend_->begin(world.screen());
   if (!in_gui_) return;
-  layout();
-  UiPainter p = painter();
-  for (Widget* w : draw_order()) world.guarded(w, "draw", [&] { w->draw(p); });
+  if (backend_->shows_widgets()) {
+    layout();
+    UiPainter p = painter();
+    for (Widget* w : draw_order()) world.guarded(w, "draw", [&] { w->draw(p); });
+  }
   if (console_ && console_open_) backend_->console_window(*console_, console_open_);
 }
 

@@ -38,8 +38,12 @@ class UiModule : public EngineModule {
   Vec2 canvas_size() const;
   // Screen pixels (origin bottom-left, as touches) to canvas units (origin top-left).
   Vec2 screen_to_canvas(Vec2 screen_px) const;
-  // Lays out every active widget now (done each frame before touches and drawing).
+  // Lays out every active widget now (done before drawing).
   void layout();
+  // Starts a new layout: every active widget is laid out when its rectangle is first asked for
+  // (done each frame before touches), so a run that draws nothing and asks nothing lays out
+  // nothing.
+  void invalidate_layout();
   // The topmost widget under a canvas point that takes the pointer (a touch on a label inside a
   // button goes to the button); `blocked` says whether any raycast target is under it.
   Widget* hit_test(Vec2 canvas_point, bool* blocked = nullptr);
@@ -68,6 +72,7 @@ class UiModule : public EngineModule {
   void remove_widget(Widget* w);
 
  private:
+  friend class Widget;
   const UiRect& rect_of(Widget* w);
   void route_pointer(World& world);
 

@@ -60,6 +60,18 @@ struct FieldTraits<UiBinding> {
   }
 };
 
+class Widget;
+
+// A component that places a widget just before the widget is laid out (a bar that follows a 3D
+// object, say), so the placing costs nothing while no one draws or asks for the widget's rect.
+class WidgetPlacer {
+ public:
+  virtual void place(Widget& widget) = 0;
+
+ protected:
+  ~WidgetPlacer() = default;
+};
+
 class Widget : public Component {
   TF_COMPONENT(Widget)
  public:
@@ -76,10 +88,14 @@ class Widget : public Component {
   // Fills the parent, inset by `inset` units on every side.
   void stretch(float inset = 0);
 
-  // The rectangle from the last layout, in canvas units.
-  const UiRect& rect() const { return rect_; }
+  // The rectangle from the last layout, in canvas units. Layout is computed when asked for: a
+  // widget that was active at the frame's layout point is laid out on its first query.
+  const UiRect& rect() const;
   // Lays this widget out in a parent rectangle.
   UiRect layout_in(const UiRect& parent) const;
+  // The component that places this widget before each layout (it must be a WidgetPlacer);
+  // it places only while active and enabled.
+  void set_placer(Component* placer) { placer_ = placer; }
 
   // ---- what the UI module calls
   virtual void draw(const UiPainter&) {}
@@ -97,6 +113,9 @@ class Widget : public Component {
   friend class UiModule;
   UiRect rect_;
   uint64_t layout_frame_ = 0;
+  // The layout this widget is due in (set while it is registered with the UI module).
+  uint64_t due_frame_ = 0;
+  Ref<Component> placer_;
 };
 
 }  // namespace tf

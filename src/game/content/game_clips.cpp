@@ -199,18 +199,54 @@ AudioClipPtr music() {
   return finish("music", b, 0.6f);
 }
 
+AudioClipPtr win() {
+  return sting("win", {{{3, 0.0f, 0.25f}}, {{7, 0.18f, 0.25f}}, {{10, 0.36f, 0.25f}}, {{15, 0.54f, 0.9f}}}, 1.5f);
+}
+AudioClipPtr fail() {
+  return sting("fail", {{{3, 0.0f, 0.35f}}, {{-2, 0.3f, 0.35f}}, {{-6, 0.6f, 0.35f}}, {{-9, 0.9f, 0.6f}}}, 1.6f);
+}
+
+// Each clip with its length in seconds (the length of its buffer above).
+struct ClipRecipe {
+  const char* name;
+  float seconds;
+  AudioClip::Maker make;
+};
+const ClipRecipe kRecipes[] = {
+    {"cannon", 1.0f, cannon},
+    {"machine_gun", 0.14f, machine_gun},
+    {"missile_launch", 1.3f, missile_launch},
+    {"explosion", 2.0f, explosion},
+    {"engine_hum", 1.0f, engine_hum},
+    {"track_rattle", 0.5f, track_rattle},
+    {"reload", 0.6f, reload},
+    {"click", 0.05f, click},
+    {"radio_chatter", 1.6f, radio_chatter},
+    {"radio_roger", 0.75f, radio_roger},
+    {"intro_click", 0.07f, intro_click},
+    {"alarm", 1.0f, alarm},
+    {"win", 1.5f, win},
+    {"fail", 1.6f, fail},
+    {"music", 8.0f, music}};
+
+// The clips with their lengths, each synthesized when first played.
+std::vector<AudioClipPtr> lazy_game_clips() {
+  std::vector<AudioClipPtr> out;
+  for (const ClipRecipe& r : kRecipes)
+    out.push_back(std::make_shared<AudioClip>(r.name, kSynthRate, Buffer(r.seconds).size(), r.make));
+  return out;
+}
+
 }  // namespace
 
 std::vector<AudioClipPtr> synthesize_game_clips() {
-  return {cannon(), machine_gun(), missile_launch(), explosion(), engine_hum(), track_rattle(),
-          reload(), click(), radio_chatter(), radio_roger(), intro_click(), alarm(),
-          sting("win", {{{3, 0.0f, 0.25f}}, {{7, 0.18f, 0.25f}}, {{10, 0.36f, 0.25f}}, {{15, 0.54f, 0.9f}}}, 1.5f),
-          sting("fail", {{{3, 0.0f, 0.35f}}, {{-2, 0.3f, 0.35f}}, {{-6, 0.6f, 0.35f}}, {{-9, 0.9f, 0.6f}}}, 1.6f),
-          music()};
+  std::vector<AudioClipPtr> out;
+  for (const ClipRecipe& r : kRecipes) out.push_back(r.make());
+  return out;
 }
 
 void install_game_clips() {
-  set_builtin_clip_source(synthesize_game_clips);
+  set_builtin_clip_source(lazy_game_clips);
   build_builtin_audio_clips();
 }
 

@@ -12,7 +12,8 @@ namespace tf {
 // "intro_click", "alarm", "win", "fail",
 // "music". Deterministic: the same samples every run.
 std::vector<AudioClipPtr> synthesize_game_clips();
-// Makes these the clip library's built-in clips and synthesizes them now (once a process).
+// Makes these the clip library's built-in clips, each with its length now and its samples
+// synthesized when first played (a headless run, which only counts clip time, makes none).
 void install_game_clips();
 
 }  // namespace tf

@@ -12,12 +12,16 @@ TF_COMPONENT_TYPE(HealthBarFollow) {
   t.field("height", &HealthBarFollow::height);
 }
 
-void HealthBarFollow::on_frame() {
-  Widget* bar = get_component<Widget>();
+void HealthBarFollow::on_activate() {
+  if (Widget* bar = get_component<Widget>()) bar->set_placer(this);
+}
+
+void HealthBarFollow::place(Widget& widget) {
+  Widget* bar = &widget;
   SceneObject* tgt = target.get();
   Camera* cam = Camera::main(world());
   UiModule* ui = UiModule::of(world());
-  if (!bar || !cam || !ui) return;
+  if (!cam || !ui) return;
   if (!tgt || !tgt->active_in_hierarchy()) {
     bar->size = {0, 0};
     return;

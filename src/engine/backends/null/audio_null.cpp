@@ -3,7 +3,7 @@
 namespace tf {
 
 uint32_t NullAudio::play(const AudioClipPtr& clip, const VoiceParams& params) {
-  if (!clip || clip->samples().empty()) return 0;
+  if (!clip || clip->sample_count() == 0) return 0;
   uint32_t id = next_++;
   if (next_ == 0) next_ = 1;
   voices_[id] = Voice{clip->length(), clip->length(), params};

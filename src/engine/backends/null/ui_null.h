@@ -1,6 +1,7 @@
 #pragma once
 // Headless UI: widgets lay out and take touches as when windowed; nothing is drawn. What would
-// be drawn in the last frame is kept, so tests can see which widgets show.
+// be drawn in the last frame is kept, so tests can see which widgets show; a run that keeps no
+// frames (the headless game) skips widget drawing altogether.
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@ struct UiDrawRecord {
 
 class NullUi : public UiBackend {
  public:
+  explicit NullUi(bool keep_frames = true) : keep_frames_(keep_frames) {}
   const char* name() const override { return "null"; }
+  bool shows_widgets() const override { return keep_frames_; }
   bool begin(const Screen&) override {
     used_ = 0;
     return true;
@@ -60,6 +63,7 @@ class NullUi : public UiBackend {
   }
   std::vector<UiDrawRecord> frame_, last_;
   size_t used_ = 0, last_used_ = 0;
+  bool keep_frames_ = true;
 };
 
 }  // namespace tf

@@ -1,0 +1,194 @@
+#include "app/batch.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/console/console.h"
+#include "engine/core/data_dir.h"
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/prefs/prefs.h"
+#include "engine/setup.h"
+#include "game/core/identifiers.h"
+#include "game/menus/tank_selection.h"
+#include "scenes/battle/autoplay_bot.h"
+#include "scenes/battle/battle_scene.h"
+#include "scenes/battle/refused_level.h"
+#include "scenes/game_statics.h"
+#include "scenes/scene_list.h"
+
+namespace tf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+volatile std::sig_atomic_t g_batch_stop = 0;
+void on_batch_signal(int) { g_batch_stop = 1; }
+
+// The preference store file as it was before the first battle, put back before each next one.
+class StoreSnapshot {
+ public:
+  explicit StoreSnapshot(const std::string& dir) : file_((fs::path(dir) / PrefStore::kFileName).string()) {
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    bytes_ = ss.str();
+    existed_ = true;
+  }
+  bool restore(std::string& error) const {
+    std::error_code ec;
+    for (const char* side : {"-journal", "-wal", "-shm"}) fs::remove(file_ + side, ec);
+    if (!existed_) {
+      fs::remove(file_, ec);
+      if (ec) error = file_ + ": cannot be removed (" + ec.message() + ")";
+      return !ec;
+    }
+    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+    out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    out.close();
+    if (!out) error = file_ + ": cannot be written back";
+    return static_cast<bool>(out);
+  }
+
+ private:
+  std::string file_;
+  std::string bytes_;
+  bool existed_ = false;
+};
+
+// One battle, as run_app runs a single --autoplay run.
+int run_battle(EngineConfig config, const BattleSpec& spec, bool skip_intro) {
+  reset_game_statics();
+  if (spec.seed) config.seed = *spec.seed;
+  else config.seed.reset();
+  std::unique_ptr<World> world = create_engine(config);
+  battle_options().autoplay = true;
+  battle_options().skip_intro = skip_intro;
+  log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
+  register_scenes(world->scenes());
+  Console console(*world);
+  for (auto& m : world->modules()) m->register_commands(console);
+  world->on_frame_start = [&console](World&) { console.update(); };
+  if (spec.level > 0) prefs(*world).set_int(keys::CurrentLevels, spec.level - 1);
+  if (spec.tank > 0) TankSelection::countingR = spec.tank - 1;
+  world->load_scene_now(scenes::kBattleIndex);
+  const double step = 1.0 / config.fps;
+  while (!world->quit_requested() && !g_batch_stop) {
+    world->run_frame(step);
+    if (world->quit_requested()) break;
+    if (config.max_seconds > 0 && world->time().real_time + 1e-9 >= config.max_seconds) break;
+  }
+  int code = world->quit_code();
+  // A refused level ends the battle with its own message and code, not a result line.
+  // (The message stays for the process, so the battle's own exit code tells.)
+  const bool refused = code == kRefusedLevelExitCode && !refused_level_message().empty();
+  if (!refused && !AutoplayBot::finished()) code = AutoplayBot::report_timeout(*world);
+  world->shutdown();
+  log().flush();
+  return code;
+}
+
+}  // namespace
+
+std::optional<std::vector<BattleSpec>> parse_batch(const std::string& text, const std::string& file,
+                                                   std::string& error) {
+  std::vector<BattleSpec> out;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::istringstream words(line);
+    long long level = 0, tank = 0;
+    std::string seed_text, extra;
+    auto where = file + ":" + std::to_string(number) + ": ";
+    if (!(words >> level >> tank)) {
+      error = where + "wants LEVEL TANK [SEED]";
+      return std::nullopt;
+    }
+    BattleSpec b;
+    if (level < 1 || level > 11) {
+      error = where + "level " + std::to_string(level) + " is not in 1-11";
+      return std::nullopt;
+    }
+    if (tank < 1 || tank > 10) {
+      error = where + "tank " + std::to_string(tank) + " is not in 1-10";
+      return std::nullopt;
+    }
+    b.level = static_cast<int>(level);
+    b.tank = static_cast<int>(tank);
+    if (words >> seed_text) {
+      size_t used = 0;
+      bool ok = !seed_text.empty() && seed_text[0] != '-';
+      uint64_t seed = 0;
+      try {
+        seed = ok ? std::stoull(seed_text, &used) : 0;
+      } catch (const std::exception&) {
+        ok = false;
+      }
+      if (!ok || used != seed_text.size()) {
+        error = where + "seed '" + seed_text + "' is not a whole number";
+        return std::nullopt;
+      }
+      b.seed = seed;
+    }
+    if (words >> extra) {
+      error = where + "unexpected '" + extra + "' after the seed";
+      return std::nullopt;
+    }
+    out.push_back(b);
+  }
+  if (out.empty()) {
+    error = file + ": names no battle";
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<std::vector<BattleSpec>> read_batch_file(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse_batch(ss.str(), path, error);
+}
+
+std::vector<BattleSpec> repeated_battles(int count, int level, int tank, std::optional<uint64_t> seed) {
+  std::vector<BattleSpec> out;
+  for (int i = 0; i < count; ++i) {
+    BattleSpec b;
+    b.level = level;
+    b.tank = tank;
+    if (seed) b.seed = *seed + static_cast<uint64_t>(i);
+    out.push_back(b);
+  }
+  return out;
+}
+
+int run_battles(const EngineConfig& config, const std::vector<BattleSpec>& battles, bool skip_intro) {
+  std::signal(SIGINT, on_batch_signal);
+  std::signal(SIGTERM, on_batch_signal);
+  StoreSnapshot store(resolve_data_dir(config.data_dir));
+  int result = 0;
+  for (size_t i = 0; i < battles.size() && !g_batch_stop; ++i) {
+    std::string error;
+    if (i > 0 && !store.restore(error)) {
+      std::fprintf(stderr, "tankfront: batch: %s; stopping after %zu battles\n", error.c_str(), i);
+      return 1;
+    }
+    int code = run_battle(config, battles[i], skip_intro);
+    std::fflush(stdout);
+    if (code != 0 && result == 0) result = code;
+  }
+  return result;
+}
+
+}  // namespace tf
