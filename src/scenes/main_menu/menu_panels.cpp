@@ -82,7 +82,7 @@ void build_main_panel(MenuParts& m) {
   menu.MainMenuPanel = panel;
 
   // Top left, below the corner the banner ad takes: the commander's card opens the profile.
-  MenuButton* card = ui.button(panel, "ProfileCard", "", {0, 0}, {206, 132}, {364, 100}, "ShowPlayerSelectionPanel",
+  MenuButton* card = ui.button(panel, "ProfileCard", "", {0, 0}, {206, 150}, {364, 100}, "ShowPlayerSelectionPanel",
                                ButtonLook::Ghost, click::Open);
   SceneObject* c = &card->object();
   for (int i = 0; i < kAvatarCount; ++i) {
@@ -112,36 +112,36 @@ void build_main_panel(MenuParts& m) {
   shop->icon = menu_icon("cart");
 
   // The title and the button column on the left; the stage shows on the right.
-  ui.text(panel, "TitleShadow", "TANKFRONT", {0, 0}, {58, 243}, {520, 90}, 72, TextAlign::MiddleLeft, {0, 0, 0, 0.55f});
-  ui.text(panel, "Title", "TANKFRONT", {0, 0}, {54, 238}, {520, 90}, 72, TextAlign::MiddleLeft, menu_style::kGold);
-  ui.text(panel, "Tagline", "ARMOURED COMBAT  \xC2\xB7  11 LEVELS  \xC2\xB7  10 TANKS", {0, 0}, {58, 288}, {520, 30}, 20,
+  ui.text(panel, "TitleShadow", "TANKFRONT", {0, 0}, {58, 257}, {520, 90}, 72, TextAlign::MiddleLeft, {0, 0, 0, 0.55f});
+  ui.text(panel, "Title", "TANKFRONT", {0, 0}, {54, 252}, {520, 90}, 72, TextAlign::MiddleLeft, menu_style::kGold);
+  ui.text(panel, "Tagline", "ARMOURED COMBAT  \xC2\xB7  11 LEVELS  \xC2\xB7  10 TANKS", {0, 0}, {58, 301}, {520, 30}, 20,
           TextAlign::MiddleLeft, menu_style::kMuted);
-  MenuButton* play = ui.button(panel, "PlayButton", "PLAY", {0, 0}, {242, 366}, {376, 88}, "PlayFn", ButtonLook::Primary,
+  MenuButton* play = ui.button(panel, "PlayButton", "PLAY", {0, 0}, {242, 376}, {376, 88}, "PlayFn", ButtonLook::Primary,
                                click::Open);
   play->font_size = 42;
   play->icon = menu_icon("play");
   play->icon_tint = {0.12f, 0.08f, 0.02f, 1};
   play->subtitle = "Pick a tank, then a front";
-  MenuButton* cont = ui.button(panel, "ContinueButton", "CONTINUE", {0, 0}, {242, 458}, {376, 74}, "ContinueFn",
+  MenuButton* cont = ui.button(panel, "ContinueButton", "CONTINUE", {0, 0}, {242, 466}, {376, 74}, "ContinueFn",
                                ButtonLook::Normal, click::Open);
   cont->font_size = 32;
   cont->object().add_component<ProgressText>();
   cont->icon = menu_icon("star");
-  MenuButton* settings = ui.button(panel, "SettingsButton", "SETTINGS", {0, 0}, {148, 540}, {188, 62}, "SettingFn",
+  MenuButton* settings = ui.button(panel, "SettingsButton", "SETTINGS", {0, 0}, {148, 548}, {188, 62}, "SettingFn",
                                    ButtonLook::Steel, click::Open);
   settings->icon = menu_icon("gear");
   settings->font_size = 22;
-  MenuButton* extras = ui.button(panel, "ExtrasButton", "EXTRAS", {0, 0}, {336, 540}, {188, 62}, "", ButtonLook::Steel,
+  MenuButton* extras = ui.button(panel, "ExtrasButton", "EXTRAS", {0, 0}, {336, 548}, {188, 62}, "", ButtonLook::Steel,
                                  click::Open);
   extras->icon = menu_icon("grid");
   extras->font_size = 22;
   extras->object().add_component<SceneByName>()->scene = scenes::kTowerMenuName;
   extras->on_click.insert(extras->on_click.begin(), UiBinding{&extras->object(), "SceneByName", "Open", "", false});
-  MenuButton* rate = ui.button(panel, "RateButton", "RATE US", {0, 0}, {148, 612}, {188, 62}, "", ButtonLook::Steel);
+  MenuButton* rate = ui.button(panel, "RateButton", "RATE US", {0, 0}, {148, 620}, {188, 62}, "", ButtonLook::Steel);
   rate->bind(m.ui.menu, "rateuslink", "MainMenu", kRateLink);
   rate->icon = menu_icon("star");
   rate->font_size = 22;
-  MenuButton* exit = ui.button(panel, "ExitButton", "EXIT", {0, 0}, {336, 612}, {188, 62}, "ExitFn", ButtonLook::Danger,
+  MenuButton* exit = ui.button(panel, "ExitButton", "EXIT", {0, 0}, {336, 620}, {188, 62}, "ExitFn", ButtonLook::Danger,
                                click::Open);
   exit->icon = menu_icon("exit");
   exit->font_size = 22;
