@@ -206,7 +206,7 @@ void build_garage_panel(MenuParts& m) {
   // The notice for a purchase the cash does not cover.
   SceneObject* notice = w.create_object("NoCash", panel);
   auto* back = notice->add_component<MenuCard>();
-  back->place({0, 0}, {kTankColumn, 160}, {600, 70});
+  back->place({0, 0}, {kTankColumn, 216}, {600, 70});
   back->color = {0.45f, 0.1f, 0.08f, 0.95f};
   back->edge = {1, 0.5f, 0.4f, 0.8f};
   garage->NotEnoughCash = ui.text(notice, "Text", "", kCentre, {0, 0}, {560, 40}, 28);

@@ -23,6 +23,9 @@ namespace tf {
 namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
+// Settings and the exit question open with a medium rectangle ad in the bottom-left corner: their
+// cards sit right of the middle so that it covers none of their buttons.
+constexpr float kBesideRect = 170;
 constexpr const char* kRateLink = "https://tankfront.example.org/rate";
 
 Ref<SceneObject> ref(SceneObject* o) { return Ref<SceneObject>(o); }
@@ -78,8 +81,8 @@ void build_main_panel(MenuParts& m) {
   SceneObject* panel = ui.layer(m.canvas, "MainMenuPanel", false);
   menu.MainMenuPanel = panel;
 
-  // Top left: the commander's card opens the profile.
-  MenuButton* card = ui.button(panel, "ProfileCard", "", {0, 0}, {206, 66}, {364, 100}, "ShowPlayerSelectionPanel",
+  // Top left, below the corner the banner ad takes: the commander's card opens the profile.
+  MenuButton* card = ui.button(panel, "ProfileCard", "", {0, 0}, {206, 150}, {364, 100}, "ShowPlayerSelectionPanel",
                                ButtonLook::Ghost, click::Open);
   SceneObject* c = &card->object();
   for (int i = 0; i < kAvatarCount; ++i) {
@@ -109,36 +112,36 @@ void build_main_panel(MenuParts& m) {
   shop->icon = menu_icon("cart");
 
   // The title and the button column on the left; the stage shows on the right.
-  ui.text(panel, "TitleShadow", "TANKFRONT", {0, 0}, {58, 187}, {520, 90}, 80, TextAlign::MiddleLeft, {0, 0, 0, 0.55f});
-  ui.text(panel, "Title", "TANKFRONT", {0, 0}, {54, 182}, {520, 90}, 80, TextAlign::MiddleLeft, menu_style::kGold);
-  ui.text(panel, "Tagline", "ARMOURED COMBAT  \xC2\xB7  11 LEVELS  \xC2\xB7  10 TANKS", {0, 0}, {58, 236}, {520, 30}, 20,
+  ui.text(panel, "TitleShadow", "TANKFRONT", {0, 0}, {58, 257}, {520, 90}, 72, TextAlign::MiddleLeft, {0, 0, 0, 0.55f});
+  ui.text(panel, "Title", "TANKFRONT", {0, 0}, {54, 252}, {520, 90}, 72, TextAlign::MiddleLeft, menu_style::kGold);
+  ui.text(panel, "Tagline", "ARMOURED COMBAT  \xC2\xB7  11 LEVELS  \xC2\xB7  10 TANKS", {0, 0}, {58, 301}, {520, 30}, 20,
           TextAlign::MiddleLeft, menu_style::kMuted);
-  MenuButton* play = ui.button(panel, "PlayButton", "PLAY", {0, 0}, {242, 320}, {376, 88}, "PlayFn", ButtonLook::Primary,
+  MenuButton* play = ui.button(panel, "PlayButton", "PLAY", {0, 0}, {242, 376}, {376, 88}, "PlayFn", ButtonLook::Primary,
                                click::Open);
   play->font_size = 42;
   play->icon = menu_icon("play");
   play->icon_tint = {0.12f, 0.08f, 0.02f, 1};
-  play->subtitle = "Pick a tank and a battlefield";
-  MenuButton* cont = ui.button(panel, "ContinueButton", "CONTINUE", {0, 0}, {242, 414}, {376, 74}, "ContinueFn",
+  play->subtitle = "Pick a tank, then a front";
+  MenuButton* cont = ui.button(panel, "ContinueButton", "CONTINUE", {0, 0}, {242, 466}, {376, 74}, "ContinueFn",
                                ButtonLook::Normal, click::Open);
   cont->font_size = 32;
   cont->object().add_component<ProgressText>();
   cont->icon = menu_icon("star");
-  MenuButton* settings = ui.button(panel, "SettingsButton", "SETTINGS", {0, 0}, {148, 500}, {188, 62}, "SettingFn",
+  MenuButton* settings = ui.button(panel, "SettingsButton", "SETTINGS", {0, 0}, {148, 548}, {188, 62}, "SettingFn",
                                    ButtonLook::Steel, click::Open);
   settings->icon = menu_icon("gear");
   settings->font_size = 22;
-  MenuButton* extras = ui.button(panel, "ExtrasButton", "EXTRAS", {0, 0}, {336, 500}, {188, 62}, "", ButtonLook::Steel,
+  MenuButton* extras = ui.button(panel, "ExtrasButton", "EXTRAS", {0, 0}, {336, 548}, {188, 62}, "", ButtonLook::Steel,
                                  click::Open);
   extras->icon = menu_icon("grid");
   extras->font_size = 22;
   extras->object().add_component<SceneByName>()->scene = scenes::kTowerMenuName;
   extras->on_click.insert(extras->on_click.begin(), UiBinding{&extras->object(), "SceneByName", "Open", "", false});
-  MenuButton* rate = ui.button(panel, "RateButton", "RATE US", {0, 0}, {148, 576}, {188, 62}, "", ButtonLook::Steel);
+  MenuButton* rate = ui.button(panel, "RateButton", "RATE US", {0, 0}, {148, 620}, {188, 62}, "", ButtonLook::Steel);
   rate->bind(m.ui.menu, "rateuslink", "MainMenu", kRateLink);
   rate->icon = menu_icon("star");
   rate->font_size = 22;
-  MenuButton* exit = ui.button(panel, "ExitButton", "EXIT", {0, 0}, {336, 576}, {188, 62}, "ExitFn", ButtonLook::Danger,
+  MenuButton* exit = ui.button(panel, "ExitButton", "EXIT", {0, 0}, {336, 620}, {188, 62}, "ExitFn", ButtonLook::Danger,
                                click::Open);
   exit->icon = menu_icon("exit");
   exit->font_size = 22;
@@ -232,7 +235,7 @@ void build_settings_panel(MenuParts& m) {
   MainMenu& menu = *m.menu;
   SceneObject* panel = ui.modal(m.canvas, "SettingPanel");
   menu.SettingPanel = panel;
-  SceneObject* card = &ui.card(panel, "Card", "SETTINGS", kCentre, {0, 0}, {640, 540})->object();
+  SceneObject* card = &ui.card(panel, "Card", "SETTINGS", kCentre, {kBesideRect, 0}, {640, 540})->object();
   struct Switch {
     const char* label;
     const char* icon;
@@ -291,7 +294,7 @@ void build_exit_panel(MenuParts& m) {
   const MenuUi& ui = m.ui;
   SceneObject* panel = ui.modal(m.canvas, "ExitPanel");
   m.menu->ExitPanel = panel;
-  SceneObject* card = &ui.card(panel, "Card", "LEAVE THE GAME?", kCentre, {0, 0}, {580, 300})->object();
+  SceneObject* card = &ui.card(panel, "Card", "LEAVE THE GAME?", kCentre, {kBesideRect, 0}, {580, 300})->object();
   ui.text(card, "Note", "Your levels, cash and tanks are saved.", kCentre, {0, -20}, {520, 40}, 26);
   ui.button(card, "NoButton", "STAY", kCentre, {-130, 84}, {220, 70}, "No", ButtonLook::Normal, click::Back)->font_size = 30;
   ui.button(card, "YesButton", "QUIT", kCentre, {130, 84}, {220, 70}, "Yes", ButtonLook::Danger, click::Normal)

@@ -43,7 +43,8 @@ void build_profile_panel(MenuParts& m) {
   panel->add_component<Panel>()->color = {0.02f, 0.03f, 0.04f, 0.5f};
   panel->set_active(false);
   menu.PlayerSelectionPanel = panel;
-  SceneObject* card = &ui.card(panel, "Card", "COMMANDER PROFILE", kCentre, {0, 0}, {1180, 640})->object();
+  // Below the top-left banner, which shows on the first launch.
+  SceneObject* card = &ui.card(panel, "Card", "COMMANDER PROFILE", kCentre, {0, 40}, {1180, 620})->object();
 
   // Left: the preview of the choice.
   ui.image(card, "PreviewBack", nullptr, kCentre, {-400, 10}, {300, 470}, {0, 0, 0, 0.35f});

@@ -82,12 +82,13 @@ SceneObject* MenuUi::modal(SceneObject* parent, const std::string& name) const {
 
 void MenuUi::header(SceneObject* panel, const std::string& title, const std::string& back_handler,
                     const std::string& subtitle) const {
-  MenuButton* back = button(panel, "BackButton", "BACK", {0, 0}, {110, 58}, {170, 62}, back_handler,
+  // The row sits below the banner that the top-left corner of the menu keeps for ads.
+  MenuButton* back = button(panel, "BackButton", "BACK", {0, 0}, {110, 134}, {170, 62}, back_handler,
                             ButtonLook::Steel, click::Back);
   back->icon = menu_icon("back");
-  text(panel, "Title", title, {0, 0}, {226, 48}, {800, 56}, 44, TextAlign::MiddleLeft);
+  text(panel, "Title", title, {0, 0}, {226, 124}, {800, 56}, 44, TextAlign::MiddleLeft);
   if (!subtitle.empty())
-    text(panel, "Subtitle", subtitle, {0, 0}, {228, 88}, {800, 30}, 22, TextAlign::MiddleLeft, menu_style::kMuted);
+    text(panel, "Subtitle", subtitle, {0, 0}, {228, 164}, {800, 30}, 22, TextAlign::MiddleLeft, menu_style::kMuted);
 }
 
 }  // namespace tf

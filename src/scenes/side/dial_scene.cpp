@@ -2,6 +2,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/label.h"
 #include "game/side/rotatefff.h"
+#include "scenes/side/banner_off.h"
 #include "scenes/side/dial_readout.h"
 #include "scenes/side/side_models.h"
 #include "scenes/side/side_scenes.h"
@@ -50,6 +51,7 @@ void dial_interface(World& w, DialScene& s) {
 }  // namespace
 
 void build_number_dial_scene(World& w) {
+  w.create_object("AdFreeCorner")->add_component<side::BannerOff>();
   DialScene s;
   dial_room(w, s);
   dial_interface(w, s);

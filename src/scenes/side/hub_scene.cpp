@@ -36,7 +36,7 @@ void hub_world(World& w) {
 void hub_interface(World& w) {
   using namespace side_scenes;
   SceneObject* canvas = side::canvas(w);
-  SceneObject* menu = side::panel(w, canvas, "Panel", {0, 0.5f}, {280, -10}, {460, 560});
+  SceneObject* menu = side::panel(w, canvas, "Panel", {0, 0.5f}, {280, 30}, {460, 540});  // below the banner
   side::label(w, menu, "Title", "EXTRAS", {0.5f, 0}, {0, 52}, {420, 70}, 54);
   side::label(w, menu, "Subtitle", "Small side games", {0.5f, 0}, {0, 100}, {420, 30}, 22, TextAlign::MiddleCenter,
               {0.75f, 0.8f, 0.85f, 1});

@@ -5,6 +5,7 @@
 #include "game/core/identifiers.h"
 #include "game/side/pool_manager.h"
 #include "game/side/runner.h"
+#include "scenes/side/banner_off.h"
 #include "scenes/side/runner_readout.h"
 #include "scenes/side/side_models.h"
 #include "scenes/side/side_scenes.h"
@@ -66,6 +67,7 @@ void runner_interface(World& w, RunnerScene& s) {
 }  // namespace
 
 void build_tile_runner_scene(World& w) {
+  w.create_object("AdFreeCorner")->add_component<side::BannerOff>();
   RunnerScene s;
   runner_world(w, s);
   runner_interface(w, s);

@@ -1,6 +1,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/scene/world.h"
 #include "game/side/buy_menu_tank.h"
+#include "scenes/side/banner_off.h"
 #include "scenes/side/side_models.h"
 #include "scenes/side/side_scenes.h"
 #include "scenes/side/side_ui.h"
@@ -66,6 +67,7 @@ void shop_interface(World& w) {
 }  // namespace
 
 void build_tower_shop_scene(World& w) {
+  w.create_object("AdFreeCorner")->add_component<side::BannerOff>();
   ShopScene s;
   shop_field(w);
   shop_towers(w, s);
