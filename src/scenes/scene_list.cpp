@@ -6,6 +6,7 @@
 #include "game/content/game_clips.h"
 #include "game/core/identifiers.h"
 #include "scenes/battle/battle_scene.h"
+#include "scenes/content/model_gallery.h"
 #include "scenes/content/widget_gallery.h"
 #include "scenes/game_statics.h"
 #include "scenes/loader/loader_scene.h"
@@ -35,6 +36,7 @@ void register_scenes(SceneRegistry& registry) {
   registry.add(side_scenes::kTowerShopIndex, side_scenes::kTowerShopName, fresh(build_tower_shop_scene));
   registry.add(side_scenes::kDialIndex, side_scenes::kDialName, fresh(build_number_dial_scene));
   registry.add(side_scenes::kRunnerIndex, side_scenes::kRunnerName, fresh(build_tile_runner_scene));
+  registry.add(kModelGalleryScene, "ModelGallery", fresh(build_model_gallery));
   registry.add(kWidgetGalleryScene, "WidgetGallery", fresh(build_widget_gallery));
 }
 

@@ -57,6 +57,7 @@ TF_COMPONENT_TYPE(LineRenderer) {
   t.field("world_space", &LineRenderer::world_space);
   t.field("width", &LineRenderer::width);
   t.field("color", &LineRenderer::color);
+  t.field("additive", &LineRenderer::additive);
 }
 std::vector<Vec3> LineRenderer::world_points() const {
   std::vector<Vec3> out;
@@ -82,6 +83,7 @@ TF_COMPONENT_TYPE(TrailRenderer) {
   t.field("start_color", &TrailRenderer::start_color);
   t.field("end_color", &TrailRenderer::end_color);
   t.field("emitting", &TrailRenderer::emitting);
+  t.field("additive", &TrailRenderer::additive);
   t.handler("Clear", &TrailRenderer::Clear);
 }
 void TrailRenderer::update(double now) {

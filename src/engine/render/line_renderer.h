@@ -15,6 +15,7 @@ class LineRenderer : public Component {
   bool world_space = true;
   float width = 0.1f;
   Color color{1, 1, 1, 1};
+  bool additive = false;  // adds light (glows, sparks, flames) rather than covering
 
   // The points in world space.
   std::vector<Vec3> world_points() const;

@@ -8,6 +8,10 @@
 
 namespace tf {
 
+// How a surface is shaded: plain lit, ground blended from the settings' layers by height and
+// slope (the texture adds detail), or moving water tinted by the sky.
+enum class Shading { Standard = 0, Ground = 1, Water = 2 };
+
 struct Material {
   Color color{1, 1, 1, 1};
   TexturePtr texture;
@@ -16,6 +20,9 @@ struct Material {
   Color emissive{0, 0, 0, 1};
   // Unlit materials ignore lights and fog (sky props, markers).
   bool unlit = false;
+  Shading shading = Shading::Standard;
+  // Transparent materials add their light instead of covering what is behind (glows, flames).
+  bool additive = false;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

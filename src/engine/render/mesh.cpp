@@ -11,6 +11,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+}  // namespace
+
 // Front faces wind counter-clockwise on screen. In our left-handed frame that means the cross
 // product of a triangle's edges points against its outward normal; fix any that do not.
 void orient_triangles(Mesh& m) {
@@ -22,6 +24,8 @@ void orient_triangles(Mesh& m) {
     if (glm::dot(n, a.normal + b.normal + c.normal) > 0) std::swap(m.indices[i + 1], m.indices[i + 2]);
   }
 }
+
+namespace {
 
 MeshPtr finish(MeshPtr m, std::string name) {
   m->name = std::move(name);
@@ -207,6 +211,22 @@ MeshPtr make_heightfield(const std::vector<float>& heights, int cols, int rows, 
   return finish(m, "heightfield");
 }
 
+MeshPtr make_ring(float inner, float outer, int segments) {
+  auto m = std::make_shared<Mesh>();
+  segments = std::max(segments, 3);
+  for (int i = 0; i <= segments; ++i) {
+    float a = 2 * kPi * i / segments, x = std::cos(a), z = std::sin(a);
+    float u = static_cast<float>(i) / segments;
+    m->vertices.push_back({{x * inner, 0, z * inner}, {0, 1, 0}, {u, 0}});
+    m->vertices.push_back({{x * outer, 0, z * outer}, {0, 1, 0}, {u, 1}});
+  }
+  for (int i = 0; i < segments; ++i) {
+    auto a = static_cast<uint32_t>(i * 2);
+    quad(*m, a, a + 1, a + 3, a + 2);
+  }
+  return finish(m, "ring");
+}
+
 MeshPtr shared_mesh(const std::string& name) {
   static std::mutex mutex;
   static std::map<std::string, MeshPtr> cache;
@@ -225,6 +245,8 @@ MeshPtr shared_mesh(const std::string& name) {
   else if (name == "cone_low") m = make_cone(0.5f, 1, 6);
   else if (name == "capsule_low") m = make_capsule(0.5f, 2, 2, 6);
   else if (name == "plane") m = make_plane(10, 10, 1);
+  else if (name == "ring") m = make_ring(0.8f, 1, 32);
+  else if (name == "disc") m = make_ring(0, 1, 20);
   if (m) cache[name] = m;
   return m;
 }

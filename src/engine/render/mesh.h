@@ -55,6 +55,9 @@ MeshPtr make_cylinder(float radius = 0.5f, float height = 1, int segments = 16);
 MeshPtr make_cone(float radius = 0.5f, float height = 1, int segments = 16);
 MeshPtr make_sphere(float radius = 0.5f, int rings = 12, int segments = 16);
 MeshPtr make_capsule(float radius = 0.5f, float height = 2, int rings = 6, int segments = 16);
+// A flat ring on the xz plane between two radii, facing up (inner 0: a disc); u runs round it,
+// v from the inner edge to the outer.
+MeshPtr make_ring(float inner, float outer, int segments = 32);
 // On the xz plane, facing up.
 MeshPtr make_plane(float width = 10, float depth = 10, int cells = 1);
 // A grid of heights (row-major, `cols` x `rows`, spacing `cell` units) as one mesh, or the part
@@ -62,8 +65,12 @@ MeshPtr make_plane(float width = 10, float depth = 10, int cells = 1);
 MeshPtr make_heightfield(const std::vector<float>& heights, int cols, int rows, float cell, int c0 = 0,
                          int r0 = 0, int c1 = -1, int r1 = -1, int step = 1);
 
+// Turns every triangle so it faces the way its vertex normals point (front faces wind
+// counter-clockwise on screen).
+void orient_triangles(Mesh& m);
+
 // The shared unit shapes (one mesh each, so they batch): "box", "cylinder", "sphere", "cone",
-// "capsule", "plane", and coarse versions of the round ones for distance and shadows
+// "capsule", "plane", "ring" (inner radius 0.8, outer 1), "disc" (radius 1), and coarse versions of the round ones for distance and shadows
 // ("sphere_low", "cylinder_low", "cone_low", "capsule_low"); nullptr for an unknown name.
 MeshPtr shared_mesh(const std::string& name);
 // The coarse version of a shared shape, or nullptr when it has none.

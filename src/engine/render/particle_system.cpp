@@ -34,6 +34,9 @@ TF_COMPONENT_TYPE(ParticleSystem) {
   t.field("start_color", &ParticleSystem::start_color);
   t.field("end_color", &ParticleSystem::end_color);
   t.field("gravity", &ParticleSystem::gravity);
+  t.field("drag", &ParticleSystem::drag);
+  t.field("start_offset", &ParticleSystem::start_offset);
+  t.field("additive", &ParticleSystem::additive);
   t.field("max_particles", &ParticleSystem::max_particles);
   t.field("texture", &ParticleSystem::texture);
   t.handler("Play", &ParticleSystem::Play);
@@ -67,6 +70,7 @@ void ParticleSystem::Play() {
       particles_.reserve(static_cast<size_t>(std::clamp(expected, 1.f, static_cast<float>(std::max(1, capacity_limit())))));
   }
   playing_ = true;
+  started_ = true;
   cycle_time_ = 0;
   emit_accumulator_ = 0;
   spawn(burst);
@@ -91,6 +95,9 @@ void ParticleSystem::spawn(int n) {
     Vec3 dir{sin_t * std::cos(phi), sin_t * std::sin(phi), cos_t};
     Particle p;
     p.position = origin;
+    if (start_offset != Vec3(0))
+      p.position += Vec3(rng.range(-1.f, 1.f) * start_offset.x, rng.range(-1.f, 1.f) * start_offset.y,
+                         rng.range(-1.f, 1.f) * start_offset.z);
     p.velocity = rot * dir * speed;
     p.lifetime = std::max(0.01f, lifetime * (1 + lifetime_spread * rng.range(-1.f, 1.f)));
     particles_.push_back(p);
@@ -104,9 +111,10 @@ int ParticleSystem::simulate(float dt, int budget) {
   }
   started_ = true;
   Vec3 g{0, -9.81f * gravity, 0};
+  float keep = drag > 0 ? std::max(0.f, 1 - drag * dt) : 1.f;
   for (auto& p : particles_) {
     p.age += dt;
-    p.velocity += g * dt;
+    p.velocity = (p.velocity + g * dt) * keep;
     p.position += p.velocity * dt;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
@@ -131,6 +139,8 @@ int ParticleSystem::simulate(float dt, int budget) {
 }
 
 void ParticleSystem::on_activate() {
+  // Playing on awake means on each activation, so effects taken again from a pool replay.
+  started_ = false;
   if (auto* m = RenderModule::of(world())) {
     RenderModule::add_to(m->particle_systems, this);
     registered_ = true;

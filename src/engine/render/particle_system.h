@@ -35,8 +35,11 @@ class ParticleSystem : public Component {
   Color start_color{1, 0.9f, 0.6f, 1};
   Color end_color{0.4f, 0.4f, 0.4f, 0};
   float gravity = 0;        // multiple of 9.81 m/s² downward
+  float drag = 0;           // share of speed lost per second (smoke slows and hangs)
+  Vec3 start_offset{0};     // random spread of the start point, metres either way on each axis
   int max_particles = 500;  // held at 10000 at most
   TexturePtr texture;       // none: a soft round dot
+  bool additive = false;  // adds light (glows, sparks, flames) rather than covering
 
   // Starts a new cycle (its burst at once).
   void Play();

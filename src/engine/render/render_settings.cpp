@@ -4,11 +4,11 @@ namespace tf {
 
 QualityLevel quality_level(Quality q) {
   switch (q) {
-    case Quality::Low: return {1024, 150, 0.75f, 1};
-    case Quality::Medium: return {1024, 400, 1.0f, 4};
-    case Quality::High: return {2048, 1000, 1.0f, 9};
+    case Quality::Low: return {1024, 150, 0.75f, 1, 0, 0.6f, false};
+    case Quality::Medium: return {2048, 400, 1.0f, 4, 4, 1.0f, true};
+    case Quality::High: return {2048, 1000, 1.0f, 16, 8, 1.6f, true};
   }
-  return {1024, 400, 1.0f, 4};
+  return {2048, 400, 1.0f, 4, 4, 1.0f, true};
 }
 
 bool parse_quality(std::string_view text, Quality& out) {

@@ -19,6 +19,7 @@ class TrailRenderer : public Component {
   float min_distance = 0.1f;  // a new point only after moving this far
   Color start_color{1, 1, 1, 1};
   Color end_color{1, 1, 1, 0};
+  bool additive = false;  // adds light (glows, sparks, flames) rather than covering
   bool emitting = true;
 
   void Clear() { points_.clear(); }

@@ -58,6 +58,157 @@ TexturePtr camouflage_texture() {
   });
 }
 
+namespace {
+
+struct CamoScheme {
+  Rgb shades[4];
+  int style;  // 0 blotches, 1 stripes, 2 splinter, 3 plain with wear, 4 blocky
+};
+
+// Ten garage schemes, then the enemy's three (greys and a rust brown, so they read as the enemy).
+const CamoScheme kCamo[kCamouflageCount] = {
+    {{{0.34f, 0.40f, 0.22f}, {0.46f, 0.43f, 0.28f}, {0.20f, 0.23f, 0.14f}, {0.54f, 0.50f, 0.36f}}, 0},
+    {{{0.58f, 0.50f, 0.34f}, {0.40f, 0.38f, 0.24f}, {0.30f, 0.24f, 0.16f}, {0.62f, 0.56f, 0.40f}}, 1},
+    {{{0.26f, 0.34f, 0.20f}, {0.18f, 0.24f, 0.14f}, {0.34f, 0.30f, 0.20f}, {0.12f, 0.14f, 0.10f}}, 2},
+    {{{0.40f, 0.42f, 0.40f}, {0.40f, 0.42f, 0.40f}, {0.36f, 0.38f, 0.36f}, {0.44f, 0.46f, 0.44f}}, 3},
+    {{{0.70f, 0.60f, 0.42f}, {0.56f, 0.46f, 0.30f}, {0.66f, 0.56f, 0.38f}, {0.45f, 0.38f, 0.26f}}, 0},
+    {{{0.30f, 0.33f, 0.38f}, {0.22f, 0.25f, 0.30f}, {0.40f, 0.42f, 0.46f}, {0.16f, 0.18f, 0.22f}}, 4},
+    {{{0.52f, 0.36f, 0.24f}, {0.36f, 0.30f, 0.20f}, {0.62f, 0.52f, 0.36f}, {0.24f, 0.20f, 0.14f}}, 1},
+    {{{0.30f, 0.32f, 0.20f}, {0.30f, 0.32f, 0.20f}, {0.26f, 0.28f, 0.18f}, {0.36f, 0.36f, 0.24f}}, 3},
+    {{{0.17f, 0.19f, 0.23f}, {0.24f, 0.26f, 0.30f}, {0.11f, 0.12f, 0.15f}, {0.30f, 0.31f, 0.34f}}, 2},
+    {{{0.46f, 0.40f, 0.28f}, {0.30f, 0.34f, 0.22f}, {0.22f, 0.20f, 0.14f}, {0.56f, 0.50f, 0.36f}}, 0},
+    {{{0.42f, 0.42f, 0.42f}, {0.30f, 0.30f, 0.31f}, {0.50f, 0.49f, 0.47f}, {0.22f, 0.22f, 0.23f}}, 2},
+    {{{0.26f, 0.26f, 0.28f}, {0.18f, 0.18f, 0.20f}, {0.34f, 0.32f, 0.30f}, {0.14f, 0.14f, 0.15f}}, 4},
+    {{{0.46f, 0.28f, 0.20f}, {0.34f, 0.22f, 0.16f}, {0.52f, 0.40f, 0.28f}, {0.24f, 0.16f, 0.12f}}, 0},
+};
+
+const Rgb kSwatches[kSwatchCount] = {
+    {0.55f, 0.56f, 0.56f}, {0.20f, 0.21f, 0.21f}, {0.09f, 0.09f, 0.09f}, {0.47f, 0.44f, 0.30f},
+    {0.45f, 0.31f, 0.18f}, {0.86f, 0.66f, 0.52f}, {0.30f, 0.34f, 0.20f}, {0.55f, 0.49f, 0.33f},
+    {0.20f, 0.38f, 0.80f}, {0.78f, 0.12f, 0.10f}, {0.92f, 0.92f, 0.88f}, {0.05f, 0.05f, 0.06f},
+    {0.22f, 0.30f, 0.36f}, {0.80f, 0.62f, 0.25f}, {0.62f, 0.61f, 0.58f}, {0.46f, 0.26f, 0.14f},
+    {0.22f, 0.45f, 0.16f}, {0.12f, 0.30f, 0.10f}, {0.32f, 0.22f, 0.14f}, {0.82f, 0.70f, 0.48f},
+    {0.58f, 0.24f, 0.16f}, {0.30f, 0.31f, 0.34f}, {1.00f, 0.95f, 0.75f}, {1.00f, 0.45f, 0.10f},
+};
+
+}  // namespace
+
+TexturePtr camouflage_texture(int index) {
+  index = ((index % kCamouflageCount) + kCamouflageCount) % kCamouflageCount;
+  std::string name = "camouflage" + std::to_string(index);
+  return cached(name, [index, name] {
+    const CamoScheme& k = kCamo[index];
+    return paint(128, name, [&](int x, int y, float c[4]) {
+      float n = fractal(x, y, 128, 51 + index * 7, 3);
+      float m = fractal(x, y, 128, 97 + index * 3, 2);
+      int band = 0;
+      switch (k.style) {
+        case 0: band = std::clamp(static_cast<int>(n * 4.2f - 0.6f), 0, 3); break;
+        case 1: {  // wavy diagonal stripes
+          float w = std::sin((x + y) * 0.16f + n * 6.f);
+          band = w > 0.55f ? 2 : (w < -0.6f ? 3 : (m > 0.55f ? 1 : 0));
+          break;
+        }
+        case 2: {  // hard-edged splinters: noise quantised on a slanted lattice
+          int cx = (x + y / 2) / 22, cy = (y - x / 3 + 128) / 18;
+          band = static_cast<int>(hash2(cx + static_cast<int>(n * 2), cy, index) * 4) & 3;
+          break;
+        }
+        case 3: band = n > 0.72f ? 3 : (n < 0.3f ? 2 : 0); break;
+        default: {  // blocky pixels
+          int cx = x / 8, cy = y / 8;
+          float h = hash2(cx, cy, index * 13) * 0.5f + n * 0.5f;
+          band = std::clamp(static_cast<int>(h * 4.4f - 0.7f), 0, 3);
+          break;
+        }
+      }
+      // Weathering: fine grain and dust towards the texture's bottom rows.
+      float grain = 0.92f + 0.16f * hash2(x, y, 5);
+      Rgb col = k.shades[band];
+      c[0] = col.r * grain, c[1] = col.g * grain, c[2] = col.b * grain;
+    });
+  });
+}
+
+TexturePtr track_texture() {
+  return cached("track", [] {
+    return paint(64, "track", [](int x, int y, float c[4]) {
+      // 8 links across u; each a raised plate with a dark gap and a centre guide.
+      int lx = x % 8;
+      float v = 0.30f;
+      if (lx == 0 || lx == 7) v = 0.10f;
+      else if (lx == 3 || lx == 4) v = 0.42f;
+      if (std::abs(y - 32) < 4) v *= 0.6f;
+      v *= 0.85f + 0.3f * hash2(x, y, 77);
+      c[0] = c[1] = c[2] = v;
+      c[2] *= 0.95f;
+    });
+  });
+}
+
+TexturePtr swatch_texture() {
+  return cached("swatches", [] {
+    // 8 x 8 cells of 8 x 8 texels: cells stay clean down to the third mip level.
+    return paint(64, "swatches", [](int x, int y, float c[4]) {
+      int i = (y / 8) * 8 + x / 8;
+      Rgb col = i < kSwatchCount ? kSwatches[i] : Rgb{1, 0, 1};
+      c[0] = col.r, c[1] = col.g, c[2] = col.b;
+    });
+  });
+}
+
+Vec2 swatch_uv(Swatch s) {
+  int i = static_cast<int>(s);
+  // Image rows run top to bottom; texture v runs bottom to top in the painted image's order.
+  return {((i % 8) * 8 + 4) / 64.f, ((i / 8) * 8 + 4) / 64.f};
+}
+
+TexturePtr facade_texture(int style) {
+  style = std::clamp(style, 0, 2);
+  std::string name = "facade" + std::to_string(style);
+  return cached(name, [style, name] {
+    const Rgb walls[3] = {{0.80f, 0.74f, 0.62f}, {0.56f, 0.30f, 0.22f}, {0.62f, 0.62f, 0.60f}};
+    return paint(64, name, [&](int x, int y, float c[4]) {
+      Rgb col = walls[style];
+      float g = 0.9f + 0.15f * fractal(x, y, 64, 31 + style, 2);
+      if (style == 1) {  // brick courses
+        int row = y / 4, off = (row % 2) * 4;
+        if (y % 4 == 0 || (x + off) % 8 == 0) g *= 0.72f;
+      }
+      if (style == 2 && (y % 32 == 0 || x % 32 == 0)) g *= 0.8f;  // panel joints
+      bool frame = x >= 16 && x < 48 && y >= 14 && y < 50;
+      bool glass = x >= 19 && x < 45 && y >= 17 && y < 47;
+      if (frame) col = {0.88f, 0.86f, 0.82f}, g = 1;
+      if (glass) {
+        // Dark glass with a sky sheen towards the top and a cross bar.
+        float t = (y - 17) / 30.f;
+        col = {0.16f + 0.22f * (1 - t), 0.20f + 0.26f * (1 - t), 0.26f + 0.3f * (1 - t)};
+        if (x == 31 || x == 32 || y == 30) col = {0.8f, 0.78f, 0.74f};
+        g = 1;
+      }
+      if (y >= 50 && y < 53 && x >= 14 && x < 50) col = {0.5f, 0.5f, 0.48f}, g = 1;  // sill
+      if (y >= 61) g *= 0.8f;  // the floor line
+      c[0] = col.r * g, c[1] = col.g * g, c[2] = col.b * g;
+    });
+  });
+}
+
+TexturePtr ground_detail_texture(const std::string& theme) {
+  std::string name = "ground_detail:" + theme;
+  return cached(name, [theme, name] {
+    int seed = theme == "city" ? 61 : (theme == "desert" ? 67 : 71);
+    return paint(128, name, [&](int x, int y, float c[4]) {
+      float n = fractal(x, y, 128, seed, 8) * 0.6f + fractal(x, y, 128, seed + 1, 32) * 0.4f;
+      float speck = hash2(x, y, seed + 2);
+      float v = 0.35f + n * 0.5f;
+      if (speck > 0.93f) v *= 0.7f;
+      if (speck < 0.04f) v *= 1.25f;
+      if (theme == "desert") v = 0.5f + (v - 0.5f) * 0.6f + 0.08f * std::sin((x * 0.6f + y * 0.25f) + n * 5);
+      c[0] = c[1] = c[2] = v;
+    });
+  });
+}
+
 TexturePtr crosshair_texture() { return ring_mark("crosshair", 0.55f, 0.62f, true, false); }
 TexturePtr lock_on_texture() { return ring_mark("lock_on", 0, 0, false, true); }
 
@@ -128,6 +279,8 @@ TexturePtr game_texture(const std::string& name) {
   if (name == "sand") return sand_texture();
   if (name == "asphalt") return asphalt_texture();
   if (name == "camouflage") return camouflage_texture();
+  if (name == "track") return track_texture();
+  if (name == "swatches") return swatch_texture();
   if (name == "crosshair") return crosshair_texture();
   if (name == "lock_on") return lock_on_texture();
   if (name == "soft_dot") return soft_dot_texture();

@@ -4,6 +4,7 @@
 // Each call returns a shared texture made once (same arguments, same texture).
 #include <string>
 
+#include "engine/core/math.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_paint.h"
 
@@ -16,6 +17,25 @@ TexturePtr grass_texture();
 TexturePtr sand_texture();
 TexturePtr asphalt_texture();
 TexturePtr camouflage_texture();
+// The camouflage of garage tank `index` (0..9, wrapped); 10..12 are the enemy's three schemes.
+constexpr int kCamouflageCount = 13;
+TexturePtr camouflage_texture(int index);
+// Track links in a row along u (scroll u to move them), greys for the tint to colour.
+TexturePtr track_texture();
+// Colour cells for models that paint their parts from one texture (one draw per model).
+enum class Swatch {
+  Steel, DarkSteel, Rubber, Canvas, Wood, Skin, Olive, Khaki, TeamBlue, TeamRed, White, Black,
+  Glass, Brass, Concrete, Rust, Leaf, LeafDark, Bark, Sand, RoofTile, Slate, Lamp, Ember,
+};
+constexpr int kSwatchCount = 24;
+TexturePtr swatch_texture();
+// The texture coordinate at the middle of a swatch's cell.
+Vec2 swatch_uv(Swatch s);
+// A storey-high bay of a house front with one window, in three styles (0 plaster, 1 brick,
+// 2 concrete); doors and shop fronts are separate parts.
+TexturePtr facade_texture(int style);
+// Ground detail for the height- and slope-blended terrain of a theme ("jungle", "city", "desert").
+TexturePtr ground_detail_texture(const std::string& theme);
 TexturePtr crosshair_texture();
 TexturePtr lock_on_texture();
 // Index 0..9 (wrapped).

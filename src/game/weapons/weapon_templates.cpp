@@ -1,6 +1,8 @@
 #include "game/weapons/weapon_templates.h"
 
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/sound_source.h"
@@ -8,6 +10,7 @@
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/grow_fade.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -82,12 +85,85 @@ ParticleSystem* sparks(SceneObject& o, Color start, int burst, float speed, floa
   return p;
 }
 
+// Looks of the effects: a part of an effect as a child object, so one effect can hold a fireball,
+// sparks, smoke, a shock ring and a scorch mark, each replaying when the effect is used again.
+struct Puff {
+  int burst = 10;
+  float rate = 0, duration = 0.2f;
+  float speed = 3, spread = 70;
+  float size = 1, end_size = 0.3f, life = 0.5f;
+  Color start{1, 1, 1, 1}, end{1, 1, 1, 0};
+  float gravity = 0, drag = 0;
+  Vec3 offset{0};
+  bool additive = false;
+};
+
+ParticleSystem* puff(World& w, SceneObject& parent, const char* name, const Puff& k, const Vec3& euler = Vec3(0)) {
+  SceneObject* o = w.create_object(name, &parent);
+  o->transform().set_local_euler_angles(euler);
+  auto* p = o->add_component<ParticleSystem>();
+  p->looping = false;
+  p->duration = k.duration;
+  p->rate = k.rate;
+  p->burst = k.burst;
+  p->speed = k.speed;
+  p->spread_angle = k.spread;
+  p->start_size = k.size;
+  p->end_size = k.end_size;
+  p->lifetime = k.life;
+  p->start_color = k.start;
+  p->end_color = k.end;
+  p->gravity = k.gravity;
+  p->drag = k.drag;
+  p->start_offset = k.offset;
+  p->additive = k.additive;
+  return p;
+}
+
+// A flat mark that grows and fades: the blast's shock ring, or the scorch it leaves.
+void ring_mark(World& w, SceneObject& parent, const char* name, const char* shape, Color color, bool additive,
+               float from, float to, float seconds, float hold) {
+  SceneObject* o = w.create_object(name, &parent);
+  o->transform().set_local_position({0, 0.08f, 0});
+  auto* r = o->add_component<MeshRenderer>();
+  r->mesh = shared_mesh(shape);
+  auto m = make_material(color);
+  m->unlit = additive;
+  m->additive = additive;
+  if (additive) m->emissive = {color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, 1};
+  r->material = m;
+  r->cast_shadows = false;
+  auto* g = o->add_component<GrowFade>();
+  g->start_scale = Vec3(from);
+  g->end_scale = Vec3(to);
+  g->duration = seconds;
+  g->hold = hold;
+  g->start_alpha = color.a;
+}
+
+// A bright, unlit body for shells in flight: a tracer's glowing head.
+void glow_mesh(SceneObject& o, const char* shape, Color color) {
+  auto* r = o.add_component<MeshRenderer>();
+  r->mesh = shared_mesh(shape);
+  static std::map<std::tuple<float, float, float>, MaterialPtr> cache;
+  auto& m = cache[{color.r, color.g, color.b}];
+  if (!m) {
+    m = make_material(color);
+    m->unlit = true;
+    m->emissive = {color.r * 0.6f, color.g * 0.6f, color.b * 0.6f, 1};
+  }
+  r->material = m;
+  r->cast_shadows = false;
+}
+
 void trail(SceneObject& o, Color color, float time, float width) {
   auto* t = o.add_component<TrailRenderer>();
   t->time = time;
   t->width = width;
   t->start_color = color;
   t->end_color = {color.r, color.g, color.b, 0};
+  // Tracers glow: their light adds to what is behind them.
+  t->additive = true;
 }
 
 void sounds(Array<AudioClipPtr>& out, const char* name) {
@@ -99,7 +175,7 @@ void fill_projectiles(World& w, WeaponTemplates& t) {
     SceneObject* o = poolable(w, "CannonShell");
     o->set_tag(kProjectileTag);
     o->transform().set_local_scale({0.25f, 0.25f, 0.6f});
-    mesh(*o, "capsule", kShellColor);
+    glow_mesh(*o, "capsule", {1, 0.85f, 0.45f, 1});
     flying_body(*o, 0.5f, 0.5f, false);
     auto* m = o->add_component<MoverBulletTank>();
     m->Lifetime = 3;
@@ -108,14 +184,14 @@ void fill_projectiles(World& w, WeaponTemplates& t) {
     d->Damage = 50;
     // No look-back ray: it would beat the contact, and a direct shell damages only on contact.
     d->Effect = t.ImpactEffect.get();
-    trail(*o, {1, 0.85f, 0.5f, 1}, 0.15f, 0.12f);
+    trail(*o, {1, 0.75f, 0.35f, 0.9f}, 0.18f, 0.22f);
     t.CannonShell = o;
   }
   {
     SceneObject* o = poolable(w, "HeavyShell");
     o->set_tag(kProjectileTag);
     o->transform().set_local_scale({0.35f, 0.35f, 0.8f});
-    mesh(*o, "capsule", {0.5f, 0.45f, 0.35f, 1});
+    glow_mesh(*o, "capsule", {1, 0.6f, 0.25f, 1});
     flying_body(*o, 0.5f, 1, false);
     auto* m = o->add_component<MoverBulletTank>();
     m->Lifetime = 4;
@@ -130,14 +206,14 @@ void fill_projectiles(World& w, WeaponTemplates& t) {
     d->ExplosionForce = 1500;
     d->RayChecker = true;
     d->Effect = t.BigExplosion.get();
-    trail(*o, {1, 0.6f, 0.3f, 1}, 0.25f, 0.2f);
+    trail(*o, {1, 0.55f, 0.2f, 0.9f}, 0.3f, 0.32f);
     t.HeavyShell = o;
   }
   {
     SceneObject* o = poolable(w, "MachineGunBullet");
     o->set_tag(kProjectileTag);
     o->transform().set_local_scale({0.1f, 0.1f, 0.35f});
-    mesh(*o, "box", {1, 0.9f, 0.4f, 1});
+    glow_mesh(*o, "box", {1, 0.92f, 0.5f, 1});
     flying_body(*o, 0.5f, 0.1f, false);
     auto* m = o->add_component<MoverBulletTank>();
     m->Lifetime = 2;
@@ -170,6 +246,7 @@ void fill_projectiles(World& w, WeaponTemplates& t) {
     d->ExplosionRadius = 8;
     d->Effect = t.BigExplosion.get();
     trail(*o, {0.9f, 0.9f, 0.9f, 0.8f}, 0.6f, 0.35f);
+    o->get_component<TrailRenderer>()->additive = false;  // smoke, not a glow
     t.HomingMissile = o;
   }
 }
@@ -180,6 +257,7 @@ void fill_rays(World& w, WeaponTemplates& t) {
     auto* line = o->add_component<LineRenderer>();
     line->width = 0.15f;
     line->color = {0.55f, 0.75f, 1, 1};
+    line->additive = true;
     auto* r = o->add_component<RayShootTank>();
     r->Range = 120;
     r->Damage = 30;
@@ -193,7 +271,8 @@ void fill_rays(World& w, WeaponTemplates& t) {
     o->set_tag(kProjectileTag);
     auto* line = o->add_component<LineRenderer>();
     line->width = 0.2f;
-    line->color = {1, 0.2f, 0.2f, 1};
+    line->color = {1, 0.25f, 0.2f, 1};
+    line->additive = true;
     auto* r = o->add_component<RayShootTank>();
     r->Range = 400;
     r->Damage = 70;
@@ -217,7 +296,16 @@ void fill_rays(World& w, WeaponTemplates& t) {
 void fill_effects(World& w, WeaponTemplates& t) {
   {
     SceneObject* o = poolable(w, "MuzzleFlash");
-    sparks(*o, {1, 0.85f, 0.4f, 1}, 10, 6, 0.35f, 0.15f);
+    auto* sp = sparks(*o, {1, 0.85f, 0.4f, 1}, 10, 6, 0.35f, 0.15f);
+    sp->additive = true;
+    Puff flash;
+    flash.burst = 6, flash.speed = 3, flash.spread = 15, flash.size = 1.3f, flash.end_size = 0.4f, flash.life = 0.12f;
+    flash.start = {1, 0.9f, 0.6f, 1}, flash.end = {1, 0.4f, 0.1f, 0}, flash.additive = true;
+    puff(w, *o, "Flash", flash);
+    Puff smoke;
+    smoke.burst = 8, smoke.speed = 2.5f, smoke.spread = 25, smoke.size = 0.6f, smoke.end_size = 2.4f, smoke.life = 1.2f;
+    smoke.start = {0.75f, 0.72f, 0.68f, 0.45f}, smoke.end = {0.6f, 0.6f, 0.6f, 0}, smoke.drag = 2.5f, smoke.gravity = -0.04f;
+    puff(w, *o, "Smoke", smoke);
     auto* light = o->add_component<Light>();
     light->color = {1, 0.8f, 0.4f, 1};
     light->intensity = 3;
@@ -241,11 +329,30 @@ void fill_effects(World& w, WeaponTemplates& t) {
     mesh(*o, "box", {0.25f, 0.22f, 0.2f, 1});
     o->add_component<BoxCollider>();
     o->add_component<RigidBody>()->mass = 0.5f;
+    // Burning bits: embers streaming off as they fly.
+    Puff embers;
+    embers.rate = 30, embers.duration = 1.2f, embers.burst = 0, embers.speed = 0.5f, embers.size = 0.35f, embers.end_size = 0.05f;
+    embers.life = 0.5f, embers.start = {1, 0.6f, 0.2f, 1}, embers.end = {0.4f, 0.1f, 0, 0}, embers.additive = true;
+    puff(w, *o, "Embers", embers);
     t.Debris = o;
   }
   {
+    // A shell's hit: hot sparks flying off, a puff of dust and a small scorch.
     SceneObject* o = poolable(w, "ImpactEffect");
-    sparks(*o, {1, 0.7f, 0.3f, 1}, 16, 5, 0.4f, 0.4f);
+    auto* sp = sparks(*o, {1, 0.8f, 0.4f, 1}, 22, 9, 0.22f, 0.45f);
+    sp->additive = true;
+    sp->gravity = 1.2f;
+    sp->end_color = {1, 0.3f, 0.05f, 0};
+    Puff dust;
+    dust.burst = 12, dust.speed = 2.5f, dust.spread = 60, dust.size = 0.8f, dust.end_size = 3.0f, dust.life = 1.4f;
+    dust.start = {0.55f, 0.5f, 0.42f, 0.6f}, dust.end = {0.55f, 0.52f, 0.46f, 0}, dust.drag = 2, dust.gravity = -0.03f;
+    dust.offset = {0.3f, 0.1f, 0.3f};
+    puff(w, *o, "Dust", dust, {-90, 0, 0});
+    Puff flash;
+    flash.burst = 4, flash.speed = 0.5f, flash.size = 1.6f, flash.end_size = 0.5f, flash.life = 0.1f;
+    flash.start = {1, 0.85f, 0.5f, 1}, flash.end = {1, 0.4f, 0.1f, 0}, flash.additive = true;
+    puff(w, *o, "Flash", flash);
+    ring_mark(w, *o, "Scorch", "disc", {0.05f, 0.04f, 0.03f, 0.6f}, false, 0.8f, 1.2f, 6, 0.7f);
     auto* e = o->add_component<ExplosionTank>();
     e->Force = 200;
     e->Radius = 3;
@@ -254,9 +361,27 @@ void fill_effects(World& w, WeaponTemplates& t) {
     t.ImpactEffect = o;
   }
   {
+    // An explosive shell or missile: fireball, sparks, shock ring, a rising smoke column and a
+    // scorched patch.
     SceneObject* o = poolable(w, "BigExplosion");
-    auto* fire = sparks(*o, {1, 0.55f, 0.2f, 1}, 40, 9, 1.4f, 0.9f);
+    auto* fire = sparks(*o, {1, 0.7f, 0.3f, 1}, 30, 6, 2.2f, 0.7f);
     fire->gravity = -0.2f;
+    fire->additive = true;
+    fire->end_size = 3.2f;
+    fire->end_color = {0.6f, 0.15f, 0.02f, 0};
+    fire->drag = 3;
+    Puff sparkle;
+    sparkle.burst = 30, sparkle.speed = 16, sparkle.spread = 80, sparkle.size = 0.25f, sparkle.end_size = 0.05f;
+    sparkle.life = 0.9f, sparkle.start = {1, 0.85f, 0.5f, 1}, sparkle.end = {1, 0.3f, 0, 0}, sparkle.gravity = 1;
+    sparkle.additive = true;
+    puff(w, *o, "Sparks", sparkle, {-90, 0, 0});
+    Puff smoke;
+    smoke.burst = 8, smoke.rate = 14, smoke.duration = 1.6f, smoke.speed = 3, smoke.spread = 20, smoke.size = 1.5f;
+    smoke.end_size = 6, smoke.life = 3.2f, smoke.start = {0.22f, 0.2f, 0.19f, 0.75f}, smoke.end = {0.45f, 0.44f, 0.42f, 0};
+    smoke.gravity = -0.12f, smoke.drag = 0.8f, smoke.offset = {0.8f, 0.3f, 0.8f};
+    puff(w, *o, "Smoke", smoke, {-90, 0, 0});
+    ring_mark(w, *o, "ShockRing", "ring", {1, 0.8f, 0.55f, 0.8f}, true, 0.5f, 9, 0.45f, 0);
+    ring_mark(w, *o, "Scorch", "disc", {0.04f, 0.03f, 0.02f, 0.75f}, false, 2, 3, 9, 0.7f);
     auto* light = o->add_component<Light>();
     light->color = {1, 0.6f, 0.3f, 1};
     light->intensity = 4;
@@ -275,9 +400,28 @@ void fill_effects(World& w, WeaponTemplates& t) {
     t.BigExplosion = o;
   }
   {
+    // A tank's end: a big fireball, a wide shock ring, a tall black smoke column, burning debris.
     SceneObject* o = poolable(w, "TankDeathEffect", 4);
-    auto* smoke = sparks(*o, {0.3f, 0.3f, 0.3f, 0.9f}, 60, 4, 2.5f, 2.5f);
-    smoke->gravity = -0.1f;
+    auto* ball = sparks(*o, {1, 0.75f, 0.35f, 1}, 36, 7, 3, 0.9f);
+    ball->spread_angle = 90;
+    ball->end_size = 6;
+    ball->end_color = {0.7f, 0.12f, 0.02f, 0};
+    ball->gravity = -0.3f;
+    ball->drag = 3;
+    ball->start_offset = {0.6f, 0.6f, 0.6f};
+    ball->additive = true;
+    Puff smoke;
+    smoke.burst = 20, smoke.rate = 16, smoke.duration = 3.5f, smoke.speed = 3, smoke.spread = 25, smoke.size = 2.5f;
+    smoke.end_size = 8, smoke.life = 3.8f, smoke.start = {0.12f, 0.11f, 0.1f, 0.85f}, smoke.end = {0.35f, 0.34f, 0.33f, 0};
+    smoke.gravity = -0.12f, smoke.drag = 0.6f, smoke.offset = {1, 0.5f, 1};
+    puff(w, *o, "Smoke", smoke, {-90, 0, 0});
+    Puff sparkle;
+    sparkle.burst = 50, sparkle.speed = 20, sparkle.spread = 85, sparkle.size = 0.3f, sparkle.end_size = 0.05f;
+    sparkle.life = 1.3f, sparkle.start = {1, 0.85f, 0.5f, 1}, sparkle.end = {1, 0.3f, 0, 0}, sparkle.gravity = 1;
+    sparkle.additive = true;
+    puff(w, *o, "Sparks", sparkle, {-90, 0, 0});
+    ring_mark(w, *o, "ShockRing", "ring", {1, 0.85f, 0.6f, 0.85f}, true, 1, 16, 0.6f, 0);
+    ring_mark(w, *o, "Scorch", "disc", {0.03f, 0.025f, 0.02f, 0.8f}, false, 3, 4.5f, 12, 0.7f);
     auto* e = o->add_component<ExplosionTank>();
     e->Force = 2000;
     e->Radius = 12;

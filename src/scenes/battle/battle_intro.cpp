@@ -295,7 +295,7 @@ void add_level_content(Intro& I) {
       default: assign(cm.Lev11EnemyBaseDummy, cm.Lev11EnemyBaseOriginal, cm.Lev11EnemyPar); break;
     }
   }
-  SceneObject* stand_in = mb.tank("PlayerStandIn", {0.3f, 0.38f, 0.22f, 1});
+  SceneObject* stand_in = mb.player_tank("PlayerStandIn", 0);
   stand_in->set_parent(I.root, false);
   stand_in->transform().set_position_and_rotation(I.in.spawn, I.in.spawn_rot);
   stand_in->add_component<IntroOnly>()->intro = I.cm;

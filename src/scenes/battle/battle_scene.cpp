@@ -405,7 +405,7 @@ void add_player_tanks(BattleBuild& b) {
   SceneObject* players = b.w.create_object("Players");
   for (int i = 0; i < static_cast<int>(kTankModels.size()); ++i) {
     const TankModel& model = kTankModels[i];
-    SceneObject* t = mb.tank(std::string("Player ") + model.name, model.body);
+    SceneObject* t = mb.player_tank(std::string("Player ") + model.name, i);
     shape_tank_model(*t, i);
     t->set_parent(players, false);
     t->set_tag(tags::Player);

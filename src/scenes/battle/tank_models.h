@@ -31,22 +31,12 @@ inline constexpr std::array<TankModel, 10> kTankModels = {{
     {"Titan", {0.42f, 0.36f, 0.26f, 1}, 8.0f, 60, 900, 3200},
 }};
 
-// Gives the model of garage tank `index` its own proportions: hull length and width, turret
-// size, gun length. The battle and the menu's garage shape their models alike.
+// Gives garage tank `index` its turret size (the guns mounted on the turret follow it); the
+// hull, gun and running gear come with the tank's own model. The battle and the menu's garage
+// shape their models alike.
 inline void shape_tank_model(SceneObject& tank, int index) {
-  float hull_len = 1 + 0.06f * (index % 4), hull_wide = 1 + 0.05f * ((index + 1) % 3);
-  float turret = 0.9f + 0.08f * (index % 3), gun = 0.9f + 0.12f * (index % 5);
-  if (SceneObject* hull = tank.find_child("Hull")) {
-    Vec3 s = hull->transform().local_scale();
-    hull->transform().set_local_scale({s.x * hull_wide, s.y, s.z * hull_len});
-  }
+  float turret = 0.9f + 0.08f * (index % 3);
   if (SceneObject* t = tank.find_child("Turret")) t->transform().set_local_scale(Vec3(turret));
-  if (SceneObject* barrel = tank.find_child("Turret/Barrel")) {
-    Vec3 s = barrel->transform().local_scale();
-    barrel->transform().set_local_scale({s.x, s.y * gun, s.z});
-    Vec3 p = barrel->transform().local_position();
-    barrel->transform().set_local_position({p.x, p.y, p.z * gun});
-  }
 }
 
 }  // namespace tf

@@ -180,7 +180,7 @@ void hangar(World& w, ModelBuilder& mb, SceneObject* root) {
 // A showcase tank whose turret scans slowly from side to side.
 SceneObject* showcase_tank(World& w, ModelBuilder& mb, SceneObject* parent, int model, Vec3 at, float yaw, float phase) {
   const TankModel& m = kTankModels[static_cast<size_t>(model)];
-  SceneObject* t = mb.tank(std::string("Showcase ") + m.name, m.body, parent);
+  SceneObject* t = mb.player_tank(std::string("Showcase ") + m.name, model, parent);
   shape_tank_model(*t, model);
   t->transform().set_local_position(at);
   t->transform().set_local_euler_angles({0, yaw, 0});

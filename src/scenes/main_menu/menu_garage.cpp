@@ -36,7 +36,7 @@ constexpr float kTankColumn = 440;  // where the turntable shows on screen, in c
 SceneObject* display_tank(World& w, ModelBuilder& mb, const weapon_templates::WeaponTemplates& weapons,
                           SceneObject* turntable, int index) {
   const TankModel& model = kTankModels[static_cast<size_t>(index)];
-  SceneObject* t = mb.tank(std::string("Garage ") + model.name, model.body, turntable);
+  SceneObject* t = mb.player_tank(std::string("Garage ") + model.name, index, turntable);
   shape_tank_model(*t, index);
   weapon_templates::arm_tank(w, weapons, *t, index);
   for (auto* l : t->get_components_in_children<WeaponLauncherTank>(true)) l->set_enabled(false);

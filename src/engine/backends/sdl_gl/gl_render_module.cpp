@@ -156,6 +156,9 @@ void GlRenderModule::set_quality(Quality q) {
   renderer_->shadow_map_size = level.shadow_map_size;
   renderer_->shadow_taps = level.shadow_taps;
   renderer_->resolution_scale = level.resolution_scale;
+  renderer_->msaa_samples = level.msaa_samples;
+  renderer_->detail_distance = level.detail_distance;
+  renderer_->sky = level.sky;
 }
 
 void GlRenderModule::set_paused(World& world, bool focused, bool minimized) {

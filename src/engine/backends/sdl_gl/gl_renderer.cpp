@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -130,15 +131,20 @@ size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
   size_t h = std::hash<const void*>{}(k.mesh);
   h ^= std::hash<const void*>{}(k.texture) + 0x9e3779b9 + (h << 6) + (h >> 2);
   return h ^ (static_cast<size_t>(k.unlit) << 1) ^ (static_cast<size_t>(k.blend) << 2) ^
-         (static_cast<size_t>(k.queue) << 3);
+         (static_cast<size_t>(k.additive) << 3) ^ (static_cast<size_t>(k.shading) << 4) ^
+         (static_cast<size_t>(k.queue) << 7);
 }
 
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
   if (!g_context_serial) return;
-  for (GLuint p : {mesh_program_, depth_program_, particle_program_, ribbon_program_})
+  for (GLuint p : {mesh_program_, depth_program_, particle_program_, ribbon_program_, sky_program_})
     if (p) glDeleteProgram(p);
+  if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
+  if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
+  GLuint msaa_rbs[] = {msaa_color_, msaa_depth_};
+  glDeleteRenderbuffers(2, msaa_rbs);
   GLuint buffers[] = {instance_vbo_, quad_vbo_, particle_vbo_, ribbon_vbo_};
   glDeleteBuffers(4, buffers);
   GLuint arrays[] = {quad_vao_, ribbon_vao_};
@@ -156,7 +162,9 @@ bool GlRenderer::init(std::string& error) {
   depth_program_ = mesh_program_ ? link(kDepthVertex, kDepthFragment, error) : 0;
   particle_program_ = depth_program_ ? link(kParticleVertex, kParticleFragment, error) : 0;
   ribbon_program_ = particle_program_ ? link(kRibbonVertex, kRibbonFragment, error) : 0;
-  if (!ribbon_program_) return false;
+  sky_program_ = ribbon_program_ ? link(kSkyVertex, kSkyFragment, error) : 0;
+  if (!sky_program_) return false;
+  glGenVertexArrays(1, &sky_vao_);
   glUseProgram(mesh_program_);
   glUniform1i(loc(mesh_program_, "u_tex"), 0);
   glUniform1i(loc(mesh_program_, "u_shadow"), 1);
@@ -262,6 +270,32 @@ void GlRenderer::ensure_shadow_map() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderer::ensure_msaa_target(int w, int h) {
+  GLint max_samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+  int samples = std::min(msaa_samples, static_cast<int>(max_samples));
+  if (msaa_fbo_ && msaa_w_ == w && msaa_h_ == h && msaa_made_ == samples) return;
+  if (!msaa_fbo_) {
+    glGenFramebuffers(1, &msaa_fbo_);
+    glGenRenderbuffers(1, &msaa_color_);
+    glGenRenderbuffers(1, &msaa_depth_);
+  }
+  msaa_w_ = w, msaa_h_ = h, msaa_made_ = samples;
+  glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    log_warning("anti-aliasing: ", samples, " samples refused; drawing without");
+    msaa_samples = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::ensure_scale_target(int w, int h) {
   if (scale_fbo_ && scale_w_ == w && scale_h_ == h) return;
   if (!scale_fbo_) {
@@ -285,6 +319,9 @@ void GlRenderer::ensure_scale_target(int w, int h) {
 void GlRenderer::render(World& world, RenderModule& module, int width, int height) {
   draw_calls = 0;
   triangles = 0;
+  // Animation time of water and clouds: real seconds, wrapped so floats stay precise.
+  static const auto start = std::chrono::steady_clock::now();
+  time_ = std::fmod(std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count(), 3600.f);
   // World matrices and bounds once per frame, shared by the shadow pass and every camera.
   g_items.clear();
   for (const MeshRenderer* r : module.mesh_renderers) {
@@ -317,6 +354,8 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
   bool scaled = resolution_scale < 0.999f;
   int sw = std::max(1, static_cast<int>(width * resolution_scale));
   int sh = std::max(1, static_cast<int>(height * resolution_scale));
+  if (msaa_samples > 1) ensure_msaa_target(sw, sh);
+  bool msaa = msaa_samples > 1 && msaa_fbo_;
   bool screen_cleared = false;
   for (Camera* cam : cams) {
     if (cam->target) {
@@ -327,14 +366,17 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
       draw_camera(world, module, *cam, t.width(), t.height());
       continue;
     }
-    if (scaled) {
-      ensure_scale_target(sw, sh);
-      glBindFramebuffer(GL_FRAMEBUFFER, scale_fbo_);
-    } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    if (scaled) ensure_scale_target(sw, sh);
+    // The screen's cameras draw into the multisampled target when anti-aliasing is on.
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa_fbo_ : (scaled ? scale_fbo_ : 0));
     draw_camera(world, module, *cam, scaled ? sw : width, scaled ? sh : height);
     screen_cleared = true;
+  }
+  if (msaa && screen_cleared) {
+    // Resolve the samples (same size), then scale up if the resolution is lowered.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? scale_fbo_ : 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   if (scaled && screen_cleared) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scale_fbo_);
@@ -369,6 +411,7 @@ void GlRenderer::draw_camera(World& world, RenderModule& module, Camera& cam, in
   Mat4 view = cam.view_matrix();
   Mat4 view_proj = cam.projection_matrix() * view;
   Vec3 eye = cam.transform().position();
+  if (cam.use_sky_color && sky && module.settings.sky_gradient) draw_sky(module, view_proj, eye, sun);
   collect(world, module, cam, view_proj, eye);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -381,8 +424,13 @@ void GlRenderer::draw_camera(World& world, RenderModule& module, Camera& cam, in
   glDepthMask(GL_FALSE);
   draw_batches(view_proj, eye, module, sun, true);
   glDisable(GL_CULL_FACE);
-  draw_ribbons(module, eye, view_proj);
-  draw_particles(module, view, view_proj);
+  draw_ribbons(module, eye, view_proj, false);
+  draw_particles(module, view, view_proj, false);
+  // Glows last: order does not matter when light only adds.
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  draw_ribbons(module, eye, view_proj, true);
+  draw_particles(module, view, view_proj, true);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
@@ -396,10 +444,13 @@ void GlRenderer::collect(World&, RenderModule& module, Camera& cam, const Mat4& 
     if (!(cam.culling_mask & (1u << r->object().layer()))) continue;
     if (!frustum.sees(it.center, it.radius)) continue;
     const Mesh* mesh = r->mesh.get();
-    if (r->lod_mesh && r->lod_distance > 0 && glm::length(it.center - eye) > r->lod_distance) mesh = r->lod_mesh.get();
+    if (r->lod_mesh && r->lod_distance > 0 && glm::length(it.center - eye) > r->lod_distance * detail_distance)
+      mesh = r->lod_mesh.get();
     const Material* mat = r->material.get();
     float alpha = (mat ? mat->color.a : 1) * r->tint.a;
-    BatchKey key{mesh, mat ? mat->texture.get() : nullptr, mat && mat->unlit, alpha < 0.999f, r->queue};
+    bool additive = mat && mat->additive;
+    BatchKey key{mesh, mat ? mat->texture.get() : nullptr, mat && mat->unlit, additive || alpha < 0.999f, r->queue,
+                 mat ? static_cast<int>(mat->shading) : 0, additive};
     auto [pos, added] = batch_index_.try_emplace(key, batches_.size());
     if (added) batches_.push_back({key, {}});
     GlInstance& g = batches_[pos->second].instances.emplace_back();
@@ -461,7 +512,7 @@ void GlRenderer::shadow_pass(RenderModule& module, const Light* sun, const Camer
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.f);
+  glPolygonOffset(1.1f, 2.f);
   glUseProgram(depth_program_);
   glUniformMatrix4fv(loc(depth_program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(light_view_proj_));
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
@@ -497,6 +548,23 @@ void GlRenderer::draw_batches(const Mat4& view_proj, const Vec3& eye, RenderModu
   glUniform1i(loc(p, "u_shadows"), shadows_on_ ? 1 : 0);
   glUniform1i(loc(p, "u_shadow_taps"), shadow_taps);
   glUniform1f(loc(p, "u_shadow_texel"), 1.f / static_cast<float>(std::max(shadow_map_size, 1)));
+  {
+    // Bias in the light's depth range (400 m): a few centimetres, with the normal offset of
+    // about one and a half texels doing the rest.
+    float e = std::max(s.shadow_distance, 1.f);
+    float texel_world = 2 * e / static_cast<float>(std::max(shadow_map_size, 1));
+    glUniform1f(loc(p, "u_shadow_bias"), 0.04f / 400.f);
+    glUniform1f(loc(p, "u_normal_offset"), texel_world * 1.5f);
+  }
+  glUniform1f(loc(p, "u_time"), time_);
+  glUniform3f(loc(p, "u_sky_zenith"), s.sky_color.r, s.sky_color.g, s.sky_color.b);
+  glUniform3f(loc(p, "u_sky_horizon"), s.horizon_color.r, s.horizon_color.g, s.horizon_color.b);
+  const GroundLayers& gl = s.ground;
+  glUniform4f(loc(p, "u_ground_low"), gl.low.r, gl.low.g, gl.low.b, 1);
+  glUniform4f(loc(p, "u_ground_mid"), gl.mid.r, gl.mid.g, gl.mid.b, 1);
+  glUniform4f(loc(p, "u_ground_high"), gl.high.r, gl.high.g, gl.high.b, 1);
+  glUniform4f(loc(p, "u_ground_steep"), gl.steep.r, gl.steep.g, gl.steep.b, 1);
+  glUniform4f(loc(p, "u_ground_levels"), gl.low_to_mid, gl.mid_to_high, gl.steep_from, gl.detail_scale);
   Vec3 sun_dir = sun ? safe_normalize(sun->transform().forward()) : Vec3(0, -1, 0);
   Vec3 sun_col = sun ? Vec3(sun->color.r, sun->color.g, sun->color.b) * sun->intensity : Vec3(0);
   glUniform3fv(loc(p, "u_sun_dir"), 1, glm::value_ptr(sun_dir));
@@ -530,27 +598,65 @@ void GlRenderer::draw_batches(const Mat4& view_proj, const Vec3& eye, RenderModu
   glActiveTexture(GL_TEXTURE0);
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(GlInstance)), upload_.data(), GL_STREAM_DRAW);
-  GLint unlit_loc = loc(p, "u_unlit");
+  GLint unlit_loc = loc(p, "u_unlit"), shading_loc = loc(p, "u_shading");
+  bool adding = false;
+  if (blended) {
+    // Covering surfaces first, then the ones that add light.
+    std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+      return a.first->key.additive < b.first->key.additive;
+    });
+  }
   for (auto& [b, first] : runs) {
     const Mesh& m = *b->key.mesh;
     upload_mesh(m);
+    if (blended && b->key.additive != adding) {
+      adding = b->key.additive;
+      glBlendFunc(GL_SRC_ALPHA, adding ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    }
     GLuint tex = b->key.texture ? gl_texture_id(*b->key.texture) : 0;
     glBindTexture(GL_TEXTURE_2D, tex ? tex : white_tex_);
     glUniform1i(unlit_loc, b->key.unlit ? 1 : 0);
+    glUniform1i(shading_loc, b->key.shading);
     bind_instances(m, first);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(m.indices.size()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b->instances.size()));
     ++draw_calls;
     triangles += static_cast<int64_t>(m.triangle_count() * b->instances.size());
   }
+  if (adding) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(0);
 }
 
-void GlRenderer::draw_particles(RenderModule& module, const Mat4& view, const Mat4& view_proj) {
+void GlRenderer::draw_sky(RenderModule& module, const Mat4& view_proj, const Vec3& eye, const Light* sun) {
+  const RenderSettings& s = module.settings;
+  glUseProgram(sky_program_);
+  GLuint p = sky_program_;
+  Mat4 inv = glm::inverse(view_proj);
+  glUniformMatrix4fv(loc(p, "u_inv_view_proj"), 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(loc(p, "u_eye"), 1, glm::value_ptr(eye));
+  glUniform3f(loc(p, "u_zenith"), s.sky_color.r, s.sky_color.g, s.sky_color.b);
+  glUniform3f(loc(p, "u_horizon"), s.horizon_color.r, s.horizon_color.g, s.horizon_color.b);
+  Vec3 sun_dir = sun ? safe_normalize(sun->transform().forward()) : Vec3(0, -1, 0);
+  glUniform3fv(loc(p, "u_sun_dir"), 1, glm::value_ptr(sun_dir));
+  glUniform3f(loc(p, "u_sun_glow"), s.sun_glow.r, s.sun_glow.g, s.sun_glow.b);
+  glUniform1f(loc(p, "u_clouds"), s.cloud_cover);
+  glUniform1f(loc(p, "u_time"), time_);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(sky_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++draw_calls;
+  triangles += 1;
+}
+
+void GlRenderer::draw_particles(RenderModule& module, const Mat4& view, const Mat4& view_proj, bool additive) {
   // Grouped by texture; systems without one share the soft dot, so usually one call.
   std::vector<const ParticleSystem*> systems;
   for (const ParticleSystem* s : module.particle_systems)
-    if (s->alive()) systems.push_back(s);
+    if (s->alive() && s->additive == additive) systems.push_back(s);
   if (systems.empty()) return;
   TexturePtr dot = soft_dot_texture();
   auto tex_of = [&](const ParticleSystem* s) { return s->texture ? s->texture.get() : dot.get(); };
@@ -585,7 +691,7 @@ void GlRenderer::draw_particles(RenderModule& module, const Mat4& view, const Ma
   glBindVertexArray(0);
 }
 
-void GlRenderer::draw_ribbons(RenderModule& module, const Vec3& eye, const Mat4& view_proj) {
+void GlRenderer::draw_ribbons(RenderModule& module, const Vec3& eye, const Mat4& view_proj, bool additive) {
   ribbon_data_.clear();
   auto push = [&](const Vec3& p, const Color& c) {
     ribbon_data_.insert(ribbon_data_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
@@ -606,11 +712,13 @@ void GlRenderer::draw_ribbons(RenderModule& module, const Vec3& eye, const Mat4&
     }
   };
   for (const LineRenderer* l : module.line_renderers) {
+    if (l->additive != additive) continue;
     std::vector<Vec3>& pts = ribbon_points_;
     l->world_points(pts);
     strip(pts, [l](size_t) { return l->width; }, [l](size_t) { return l->color; });
   }
   for (const TrailRenderer* t : module.trail_renderers) {
+    if (t->additive != additive) continue;
     const auto& points = t->points();
     if (points.size() < 2) continue;
     std::vector<Vec3>& pts = ribbon_points_;

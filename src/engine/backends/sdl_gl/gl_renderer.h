@@ -42,6 +42,12 @@ class GlRenderer {
   int shadow_map_size = 1024;
   int shadow_taps = 4;
   float resolution_scale = 1;
+  // Samples per pixel of the screen's anti-aliasing (0 or 1: none); clamped to what GL offers.
+  int msaa_samples = 0;
+  // Multiplies each renderer's distance to its coarse version.
+  float detail_distance = 1;
+  // Gradient sky with sun and clouds; false clears to the flat sky colour.
+  bool sky = true;
   // This frame's figures.
   int draw_calls = 0;
   int64_t triangles = 0;
@@ -53,6 +59,8 @@ class GlRenderer {
     bool unlit;
     bool blend;
     int queue;
+    int shading;
+    bool additive;
     bool operator==(const BatchKey&) const = default;
   };
   struct BatchKeyHash {
@@ -67,14 +75,20 @@ class GlRenderer {
   void collect(World& world, RenderModule& module, Camera& cam, const Mat4& view_proj, const Vec3& eye);
   void shadow_pass(RenderModule& module, const Light* sun, const Camera& cam);
   void draw_batches(const Mat4& view_proj, const Vec3& eye, RenderModule& module, const Light* sun, bool blended);
-  void draw_particles(RenderModule& module, const Mat4& view, const Mat4& view_proj);
-  void draw_ribbons(RenderModule& module, const Vec3& eye, const Mat4& view_proj);
+  void draw_sky(RenderModule& module, const Mat4& view_proj, const Vec3& eye, const Light* sun);
+  void draw_particles(RenderModule& module, const Mat4& view, const Mat4& view_proj, bool additive);
+  void draw_ribbons(RenderModule& module, const Vec3& eye, const Mat4& view_proj, bool additive);
+  void ensure_msaa_target(int w, int h);
   void upload_mesh(const Mesh& m);
   void bind_instances(const Mesh& m, size_t first_instance);
   void ensure_scale_target(int w, int h);
   void ensure_shadow_map();
 
-  uint32_t mesh_program_ = 0, depth_program_ = 0, particle_program_ = 0, ribbon_program_ = 0;
+  uint32_t mesh_program_ = 0, depth_program_ = 0, particle_program_ = 0, ribbon_program_ = 0, sky_program_ = 0;
+  uint32_t sky_vao_ = 0;
+  uint32_t msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
+  int msaa_w_ = 0, msaa_h_ = 0, msaa_made_ = 0;
+  float time_ = 0;
   uint32_t instance_vbo_ = 0;
   uint32_t shadow_fbo_ = 0, shadow_tex_ = 0;
   int shadow_size_made_ = 0;
