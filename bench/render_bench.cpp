@@ -42,10 +42,7 @@ namespace tf {
 std::unique_ptr<World> g_world;
 GlRenderModule* g_gl = nullptr;
 void build_scene(World& world);
-
-namespace {
-
-}  // namespace
+void build_content(World& world);
 
 void build_scene(World& world) {
   RenderModule& r = *RenderModule::of(world);
@@ -89,6 +86,42 @@ void build_scene(World& world) {
   ps->lifetime_spread = 0;
   ps->max_particles = 300;
   ps->spread_angle = 40;
+  build_content(world);
+}
+
+// The game's own content, 1 km to the east of the props: the ten garage tanks, enemy tanks,
+// soldiers, a base, posts, houses with their fittings, trees, rocks and bushes on ground shaded
+// by height and slope.
+const Vec3 kContentAt{1000, 0, 0};
+
+void build_content(World& world) {
+  ModelBuilder mb(world);
+  TerrainDesc d;
+  d.cols = d.rows = 97;
+  d.cell = 2;
+  for (int z = 0; z < d.rows; ++z)
+    for (int x = 0; x < d.cols; ++x) d.heights.push_back(1.5f * std::sin(x * 0.12f) * std::cos(z * 0.09f));
+  auto ground = make_material({1, 1, 1, 1}, ground_detail_texture("jungle"));
+  ground->shading = Shading::Ground;
+  ground->texture_scale = {40, 40};
+  SceneObject* t = build_terrain(world, d, ground);
+  t->transform().set_position(kContentAt - Vec3(96, 0, 20));
+  auto at = [&](float x, float z) { return kContentAt + Vec3(x, 0.2f, z); };
+  for (int i = 0; i < 10; ++i) {
+    SceneObject* o = mb.player_tank("Tank", i);
+    o->transform().set_position(at(-27 + i * 6.f, 20));
+    o->transform().set_euler_angles({0, 200, 0});
+  }
+  const Color enemy[] = {{0.45f, 0.18f, 0.14f, 1}, {0.35f, 0.33f, 0.3f, 1}, {0.22f, 0.22f, 0.25f, 1}};
+  for (int i = 0; i < 6; ++i) mb.tank("Enemy", enemy[i % 3])->transform().set_position(at(-30 + i * 12.f, 60));
+  for (int i = 0; i < 12; ++i) mb.soldier("Soldier", {1, 1, 1, 1})->transform().set_position(at(-12 + i * 2.f, 40));
+  mb.base("Base", {0.55f, 0.5f, 0.42f, 1})->transform().set_position(at(30, 80));
+  for (int i = 0; i < 3; ++i) mb.post("Post", {0.4f, 0.38f, 0.3f, 1})->transform().set_position(at(-40 + i * 20.f, 90));
+  for (int i = 0; i < 12; ++i)
+    mb.city_house("House", i % 9, 1 + i % 4, 9, 9)->transform().set_position(at(-60 + (i % 6) * 20.f, 110 + (i / 6) * 20.f));
+  for (int i = 0; i < 60; ++i) mb.tree("Tree", nullptr, i % 4)->transform().set_position(at(-70 + (i % 15) * 10.f, 140 + (i / 15) * 12.f));
+  for (int i = 0; i < 40; ++i) mb.bush("Bush", i % 3)->transform().set_position(at(-60 + (i % 20) * 6.f, 30 + (i / 20) * 45.f));
+  for (int i = 0; i < 12; ++i) mb.rock("Rock", nullptr, i % 3)->transform().set_position(at(-50 + i * 9.f, 75));
 }
 
 namespace {
@@ -132,6 +165,7 @@ struct RawBatch {
   GLsizei count = 0;
   bool caster = true;
   GLuint texture = 0;
+  int shading = 0;
 };
 
 GLuint compile_program(const char* vs, const char* fs) {
@@ -158,6 +192,7 @@ std::vector<RawBatch> make_raw_batches(World& world, const MeshChoice& choose) {
   std::map<const Mesh*, std::vector<float>> per_mesh;
   std::map<const Mesh*, bool> casts;
   std::map<const Mesh*, GLuint> textures;
+  std::map<const Mesh*, int> shading;
   for (MeshRenderer* r : RenderModule::of(world)->mesh_renderers) {
     Mat4 m = r->object().transform().local_to_world();
     Vec3 centre = Vec3(m * Vec4(r->mesh->bounds_center, 1));
@@ -170,6 +205,7 @@ std::vector<RawBatch> make_raw_batches(World& world, const MeshChoice& choose) {
     v.insert(v.end(), {c.r, c.g, c.b, c.a, 0, 0, 0, 1, 0, 0, 1, 1});
     casts[mesh] = r->cast_shadows;
     textures[mesh] = r->material && r->material->texture ? gl_texture_id(*r->material->texture) : 0;
+    shading[mesh] = r->material ? static_cast<int>(r->material->shading) : 0;
   }
   std::vector<RawBatch> out;
   for (auto& [mesh, data] : per_mesh) {
@@ -177,6 +213,7 @@ std::vector<RawBatch> make_raw_batches(World& world, const MeshChoice& choose) {
     b.count = static_cast<GLsizei>(data.size() / 28);
     b.caster = casts[mesh];
     b.texture = textures[mesh];
+    b.shading = shading[mesh];
     glGenVertexArrays(1, &b.vao);
     glBindVertexArray(b.vao);
     glGenBuffers(1, &b.vbo);
@@ -205,14 +242,17 @@ std::vector<RawBatch> make_raw_batches(World& world, const MeshChoice& choose) {
   return out;
 }
 
-// Engine frames and hand-drawn frames alternate, so both see the same machine load.
-void BM_EngineVsRawGl(benchmark::State& state) {
+// Engine frames and hand-drawn frames alternate, so both see the same machine load. The hand
+// drawn frame does what the engine's does at this quality: the sky, the shadow map, anti-aliased
+// drawing resolved to the screen.
+void engine_vs_raw(benchmark::State& state) {
   if (!g_gl) {
     state.SkipWithError("no window");
     return;
   }
   World& world = *g_world;
   Camera* cam = Camera::main(world);
+  for (int i = 0; i < 10; ++i) world.run_frame(1.0 / 60);  // settle on this view
   Mat4 view = cam->view_matrix();
   Mat4 vp = cam->projection_matrix() * view;
   Vec3 eye = cam->transform().position();
@@ -234,14 +274,19 @@ void BM_EngineVsRawGl(benchmark::State& state) {
   });
   // Ground last, as the engine orders it, so both shade the same pixels.
   std::stable_sort(batches.begin(), batches.end(), [](const RawBatch& a, const RawBatch& b) { return a.caster > b.caster; });
-  std::vector<RawBatch> casters = make_raw_batches(world, [](const MeshRenderer& r, const Vec3&, float) -> const Mesh* {
-    if (!r.cast_shadows) return nullptr;
+  // Casters near the view only, as the engine culls them to the light's box.
+  std::vector<RawBatch> casters = make_raw_batches(world, [&](const MeshRenderer& r, const Vec3& c, float) -> const Mesh* {
+    if (!r.cast_shadows || glm::length(Vec2(c.x - eye.x, c.z - eye.z)) > 150) return nullptr;
     return r.lod_mesh ? r.lod_mesh.get() : r.mesh.get();
   });
   GLuint mesh_prog = compile_program(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment);
   GLuint depth_prog = compile_program(gl_shaders::kDepthVertex, gl_shaders::kDepthFragment);
   GLuint part_prog = compile_program(gl_shaders::kParticleVertex, gl_shaders::kParticleFragment);
-  const int size = 1024;
+  GLuint sky_prog = compile_program(gl_shaders::kSkyVertex, gl_shaders::kSkyFragment);
+  GLuint sky_vao;
+  glGenVertexArrays(1, &sky_vao);
+  QualityLevel q = g_gl->quality_level();
+  const int size = q.shadow_map_size;
   GLuint shadow_tex, shadow_fbo;
   glGenTextures(1, &shadow_tex);
   glBindTexture(GL_TEXTURE_2D, shadow_tex);
@@ -287,6 +332,24 @@ void BM_EngineVsRawGl(benchmark::State& state) {
   Mat4 light_vp = glm::orthoLH_NO(-60.f, 60.f, -60.f, 60.f, 0.f, 400.f) * glm::lookAtLH(focus - dir * 200.f, focus, Vec3(0, 1, 0));
   int w, h;
   g_gl->drawable_size(w, h);
+  GLint max_samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+  int samples = std::min(q.msaa_samples, static_cast<int>(max_samples));
+  GLuint msaa_fbo = 0, msaa_rb[2] = {0, 0};
+  if (samples > 1) {
+    glGenFramebuffers(1, &msaa_fbo);
+    glGenRenderbuffers(2, msaa_rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_rb[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_rb[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_rb[1]);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  const RenderSettings& rs = RenderModule::of(world)->settings;
+  Mat4 inv_vp = glm::inverse(vp);
   std::vector<float> lpos, lcol;
   for (Light* l : RenderModule::of(world)->lights)
     if (l->light_type == LightType::Point) {
@@ -321,10 +384,30 @@ void BM_EngineVsRawGl(benchmark::State& state) {
       tris += static_cast<int64_t>(b.mesh->triangle_count()) * b.count;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
     glViewport(0, 0, w, h);
     glClearColor(0.45f, 0.62f, 0.85f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (q.sky) {
+      glDisable(GL_DEPTH_TEST);
+      glDepthMask(GL_FALSE);
+      glUseProgram(sky_prog);
+      auto su = [&](const char* n) { return glGetUniformLocation(sky_prog, n); };
+      glUniformMatrix4fv(su("u_inv_view_proj"), 1, GL_FALSE, glm::value_ptr(inv_vp));
+      glUniform3fv(su("u_eye"), 1, glm::value_ptr(eye));
+      glUniform3f(su("u_zenith"), rs.sky_color.r, rs.sky_color.g, rs.sky_color.b);
+      glUniform3f(su("u_horizon"), rs.horizon_color.r, rs.horizon_color.g, rs.horizon_color.b);
+      glUniform3fv(su("u_sun_dir"), 1, glm::value_ptr(dir));
+      glUniform3f(su("u_sun_glow"), rs.sun_glow.r, rs.sun_glow.g, rs.sun_glow.b);
+      glUniform1f(su("u_clouds"), rs.cloud_cover);
+      glUniform1f(su("u_time"), 1);
+      glBindVertexArray(sky_vao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++calls;
+      glDepthMask(GL_TRUE);
+      glEnable(GL_DEPTH_TEST);
+    }
+    glEnable(GL_CULL_FACE);
     glUseProgram(mesh_prog);
     auto u = [&](const char* n) { return glGetUniformLocation(mesh_prog, n); };
     glUniformMatrix4fv(u("u_view_proj"), 1, GL_FALSE, glm::value_ptr(vp));
@@ -332,8 +415,18 @@ void BM_EngineVsRawGl(benchmark::State& state) {
     glUniform1i(u("u_tex"), 0);
     glUniform1i(u("u_shadow"), 1);
     glUniform1i(u("u_shadows"), 1);
-    glUniform1i(u("u_shadow_taps"), 4);
+    glUniform1i(u("u_shadow_taps"), q.shadow_taps);
     glUniform1f(u("u_shadow_texel"), 1.f / size);
+    glUniform1f(u("u_shadow_bias"), 0.0001f);
+    glUniform1f(u("u_normal_offset"), 0.06f);
+    glUniform3f(u("u_sky_zenith"), rs.sky_color.r, rs.sky_color.g, rs.sky_color.b);
+    glUniform3f(u("u_sky_horizon"), rs.horizon_color.r, rs.horizon_color.g, rs.horizon_color.b);
+    const GroundLayers& gl = rs.ground;
+    glUniform4f(u("u_ground_low"), gl.low.r, gl.low.g, gl.low.b, 1);
+    glUniform4f(u("u_ground_mid"), gl.mid.r, gl.mid.g, gl.mid.b, 1);
+    glUniform4f(u("u_ground_high"), gl.high.r, gl.high.g, gl.high.b, 1);
+    glUniform4f(u("u_ground_steep"), gl.steep.r, gl.steep.g, gl.steep.b, 1);
+    glUniform4f(u("u_ground_levels"), gl.low_to_mid, gl.mid_to_high, gl.steep_from, gl.detail_scale);
     glUniform3fv(u("u_sun_dir"), 1, glm::value_ptr(dir));
     glUniform3f(u("u_sun_color"), 1, 1, 1);
     glUniform3f(u("u_ambient"), 0.35f, 0.37f, 0.42f);
@@ -347,7 +440,9 @@ void BM_EngineVsRawGl(benchmark::State& state) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
     glActiveTexture(GL_TEXTURE0);
+    GLint shading_loc = u("u_shading");
     for (const RawBatch& b : batches) {
+      glUniform1i(shading_loc, b.shading);
       glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white);
       glBindVertexArray(b.vao);
       glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr, b.count);
@@ -369,6 +464,12 @@ void BM_EngineVsRawGl(benchmark::State& state) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    if (msaa_fbo) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     SDL_GL_SwapWindow(g_gl->window());
     glFinish();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -379,6 +480,12 @@ void BM_EngineVsRawGl(benchmark::State& state) {
   state.counters["engine_draw_calls"] = g_gl->stats.draw_calls;
   state.counters["engine_triangles"] = static_cast<double>(g_gl->stats.triangles);
   state.counters["ratio_p50"] = percentile(engine_ms, 50) / std::max(percentile(ms, 50), 1e-9);
+  if (msaa_fbo) {
+    glDeleteFramebuffers(1, &msaa_fbo);
+    glDeleteRenderbuffers(2, msaa_rb);
+  }
+  glDeleteVertexArrays(1, &sky_vao);
+  glDeleteProgram(sky_prog);
   batches.insert(batches.end(), casters.begin(), casters.end());
   for (const RawBatch& b : batches) {
     glDeleteVertexArrays(1, &b.vao);
@@ -387,8 +494,27 @@ void BM_EngineVsRawGl(benchmark::State& state) {
   }
 }
 
+void BM_EngineVsRawGl(benchmark::State& state) { engine_vs_raw(state); }
+
+// The same comparison looking at the game's content instead of the plain props.
+void BM_ContentVsRawGl(benchmark::State& state) {
+  if (!g_gl) {
+    state.SkipWithError("no window");
+    return;
+  }
+  Transform& cam = Camera::main(*g_world)->transform();
+  Vec3 p = cam.position();
+  Quat r = cam.rotation();
+  cam.set_position(kContentAt + Vec3(0, 14, -22));
+  cam.look_at(kContentAt + Vec3(0, 0, 60));
+  engine_vs_raw(state);
+  cam.set_position(p);
+  cam.set_rotation(r);
+}
+
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_EngineVsRawGl)->Unit(benchmark::kMillisecond)->MinTime(6.0);
+BENCHMARK(BM_ContentVsRawGl)->Unit(benchmark::kMillisecond)->MinTime(6.0);
 
 }  // namespace
 }  // namespace tf

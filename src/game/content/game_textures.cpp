@@ -151,7 +151,8 @@ TexturePtr swatch_texture() {
     // 8 x 8 cells of 8 x 8 texels: cells stay clean down to the third mip level.
     return paint(64, "swatches", [](int x, int y, float c[4]) {
       int i = (y / 8) * 8 + x / 8;
-      Rgb col = i < kSwatchCount ? kSwatches[i] : Rgb{1, 0, 1};
+      // Unused cells hold a neutral grey, so a stray coordinate never shows a loud colour.
+      Rgb col = i < kSwatchCount ? kSwatches[i] : Rgb{0.4f, 0.4f, 0.38f};
       c[0] = col.r, c[1] = col.g, c[2] = col.b;
     });
   });

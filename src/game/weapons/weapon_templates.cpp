@@ -126,8 +126,10 @@ void ring_mark(World& w, SceneObject& parent, const char* name, const char* shap
   SceneObject* o = w.create_object(name, &parent);
   o->transform().set_local_position({0, 0.08f, 0});
   auto* r = o->add_component<MeshRenderer>();
+  // Scorch marks are soft-edged: the particle dot on a flat square (10 m across at scale 1).
+  bool soft = std::string(shape) == "plane";
   r->mesh = shared_mesh(shape);
-  auto m = make_material(color);
+  auto m = make_material(color, soft ? soft_dot_texture() : nullptr);
   m->unlit = additive;
   m->additive = additive;
   if (additive) m->emissive = {color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, 1};
@@ -352,7 +354,7 @@ void fill_effects(World& w, WeaponTemplates& t) {
     flash.burst = 4, flash.speed = 0.5f, flash.size = 1.6f, flash.end_size = 0.5f, flash.life = 0.1f;
     flash.start = {1, 0.85f, 0.5f, 1}, flash.end = {1, 0.4f, 0.1f, 0}, flash.additive = true;
     puff(w, *o, "Flash", flash);
-    ring_mark(w, *o, "Scorch", "disc", {0.05f, 0.04f, 0.03f, 0.6f}, false, 0.8f, 1.2f, 6, 0.7f);
+    ring_mark(w, *o, "Scorch", "plane", {0.05f, 0.04f, 0.03f, 0.7f}, false, 0.2f, 0.3f, 6, 0.7f);
     auto* e = o->add_component<ExplosionTank>();
     e->Force = 200;
     e->Radius = 3;
@@ -381,7 +383,7 @@ void fill_effects(World& w, WeaponTemplates& t) {
     smoke.gravity = -0.12f, smoke.drag = 0.8f, smoke.offset = {0.8f, 0.3f, 0.8f};
     puff(w, *o, "Smoke", smoke, {-90, 0, 0});
     ring_mark(w, *o, "ShockRing", "ring", {1, 0.8f, 0.55f, 0.8f}, true, 0.5f, 9, 0.45f, 0);
-    ring_mark(w, *o, "Scorch", "disc", {0.04f, 0.03f, 0.02f, 0.75f}, false, 2, 3, 9, 0.7f);
+    ring_mark(w, *o, "Scorch", "plane", {0.04f, 0.03f, 0.02f, 0.8f}, false, 0.45f, 0.6f, 9, 0.7f);
     auto* light = o->add_component<Light>();
     light->color = {1, 0.6f, 0.3f, 1};
     light->intensity = 4;
@@ -421,7 +423,7 @@ void fill_effects(World& w, WeaponTemplates& t) {
     sparkle.additive = true;
     puff(w, *o, "Sparks", sparkle, {-90, 0, 0});
     ring_mark(w, *o, "ShockRing", "ring", {1, 0.85f, 0.6f, 0.85f}, true, 1, 16, 0.6f, 0);
-    ring_mark(w, *o, "Scorch", "disc", {0.03f, 0.025f, 0.02f, 0.8f}, false, 3, 4.5f, 12, 0.7f);
+    ring_mark(w, *o, "Scorch", "plane", {0.03f, 0.025f, 0.02f, 0.85f}, false, 0.7f, 0.9f, 12, 0.7f);
     auto* e = o->add_component<ExplosionTank>();
     e->Force = 2000;
     e->Radius = 12;

@@ -217,7 +217,7 @@ void add_streets(World& world, const BattleGround& g, const std::vector<Footprin
         if (blocked(a, b)) continue;
         Vec2 dir = glm::normalize(b - a), side{-dir.y, dir.x};
         float lift = 0.05f + axis * 0.01f;
-        quad(road, a, b, side * (width * 0.5f), lift, 0.05f, Swatch::Black);
+        quad(road, a, b, side * (width * 0.5f), lift, 0.05f, Swatch::DarkSteel);
         if (static_cast<int>((t + half) / seg) % 2 == 0) quad(road, a + dir * 0.5f, b - dir * 0.5f, side * 0.09f, lift + 0.01f, 0.02f, Swatch::White);
         for (float s2 : {-1.f, 1.f}) {
           Vec2 off = side * (s2 * (width * 0.5f + 0.15f));

@@ -109,7 +109,7 @@ struct Fittings {
 };
 
 struct TankMeshes {
-  MeshPtr hull, hull_low, gear, gear_low, track, track_low, turret, turret_fit, turret_low, barrel, barrel_low;
+  MeshPtr hull, hull_low, gear, gear_low, track, track_low, turret, turret_fit, turret_fit_low, turret_low, barrel, barrel_low;
   float track_x = 1;     // centre of each track from the middle
   float gun_height = 0;  // of the barrel's breech, in the turret's frame
   float gun_z = 0;
@@ -306,6 +306,11 @@ TankMeshes build_tank_meshes(const TankSpec& s) {
   for (float side : {-1.f, 1.f}) f.box(band, {side * tw * 0.47f, y0 + th * 0.55f, tz - tl * 0.1f}, {0.06f, 0.12f, tl * 0.42f});
   if (!enemy) f.box(Swatch::TeamBlue, {0, top + 0.005f, tz - tl * 0.28f}, {0.5f, 0.02f, 0.5f});
   m.turret_fit = f.b.build("tank_turret_fit");
+  {
+    Fittings lo;
+    lo.cyl(Swatch::Olive, cup - Vec3(0, 0.05f, 0), cup + Vec3(0, 0.2f, 0), 0.27f, 6);
+    m.turret_fit_low = lo.b.build("tank_turret_fit_low");
+  }
 
   // Gun along +y from the breech (the barrel object turns it forward): sleeve, tube, fume
   // extractor and muzzle brake.
@@ -387,7 +392,7 @@ SceneObject* assemble_tank(ModelBuilder& mb, const std::string& name, int spec, 
   SceneObject* turret = w.create_object("Turret", root);
   turret->transform().set_local_position(kTurretPivot);
   mb.mesh_part(turret, "Shell", m.turret, body, m.turret_low, kTankDetail);
-  mb.mesh_part(turret, "Fittings", m.turret_fit, swatches(), m.turret_low, kTankDetail * 0.6f);
+  mb.mesh_part(turret, "Fittings", m.turret_fit, swatches(), m.turret_fit_low, kTankDetail * 0.6f);
   SceneObject* barrel = mb.mesh_part(turret, "Barrel", m.barrel, body, m.barrel_low, kTankDetail);
   barrel->transform().set_local_position({0, m.gun_height, m.gun_z - 0.45f});
   barrel->transform().set_local_euler_angles({90, 0, 0});
@@ -553,7 +558,13 @@ SceneObject* ModelBuilder::base(const std::string& name, Color body, SceneObject
   });
   auto* wm = mesh_part(root, "Block", walls, ModelBuilder::solid({body.r * 1.1f, body.g * 1.1f, body.b * 1.1f, 1}), walls_low);
   (void)wm;
-  mesh_part(root, "Fittings", fit, swatches(), walls_low, kPropDetail * 0.8f);
+  MeshPtr fit_low = cached_mesh("base_fittings_low", [] {
+    Fittings f;
+    f.box(Swatch::TeamRed, {0, 2.75f, 0}, {7.8f, 0.3f, 7.8f});
+    f.cyl(Swatch::Steel, {-2.5f, 3.3f, -2.5f}, {-2.5f, 9.5f, -2.5f}, 0.07f, 4);
+    return f.b.build("base_fittings_low");
+  });
+  mesh_part(root, "Fittings", fit, swatches(), fit_low, kPropDetail * 0.8f);
   return root;
 }
 
@@ -590,7 +601,12 @@ SceneObject* ModelBuilder::post(const std::string& name, Color body, SceneObject
     return f.b.build("post_launcher");
   });
   mesh_part(root, "Bunker", bunker, ModelBuilder::solid(body), nullptr);
-  mesh_part(root, "Fittings", fit, swatches(), bunker, kPropDetail * 0.7f);
+  MeshPtr fit_low = cached_mesh("post_fittings_low", [] {
+    Fittings f;
+    f.box(Swatch::Black, {0, 1.1f, 1.55f}, {1.8f, 0.22f, 0.3f});
+    return f.b.build("post_fittings_low");
+  });
+  mesh_part(root, "Fittings", fit, swatches(), fit_low, kPropDetail * 0.7f);
   SceneObject* gun = world().create_object("Turret", root);
   gun->transform().set_local_position({0, 1.8f, 0});
   mesh_part(gun, "Barrel", launcher, swatches(), nullptr);
@@ -689,7 +705,12 @@ SceneObject* ModelBuilder::aircraft(const std::string& name, Color body, SceneOb
     return b.build("aircraft_low");
   });
   mesh_part(root, "Fuselage", frame, ModelBuilder::solid(body), coarse, 70);
-  mesh_part(root, "Fittings", fit, swatches(), coarse, 45);
+  MeshPtr fit_low = cached_mesh("aircraft_fittings_low", [] {
+    Fittings f;
+    f.ball(Swatch::Glass, {0, 0.42f, 0.5f}, {0.62f, 0.5f, 1.5f}, 3, 5);
+    return f.b.build("aircraft_fittings_low");
+  });
+  mesh_part(root, "Fittings", fit, swatches(), fit_low, 45);
   SceneObject* rotor = world().create_object("Rotor", root);
   rotor->transform().set_local_position({0, 0, 2.65f});
   MeshPtr prop = cached_mesh("propeller", [] {
@@ -780,7 +801,17 @@ SceneObject* ModelBuilder::city_house(const std::string& name, int style, int fl
   SceneObject* body = world().create_object("Building", root);
   body->transform().set_local_scale({width / W, 1, depth / D});
   mesh_part(body, "Walls", walls, wall, coarse, 90);
-  mesh_part(body, "Fittings", fit, swatches(), coarse, 60);
+  MeshPtr fit_low = cached_mesh("house_fit_low" + key, [&] {
+    Fittings f;
+    f.box(Swatch::Concrete, {0, 0.06f, 0}, {W + 3.0f, 0.12f, D + 3.0f});
+    if (floors < 3)
+      f.block(Swatch::RoofTile, {Vec3{-W * 0.5f - 0.3f, H + 0.3f, -D * 0.5f - 0.3f}, Vec3{W * 0.5f + 0.3f, H + 0.3f, -D * 0.5f - 0.3f},
+                                 Vec3{W * 0.5f + 0.3f, H + 0.3f, D * 0.5f + 0.3f}, Vec3{-W * 0.5f - 0.3f, H + 0.3f, D * 0.5f + 0.3f},
+                                 Vec3{-W * 0.5f - 0.3f, H + 2.1f, -0.05f}, Vec3{W * 0.5f + 0.3f, H + 2.1f, -0.05f},
+                                 Vec3{W * 0.5f + 0.3f, H + 2.1f, 0.05f}, Vec3{-W * 0.5f - 0.3f, H + 2.1f, 0.05f}});
+    return f.b.build("house_fit_low");
+  });
+  mesh_part(body, "Fittings", fit, swatches(), fit_low, 60);
   return root;
 }
 

@@ -2,7 +2,10 @@
 
 #include <limits>
 
+#include "engine/render/grow_fade.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -93,10 +96,16 @@ TEST_F(EffectsTest, LocalLinesFollowTheirObject) {
 TEST_F(EffectsTest, ClonedEffectsKeepTheirSettings) {
   ParticleSystem* p = emitter("Template");
   p->start_color = {0, 1, 0, 1};
+  p->additive = true;
+  p->drag = 2;
+  p->start_offset = {1, 0, 1};
   SceneObject* copy = world->clone(p->object());
   auto* q = copy->get_component<ParticleSystem>();
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->start_color, p->start_color);
+  EXPECT_TRUE(q->additive) << "glowing effects stay glowing in their pooled copies";
+  EXPECT_EQ(q->drag, 2);
+  EXPECT_EQ(q->start_offset, Vec3(1, 0, 1));
   EXPECT_EQ(q->burst, 20);
   step();
   EXPECT_EQ(q->alive(), 20u);
@@ -121,6 +130,67 @@ TEST_F(EffectsTest, AbsurdBudgetsRatesAndBurstsStayWithinTheEnginesLimit) {
   }
   EXPECT_EQ(log_count(LogLevel::Warning), 1u);
   EXPECT_TRUE(log_has("max_particles 2147483647"));
+}
+
+// An effect taken again from a pool replays its play-on-awake parts; drag slows particles.
+TEST_F(EffectsTest, ReactivatedEffectsReplayAndDragSlows) {
+  ParticleSystem* p = emitter("Puff");
+  p->speed = 10;
+  p->drag = 5;
+  step();
+  ASSERT_EQ(p->alive(), 20u);
+  float first = glm::length(p->particles()[0].velocity);
+  step_seconds(0.1);
+  EXPECT_LT(glm::length(p->particles()[0].velocity), first * 0.8f);
+  step_seconds(1);
+  EXPECT_EQ(p->alive(), 0u);
+  p->object().set_active(false);
+  p->object().set_active(true);
+  step();
+  EXPECT_EQ(p->alive(), 20u) << "a second activation plays the burst again";
+}
+
+TEST_F(EffectsTest, GrowFadeGrowsThenFadesAndRestartsOnActivation) {
+  SceneObject* o = world->create_object("Ring");
+  auto* r = o->add_component<MeshRenderer>();
+  r->mesh = shared_mesh("ring");
+  auto* g = o->add_component<GrowFade>();
+  g->start_scale = Vec3(1);
+  g->end_scale = Vec3(5);
+  g->duration = 1;
+  g->hold = 0.5f;
+  g->ease_out = false;
+  EXPECT_EQ(g->scale_at(0.5f), Vec3(3));
+  EXPECT_FLOAT_EQ(g->alpha_at(0.25f), 1) << "held at full";
+  EXPECT_FLOAT_EQ(g->alpha_at(0.75f), 0.5f);
+  EXPECT_FLOAT_EQ(g->alpha_at(2), 0);
+  EXPECT_EQ(g->scale_at(2), Vec3(5)) << "stays at its end size";
+  g->ease_out = true;
+  EXPECT_GT(g->scale_at(0.5f).x, 3) << "eased out: ahead of linear";
+  step_seconds(1.5);
+  EXPECT_EQ(o->transform().local_scale(), Vec3(5));
+  EXPECT_FLOAT_EQ(r->tint.a, 0);
+  o->set_active(false);
+  o->set_active(true);
+  EXPECT_EQ(o->transform().local_scale(), Vec3(1));
+  EXPECT_FLOAT_EQ(r->tint.a, 1);
+}
+
+// The quality presets differ in what a player sees: anti-aliasing, shadow softness and size,
+// particles, detail distance, the sky.
+TEST(QualityPresets, EachStepUpShowsMore) {
+  QualityLevel lo = quality_level(Quality::Low), mid = quality_level(Quality::Medium), hi = quality_level(Quality::High);
+  EXPECT_LE(lo.msaa_samples, 1);
+  EXPECT_EQ(mid.msaa_samples, 4);
+  EXPECT_GE(hi.msaa_samples, 4);
+  EXPECT_EQ(mid.shadow_map_size, 2048);
+  EXPECT_GT(hi.shadow_taps, mid.shadow_taps);
+  EXPECT_GT(mid.shadow_taps, lo.shadow_taps);
+  EXPECT_GT(hi.particle_budget, mid.particle_budget);
+  EXPECT_GT(hi.detail_distance, mid.detail_distance);
+  EXPECT_GT(mid.detail_distance, lo.detail_distance);
+  EXPECT_FALSE(lo.sky);
+  EXPECT_TRUE(mid.sky && hi.sky);
 }
 
 }  // namespace

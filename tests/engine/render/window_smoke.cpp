@@ -75,6 +75,9 @@ class WindowSmoke : public ::testing::Test {
   }
   void build_scene() {
     render->settings.sky_color = kSky;
+    // One colour top to bottom and no clouds: the corner check below reads the sky exactly.
+    render->settings.horizon_color = kSky;
+    render->settings.cloud_cover = 0;
     render->settings.fog = false;
     SceneObject* cam = world->create_object("Main Camera");
     cam->set_tag("MainCamera");
@@ -174,8 +177,8 @@ TEST_F(WindowSmoke, DrawsTheSceneAndTakesAScreenshot) {
   EXPECT_GT(particles->alive(), 50u);
   EXPECT_GT(trail->points().size(), 10u);
   EXPECT_NE(minimap->gpu_id, 0u) << "the render target was never drawn";
-  // 400 studs, a tank, a tree and the rest: instancing keeps the calls few.
-  EXPECT_LE(render->stats.draw_calls, 30) << render->stats.summary();
+  // 400 studs, a tank, a tree, the sky and the rest: instancing keeps the calls few.
+  EXPECT_LE(render->stats.draw_calls, 36) << render->stats.summary();
   EXPECT_GT(render->stats.triangles, 1000);
 
   const char* env = std::getenv("TF_SMOKE_SHOT");

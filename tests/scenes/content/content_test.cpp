@@ -27,13 +27,59 @@ TEST_F(ModelTest, ModelsShareMeshesAndNameTheirParts) {
   ASSERT_EQ(ra.size(), rb.size());
   for (size_t i = 0; i < ra.size(); ++i) {
     EXPECT_EQ(ra[i]->mesh, rb[i]->mesh);
-    EXPECT_EQ(ra[i]->material, rb[i]->material) << "same colours share materials, so they batch";
+    // Tracks scroll with each tank's own speed, so each has its own material; the rest share.
+    bool track = ra[i]->object().name().rfind("Track", 0) == 0;
+    if (track) EXPECT_NE(ra[i]->material, rb[i]->material);
+    else EXPECT_EQ(ra[i]->material, rb[i]->material) << "same colours share materials, so they batch";
   }
   for (SceneObject* m : {mb.base("Base", {1, 1, 1, 1}), mb.post("Post", {1, 1, 1, 1}), mb.soldier("S", {1, 1, 1, 1}),
                          mb.aircraft("Plane", {1, 1, 1, 1}), mb.house("House", {1, 1, 1, 1}, {1, 0, 0, 1}),
-                         mb.tree("Tree"), mb.rock("Rock")})
+                         mb.tree("Tree"), mb.rock("Rock"), mb.wreck("Wreck"), mb.bush("Bush", 0)})
     EXPECT_FALSE(m->get_components_in_children<MeshRenderer>().empty()) << m->name();
   EXPECT_NE(world->find("/Plane")->find_child("Rotor"), nullptr);
+}
+
+// The garage's tanks differ in shape, not just colour: each hull, turret and gun is its own mesh,
+// the turret turns about the same point on all (the guns and the enemies' aim depend on it), and
+// every part has a coarse version that is lighter.
+TEST_F(ModelTest, GarageTanksHaveTheirOwnShapesAndCoarseVersions) {
+  ModelBuilder mb(*world);
+  std::set<const Mesh*> hulls, turrets, guns;
+  std::set<const Texture*> camouflage;
+  for (int i = 0; i < 10; ++i) {
+    SceneObject* t = mb.player_tank("T" + std::to_string(i), i);
+    SceneObject* turret = t->find_child("Turret");
+    ASSERT_NE(turret, nullptr);
+    EXPECT_EQ(turret->transform().local_position(), Vec3(0, 1.1f, -0.2f));
+    hulls.insert(t->find_child("Hull")->get_component<MeshRenderer>()->mesh.get());
+    turrets.insert(t->find_child("Turret/Shell")->get_component<MeshRenderer>()->mesh.get());
+    guns.insert(t->find_child("Turret/Barrel")->get_component<MeshRenderer>()->mesh.get());
+    camouflage.insert(t->find_child("Hull")->get_component<MeshRenderer>()->material->texture.get());
+    for (MeshRenderer* r : t->get_components_in_children<MeshRenderer>()) {
+      ASSERT_NE(r->lod_mesh, nullptr) << r->object().name();
+      EXPECT_LT(r->lod_mesh->triangle_count(), r->mesh->triangle_count()) << r->object().name();
+    }
+  }
+  EXPECT_EQ(hulls.size(), 10u);
+  EXPECT_EQ(turrets.size(), 10u);
+  EXPECT_EQ(guns.size(), 10u);
+  EXPECT_EQ(camouflage.size(), 10u);
+}
+
+// Tracks roll with the tank: ahead both move alike, turning on the spot they move apart.
+TEST_F(ModelTest, TracksScrollWithDrivingAndTurning) {
+  ModelBuilder mb(*world);
+  SceneObject* t = mb.player_tank("T", 0);
+  auto offset = [&](const char* side) { return t->find_child(side)->get_component<MeshRenderer>()->material->texture_offset.x; };
+  step(1);
+  t->transform().set_position({0, 0, 2});
+  step(1);
+  float l = offset("TrackLeft"), r = offset("TrackRight");
+  EXPECT_GT(std::abs(l), 1.f);
+  EXPECT_NEAR(l, r, 1e-4f);
+  t->transform().set_euler_angles({0, 30, 0});
+  step(1);
+  EXPECT_GT(std::abs((offset("TrackLeft") - l) - (offset("TrackRight") - r)), 0.5f);
 }
 
 TEST(Textures, AvatarsAndFlagsAreTenDistinctImages) {
