@@ -62,11 +62,13 @@ std::vector<float> make_heights(const LevelLayout& L, int samples, float cell) {
   return h;
 }
 
-MaterialPtr ground_material(LevelTheme t) {
+bool drawn(World& world);
+
+MaterialPtr ground_material(World& world, LevelTheme t) {
   // Ground shading: the layers come from the render settings (apply_theme_look), the texture
-  // adds detail noise at two scales.
+  // adds detail noise at two scales (painted only when a window shows it).
   const char* theme = t == LevelTheme::City ? "city" : (t == LevelTheme::Desert ? "desert" : "jungle");
-  auto m = make_material({1, 1, 1, 1}, ground_detail_texture(theme));
+  auto m = make_material({1, 1, 1, 1}, drawn(world) ? ground_detail_texture(theme) : nullptr);
   m->shading = Shading::Ground;
   m->texture_scale = {40, 40};
   return m;
@@ -287,7 +289,7 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
   desc.heights = g.heights;
   desc.cols = desc.rows = g.samples;
   desc.cell = g.cell;
-  SceneObject* terrain = build_terrain(world, desc, ground_material(L.theme), g.root);
+  SceneObject* terrain = build_terrain(world, desc, ground_material(world, L.theme), g.root);
   if (terrain) {
     terrain->transform().set_local_position({-half, 0, -half});
     // A static triangle mesh rather than a heightfield: its tree answers the posts' long sight
@@ -362,7 +364,7 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
     block(h, {6, 5, 6}, {0, 2.5f, 0});
     footprints.push_back({{x, z}, 3 * s});
   });
-  MaterialPtr swatch = make_material({1, 1, 1, 1}, swatch_texture());
+  MaterialPtr swatch;
   MeshPtr barrier = std::make_shared<Mesh>();
   {
     // A concrete road barrier: a wide foot, sloped faces, a painted band.
@@ -390,7 +392,7 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
     b.box({0.3f, 0.1f, -1.1f}, {0.6f, 0.2f, 0.6f}, {5, 60, 0});
     ruin_wall = b.build("ruin_wall");
   }
-  MaterialPtr concrete = make_material({0.66f, 0.64f, 0.6f, 1}, ground_detail_texture("city"));
+  MaterialPtr concrete = make_material({0.66f, 0.64f, 0.6f, 1}, drawn(world) ? ground_detail_texture("city") : nullptr);
   MaterialPtr stripe_m = ModelBuilder::solid({0.85f, 0.65f, 0.1f, 1});
   MeshPtr stripe = std::make_shared<Mesh>();
   {
@@ -406,7 +408,7 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
     place(b, x, z, yaw);
     block(b, {3.5f, 1, 0.6f}, {0, 0.5f, 0});
   });
-  MaterialPtr ruin = make_material({0.86f, 0.76f, 0.6f, 1}, ground_detail_texture("desert"));
+  MaterialPtr ruin = make_material({0.86f, 0.76f, 0.6f, 1}, drawn(world) ? ground_detail_texture("desert") : nullptr);
   scatter(L.props.ruins, 12, [&](float x, float z, float yaw, int i) {
     SceneObject* r = world.create_object("Ruin" + std::to_string(i));
     float hgt = rnd.range(1.5f, 4.f);
@@ -442,7 +444,7 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
       ++i;
     }
     if (L.theme == LevelTheme::City) add_streets(world, g, footprints);
-    add_horizon(world, g, L, ground_material(L.theme));
+    add_horizon(world, g, L, ground_material(world, L.theme));
   }
   (void)swatch;
   aim_sun(world, L.theme);

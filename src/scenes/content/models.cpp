@@ -8,6 +8,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_module.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
@@ -348,17 +349,25 @@ const TankMeshes& tank_meshes(int spec) {
   return it->second;
 }
 
+// Painted textures cost time to make: a run without a window never shows them.
+bool drawn(World& w) {
+  RenderModule* r = RenderModule::of(w);
+  return r && r->windowed();
+}
+
 MaterialPtr swatches() {
   static MaterialPtr m = make_material({1, 1, 1, 1}, swatch_texture());
   return m;
 }
 
-MaterialPtr camo_material(int scheme) {
+MaterialPtr camo_material(World& w, int scheme) {
   static std::mutex mutex;
   static std::map<int, MaterialPtr> cache;
   std::lock_guard lock(mutex);
   auto& m = cache[scheme];
-  if (!m) m = make_material({1, 1, 1, 1}, camouflage_texture(scheme));
+  if (!m) m = make_material({1, 1, 1, 1});
+  // The pattern is painted the first time a window shows it.
+  if (!m->texture && drawn(w)) m->texture = camouflage_texture(scheme);
   return m;
 }
 
@@ -402,9 +411,17 @@ SceneObject* assemble_tank(ModelBuilder& mb, const std::string& name, int spec, 
 
 }  // namespace
 
-TF_COMPONENT_TYPE(TrackScroll) { t.field("links_per_metre", &TrackScroll::links_per_metre); }
+TF_COMPONENT_TYPE(TrackScroll) {
+  t.field("links_per_metre", &TrackScroll::links_per_metre);
+  t.field("only_when_drawn", &TrackScroll::only_when_drawn);
+}
 
 void TrackScroll::on_first_frame() {
+  // Nobody sees the tracks without a window.
+  if (only_when_drawn && !drawn(world())) {
+    set_enabled(false);
+    return;
+  }
   last_ = transform().position();
   last_yaw_ = transform().euler_angles().y * kPi / 180;
 }
@@ -450,13 +467,13 @@ SceneObject* ModelBuilder::mesh_part(SceneObject* parent, const std::string& nam
 
 SceneObject* ModelBuilder::player_tank(const std::string& name, int index, SceneObject* parent) {
   index = ((index % 10) + 10) % 10;
-  return assemble_tank(*this, name, index, parent, camo_material(kSpecs[index].camo));
+  return assemble_tank(*this, name, index, parent, camo_material(world(), kSpecs[index].camo));
 }
 
 SceneObject* ModelBuilder::tank(const std::string& name, Color body, SceneObject* parent) {
   // The design follows the colour, so the same colour always gives the same tank.
   int design = static_cast<int>(body.r * 97 + body.g * 61 + body.b * 31) % 3;
-  return assemble_tank(*this, name, 10 + design, parent, camo_material(kSpecs[10 + design].camo));
+  return assemble_tank(*this, name, 10 + design, parent, camo_material(world(), kSpecs[10 + design].camo));
 }
 
 SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent) {
@@ -498,6 +515,7 @@ SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent) {
     p->start_offset = {0.45f, 0.45f, 0.1f};
     p->additive = additive;
   };
+  if (!drawn(world())) return root;  // fire and glow are for the eye only
   emitter("Flames", {0, 1.5f, -0.3f}, 34, 0.7f, 1.3f, 0.3f, {1, 0.62f, 0.2f, 1}, {0.8f, 0.15f, 0.02f, 0}, 2.2f, 0.15f, true);
   emitter("EngineFire", {0, 1.2f, -1.5f}, 20, 0.55f, 0.9f, 0.2f, {1, 0.55f, 0.15f, 1}, {0.7f, 0.1f, 0, 0}, 1.8f, 0.1f, true);
   emitter("Smoke", {0, 2.2f, -0.6f}, 9, 4.5f, 1.4f, 6.5f, {0.08f, 0.07f, 0.07f, 0.8f}, {0.3f, 0.3f, 0.3f, 0}, 2.6f, 0.05f, false);

@@ -19,6 +19,7 @@ class TrackScroll : public Component {
   TF_COMPONENT(TrackScroll)
  public:
   float links_per_metre = 1.2f;  // texture repeats per metre of track
+  bool only_when_drawn = true;   // without a window nobody sees the tracks: it stops
   void on_first_frame() override;
   void on_frame() override;
 

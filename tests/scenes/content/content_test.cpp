@@ -45,7 +45,7 @@ TEST_F(ModelTest, ModelsShareMeshesAndNameTheirParts) {
 TEST_F(ModelTest, GarageTanksHaveTheirOwnShapesAndCoarseVersions) {
   ModelBuilder mb(*world);
   std::set<const Mesh*> hulls, turrets, guns;
-  std::set<const Texture*> camouflage;
+  std::set<const Material*> camouflage;
   for (int i = 0; i < 10; ++i) {
     SceneObject* t = mb.player_tank("T" + std::to_string(i), i);
     SceneObject* turret = t->find_child("Turret");
@@ -54,7 +54,7 @@ TEST_F(ModelTest, GarageTanksHaveTheirOwnShapesAndCoarseVersions) {
     hulls.insert(t->find_child("Hull")->get_component<MeshRenderer>()->mesh.get());
     turrets.insert(t->find_child("Turret/Shell")->get_component<MeshRenderer>()->mesh.get());
     guns.insert(t->find_child("Turret/Barrel")->get_component<MeshRenderer>()->mesh.get());
-    camouflage.insert(t->find_child("Hull")->get_component<MeshRenderer>()->material->texture.get());
+    camouflage.insert(t->find_child("Hull")->get_component<MeshRenderer>()->material.get());
     for (MeshRenderer* r : t->get_components_in_children<MeshRenderer>()) {
       ASSERT_NE(r->lod_mesh, nullptr) << r->object().name();
       EXPECT_LT(r->lod_mesh->triangle_count(), r->mesh->triangle_count()) << r->object().name();
@@ -64,12 +64,16 @@ TEST_F(ModelTest, GarageTanksHaveTheirOwnShapesAndCoarseVersions) {
   EXPECT_EQ(turrets.size(), 10u);
   EXPECT_EQ(guns.size(), 10u);
   EXPECT_EQ(camouflage.size(), 10u);
+  std::set<std::vector<uint8_t>> patterns;
+  for (int i = 0; i < kCamouflageCount; ++i) patterns.insert(camouflage_texture(i)->pixels());
+  EXPECT_EQ(patterns.size(), static_cast<size_t>(kCamouflageCount)) << "every scheme its own pattern";
 }
 
 // Tracks roll with the tank: ahead both move alike, turning on the spot they move apart.
 TEST_F(ModelTest, TracksScrollWithDrivingAndTurning) {
   ModelBuilder mb(*world);
   SceneObject* t = mb.player_tank("T", 0);
+  t->get_component<TrackScroll>()->only_when_drawn = false;  // this world has no window
   auto offset = [&](const char* side) { return t->find_child(side)->get_component<MeshRenderer>()->material->texture_offset.x; };
   step(1);
   t->transform().set_position({0, 0, 2});
