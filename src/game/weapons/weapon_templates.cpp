@@ -391,7 +391,7 @@ void fill_effects(World& w, WeaponTemplates& t) {
     smoke.end_size = 6, smoke.life = 3.2f, smoke.start = {0.22f, 0.2f, 0.19f, 0.75f}, smoke.end = {0.45f, 0.44f, 0.42f, 0};
     smoke.gravity = -0.12f, smoke.drag = 0.8f, smoke.offset = {0.8f, 0.3f, 0.8f};
     puff(w, *o, "Smoke", smoke, {-90, 0, 0});
-    ring_mark(w, *o, "ShockRing", "ring", {1, 0.8f, 0.55f, 0.8f}, true, 0.5f, 9, 0.45f, 0);
+    ring_mark(w, *o, "ShockRing", "ring", {1, 0.7f, 0.4f, 0.45f}, true, 0.5f, 9, 0.45f, 0);
     ring_mark(w, *o, "Scorch", "plane", {0.04f, 0.03f, 0.02f, 0.8f}, false, 0.45f, 0.6f, 9, 0.7f);
     auto* light = o->add_component<Light>();
     light->color = {1, 0.6f, 0.3f, 1};
@@ -431,7 +431,7 @@ void fill_effects(World& w, WeaponTemplates& t) {
     sparkle.life = 1.3f, sparkle.start = {1, 0.85f, 0.5f, 1}, sparkle.end = {1, 0.3f, 0, 0}, sparkle.gravity = 1;
     sparkle.additive = true;
     puff(w, *o, "Sparks", sparkle, {-90, 0, 0});
-    ring_mark(w, *o, "ShockRing", "ring", {1, 0.85f, 0.6f, 0.85f}, true, 1, 16, 0.6f, 0);
+    ring_mark(w, *o, "ShockRing", "ring", {1, 0.7f, 0.45f, 0.5f}, true, 1, 16, 0.6f, 0);
     ring_mark(w, *o, "Scorch", "plane", {0.03f, 0.025f, 0.02f, 0.85f}, false, 0.7f, 0.9f, 12, 0.7f);
     auto* e = o->add_component<ExplosionTank>();
     e->Force = 2000;

@@ -168,7 +168,8 @@ void add_horizon(World& world, const BattleGround& g, const LevelLayout& L, cons
   } else if (L.theme == LevelTheme::City) {
     for (int i = 0; i < 90; ++i) {
       on_ring(10, 60, x, z);
-      SceneObject* h = mb.city_house("EdgeBlock", i % 9, rnd.range(3, 7), rnd.range(9.f, 18.f), rnd.range(9.f, 15.f));
+      // A few shapes only, so the skyline batches into few draws.
+      SceneObject* h = mb.city_house("EdgeBlock", i % 9, 4 + 2 * (i % 2), i % 3 == 0 ? 15.f : 12.f, 12);
       put(h, x, z, std::round(rnd.range(0.f, 4.f)) * 90, 1);
     }
   } else {
@@ -480,8 +481,8 @@ void apply_theme_look(World& world, LevelTheme theme) {
       s.ambient = {0.34f, 0.38f, 0.40f, 1};
       s.cloud_cover = 0.45f;
       g.low = {0.36f, 0.31f, 0.21f, 1};
-      g.mid = {0.25f, 0.38f, 0.14f, 1};
-      g.high = {0.20f, 0.31f, 0.12f, 1};
+      g.mid = {0.25f, 0.35f, 0.15f, 1};
+      g.high = {0.21f, 0.30f, 0.13f, 1};
       g.steep = {0.42f, 0.39f, 0.33f, 1};
       g.low_to_mid = -0.1f, g.mid_to_high = 4, g.steep_from = 0.22f;
       break;
