@@ -34,8 +34,11 @@ TEST(MeshBuilder, ShapesLandWhereTheyArePutWithUnitOutwardNormals) {
   expect_oriented(*m);
   // A squashed sphere's normals go through the inverse transpose: at its equator they stay
   // level, at its top straight up, whatever the scale.
-  for (const Vertex& v : m->vertices)
-    if (v.position.y > 10.49f) EXPECT_GT(v.normal.y, 0.99f);
+  for (const Vertex& v : m->vertices) {
+    if (v.position.y > 10.49f) {
+      EXPECT_GT(v.normal.y, 0.99f);
+    }
+  }
 }
 
 TEST(MeshBuilder, SlantedBlocksKeepFlatOutwardFaces) {
@@ -67,8 +70,11 @@ TEST(MeshBuilder, ProjectedCoordinatesRunOnAcrossParts) {
   MeshPtr m = b.build("two");
   // On the front faces (normal -z) u follows x at half a repeat per metre: the second box goes on
   // where the first stops.
-  for (const Vertex& v : m->vertices)
-    if (v.normal.z < -0.9f) EXPECT_NEAR(v.uv.x, v.position.x * 0.5f, 1e-5f);
+  for (const Vertex& v : m->vertices) {
+    if (v.normal.z < -0.9f) {
+      EXPECT_NEAR(v.uv.x, v.position.x * 0.5f, 1e-5f);
+    }
+  }
 }
 
 TEST(MeshShapes, RingAndDiscAreFlatAndFaceUp) {

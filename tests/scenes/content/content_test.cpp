@@ -29,8 +29,11 @@ TEST_F(ModelTest, ModelsShareMeshesAndNameTheirParts) {
     EXPECT_EQ(ra[i]->mesh, rb[i]->mesh);
     // Tracks scroll with each tank's own speed, so each has its own material; the rest share.
     bool track = ra[i]->object().name().rfind("Track", 0) == 0;
-    if (track) EXPECT_NE(ra[i]->material, rb[i]->material);
-    else EXPECT_EQ(ra[i]->material, rb[i]->material) << "same colours share materials, so they batch";
+    if (track) {
+      EXPECT_NE(ra[i]->material, rb[i]->material);
+    } else {
+      EXPECT_EQ(ra[i]->material, rb[i]->material) << "same colours share materials, so they batch";
+    }
   }
   for (SceneObject* m : {mb.base("Base", {1, 1, 1, 1}), mb.post("Post", {1, 1, 1, 1}), mb.soldier("S", {1, 1, 1, 1}),
                          mb.aircraft("Plane", {1, 1, 1, 1}), mb.house("House", {1, 1, 1, 1}, {1, 0, 0, 1}),
