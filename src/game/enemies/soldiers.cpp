@@ -38,7 +38,15 @@ void Soldiers::on_first_frame() {
 }
 
 void Soldiers::face_target() {
-  if (SceneObject* aim = selected_target(target)) transform().look_at(aim->transform().position(), kUp);
+  SceneObject* aim = selected_target(target);
+  if (!aim) return;
+  const Vec3 at = aim->transform().position();
+  transform().look_at(at, kUp);
+  // The launch point is a muzzle at shoulder height: it aims along its own line to the tank, or
+  // the missile would fly parallel to the soldier's line from its feet and pass over the hull.
+  SceneObject* muzzle = rocketposition.get();
+  if (muzzle && muzzle != &object() && glm::length(at - muzzle->transform().position()) > 0.01f)
+    muzzle->transform().look_at(at, kUp);
 }
 
 void Soldiers::set_pa(int value) {

@@ -1,0 +1,382 @@
+#include "scenes/battle/battle_feedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/box_collider.h"
+#include "engine/render/animation_controller.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/world.h"
+#include "game/battle/damage_manager_tank.h"
+#include "game/battle/game_manager.h"
+#include "game/battle/player_health.h"
+#include "game/weapons/weapon_controller_tank.h"
+#include "game/weapons/weapon_launcher_tank.h"
+#include "scenes/battle/health_bar_follow.h"
+#include "scenes/content/models.h"
+
+namespace tf {
+
+namespace {
+
+// A point of the main camera's screen in canvas units (origin top-left), and whether it lies in
+// front of the camera.
+bool to_canvas(World& w, const Camera& cam, const Vec3& p, Vec2& out) {
+  Vec3 s = cam.world_to_screen_point(p);
+  const Screen& screen = w.screen();
+  out = screen.to_virtual({s.x, static_cast<float>(screen.height) - s.y});
+  const Transform& eye = cam.transform();
+  return glm::dot(p - eye.position(), eye.forward()) > cam.near_clip;
+}
+
+// The camera-relative flat direction to a world point, in canvas axes (x right, y down).
+Vec2 canvas_direction(const Camera& cam, const Vec3& p) {
+  const Transform& eye = cam.transform();
+  Vec3 d = p - eye.position();
+  Vec3 right = eye.right(), fwd = eye.forward();
+  fwd.y = 0;
+  right.y = 0;
+  fwd = safe_normalize(fwd);
+  right = safe_normalize(right);
+  Vec2 v{glm::dot(d, right), -glm::dot(d, fwd)};
+  float len = glm::length(v);
+  return len > 1e-4f ? v / len : Vec2(0, -1);
+}
+
+// Where a ray from the centre of r along dir leaves r, pulled in by `inset`.
+Vec2 edge_point(const UiRect& r, Vec2 dir, float inset) {
+  Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  float hx = r.w * 0.5f - inset, hy = r.h * 0.5f - inset;
+  float tx = std::fabs(dir.x) > 1e-4f ? hx / std::fabs(dir.x) : 1e9f;
+  float ty = std::fabs(dir.y) > 1e-4f ? hy / std::fabs(dir.y) : 1e9f;
+  return c + dir * std::min(tx, ty);
+}
+
+const Color kEnemyRed{1, 0.28f, 0.2f, 0.95f};
+
+}  // namespace
+
+// ---------------------------------------------------------------- effects placed in the world
+
+SceneObject* make_wreck(World& w, const Vec3& position, const Quat& rotation, const Vec3& size) {
+  SceneObject* wreck = w.create_object("Wreck");
+  wreck->transform().set_position_and_rotation(position, rotation);
+  ModelBuilder mb(w);
+  // A low, charred hulk, a little tilted, with a darker top.
+  mb.part(wreck, "Hulk", "box", {0, size.y * 0.3f, 0}, {size.x * 0.9f, size.y * 0.6f, size.z * 0.85f},
+          ModelBuilder::solid({0.09f, 0.08f, 0.075f, 1}), {2, 0, -3});
+  mb.part(wreck, "Top", "box", {0, size.y * 0.65f, -size.z * 0.1f}, {size.x * 0.55f, size.y * 0.25f, size.z * 0.45f},
+          ModelBuilder::solid({0.05f, 0.045f, 0.04f, 1}), {-4, 12, 0});
+  SceneObject* fire = w.create_object("Fire", wreck);
+  fire->transform().set_local_position({0, size.y * 0.7f, 0});
+  fire->transform().set_local_euler_angles({-90, 0, 0});
+  auto* flames = fire->add_component<ParticleSystem>();
+  flames->rate = 28;
+  flames->lifetime = 0.7f;
+  flames->speed = 2.2f;
+  flames->spread_angle = 18;
+  flames->start_size = 1.1f;
+  flames->end_size = 0.3f;
+  flames->start_color = {1, 0.62f, 0.18f, 0.95f};
+  flames->end_color = {0.6f, 0.15f, 0.05f, 0};
+  flames->max_particles = 40;
+  SceneObject* smoke = w.create_object("Smoke", wreck);
+  smoke->transform().set_local_position({0, size.y * 0.9f, 0});
+  smoke->transform().set_local_euler_angles({-90, 0, 0});
+  auto* s = smoke->add_component<ParticleSystem>();
+  s->rate = 9;
+  s->lifetime = 3.5f;
+  s->speed = 1.6f;
+  s->spread_angle = 14;
+  s->start_size = 1.2f;
+  s->end_size = 3.8f;
+  s->start_color = {0.16f, 0.15f, 0.14f, 0.7f};
+  s->end_color = {0.3f, 0.3f, 0.3f, 0};
+  s->max_particles = 40;
+  auto* glow = fire->add_component<Light>();
+  glow->light_type = LightType::Point;
+  glow->color = {1, 0.55f, 0.2f, 1};
+  glow->intensity = 1.6f;
+  glow->range = 7;
+  w.destroy(wreck, kWreckSeconds);
+  return wreck;
+}
+
+void add_flash_sprite(World& w, SceneObject& muzzle) {
+  if (muzzle.find_child("FlashSprite")) return;
+  SceneObject* sprite = w.create_object("FlashSprite", &muzzle);
+  auto* ps = sprite->add_component<ParticleSystem>();
+  ps->looping = false;
+  ps->duration = 0.1f;
+  ps->rate = 0;
+  ps->burst = 2;
+  ps->lifetime = 0.07f;
+  ps->lifetime_spread = 0;
+  ps->speed = 0.5f;
+  ps->spread_angle = 5;
+  ps->start_size = 1.5f;
+  ps->end_size = 0.7f;
+  ps->start_color = {1, 0.93f, 0.65f, 1};
+  ps->end_color = {1, 0.55f, 0.15f, 0};
+  ps->max_particles = 4;
+}
+
+// ---------------------------------------------------------------- the watcher
+
+TF_COMPONENT_TYPE(BattleFeedback) {
+  t.field("enemy_bars", &BattleFeedback::enemy_bars);
+  t.field("map_camera", &BattleFeedback::map_camera);
+}
+
+void BattleFeedback::on_create() { instance = this; }
+
+double BattleFeedback::battle_seconds() const { return time().time - started_; }
+
+SceneObject* BattleFeedback::player_tank() {
+  GameManager* gm = GameManager::instace.get();
+  if (!gm || !gm->Players.has(gm->tank())) return nullptr;
+  return gm->Players[gm->tank()].get();
+}
+
+bool BattleFeedback::on_field(const Enemy& e) {
+  SceneObject* o = e.object.get();
+  return !e.dead && o && o->active_in_hierarchy() && !o->is_destroy_marked();
+}
+
+void BattleFeedback::on_first_frame() {
+  started_ = time().time;
+  enemies_.clear();
+  if (SceneObject* bars = enemy_bars.get()) {
+    for (SceneObject* bar : bars->children()) {
+      auto* follow = bar->get_component<HealthBarFollow>();
+      SceneObject* target = follow ? follow->target.get() : nullptr;
+      auto* receiver = target ? target->get_component<DamageManagerTank>() : nullptr;
+      if (!receiver) continue;
+      Enemy e;
+      e.object = target;
+      e.receiver = receiver;
+      e.last_hp = receiver->HP;
+      if (auto* box = target->get_component<BoxCollider>()) e.size = box->size;
+      enemies_.push_back(e);
+    }
+  }
+  if (PlayerHealth* ph = PlayerHealth::instance.get()) last_health_ = ph->CurrentHealth;
+}
+
+void BattleFeedback::on_frame() {
+  const float dt = time().delta_time;
+  hit_left_ = std::max(0.f, hit_left_ - dt);
+  damage_left_ = std::max(0.f, damage_left_ - dt);
+  watch_enemies();
+  watch_player();
+}
+
+void BattleFeedback::watch_enemies() {
+  for (Enemy& e : enemies_) {
+    if (e.dead) continue;
+    SceneObject* o = e.object.get();
+    DamageManagerTank* r = e.receiver.get();
+    if (!o || !r) {
+      e.dead = true;  // gone without our seeing it die (a scene change)
+      continue;
+    }
+    if (r->HP < e.last_hp) {
+      hit_left_ = kHitMarkerSeconds;
+      ++hits_;
+    }
+    e.last_hp = r->HP;
+    if (r->HP <= 0 || o->is_destroy_marked()) {
+      e.dead = true;
+      make_wreck(world(), o->transform().position(), o->transform().rotation(), e.size);
+      ++wrecks_;
+    }
+  }
+}
+
+void BattleFeedback::watch_player() {
+  PlayerHealth* ph = PlayerHealth::instance.get();
+  if (!ph) return;
+  int now = ph->CurrentHealth;
+  if (last_health_ >= 0 && now < last_health_) {
+    damage_left_ = kDamageCueSeconds;
+    // The nearest enemy on the field is the likeliest shooter.
+    if (SceneObject* tank = player_tank()) {
+      Vec3 at = tank->transform().position();
+      float best = 1e30f;
+      for (const Enemy& e : enemies_) {
+        if (!on_field(e)) continue;
+        Vec3 d = e.object->transform().position() - at;
+        d.y = 0;
+        float l = glm::length(d);
+        if (l < best && l > 1e-3f) {
+          best = l;
+          damage_from_ = d / l;
+        }
+      }
+    }
+  }
+  last_health_ = now;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void draw_chevron(const UiPainter& p, Vec2 tip, Vec2 dir, float size, const Color& color) {
+  const float c = std::cos(0.65f), s = std::sin(0.65f);
+  Vec2 back = -dir;
+  Vec2 arms[2] = {{back.x * c - back.y * s, back.x * s + back.y * c}, {back.x * c + back.y * s, -back.x * s + back.y * c}};
+  constexpr int kDots = 6;
+  for (const Vec2& arm : arms)
+    for (int i = 0; i < kDots; ++i) p.circle(tip + arm * (size * static_cast<float>(i) / kDots), size * 0.14f, color, true);
+}
+
+TF_COMPONENT_TYPE(HitMarkerView) { t.inherit<Widget>(); }
+
+void HitMarkerView::draw(const UiPainter& p) {
+  BattleFeedback* fb = BattleFeedback::instance.get();
+  if (!fb || fb->hit_marker() <= 0) return;
+  Camera* cam = Camera::main(world());
+  WeaponLauncherTank* w = nullptr;
+  if (SceneObject* tank = BattleFeedback::player_tank())
+    if (auto* c = tank->get_component<WeaponControllerTank>()) w = c->GetCurrentWeapon();
+  Vec2 at;
+  if (!cam || !w || !to_canvas(world(), *cam, w->AimPoint, at)) return;
+  float a = fb->hit_marker();
+  Color col{1, 1, 1, std::min(1.f, a * 1.6f)};
+  float r0 = 14, r1 = 26;
+  for (Vec2 d : {Vec2(1, 1), Vec2(-1, 1), Vec2(1, -1), Vec2(-1, -1)}) {
+    Vec2 u = d * 0.7071f;
+    for (int i = 0; i <= 4; ++i) p.circle(at + u * (r0 + (r1 - r0) * static_cast<float>(i) / 4), 2.2f, col, true);
+  }
+}
+
+TF_COMPONENT_TYPE(DamageCueView) { t.inherit<Widget>(); }
+
+void DamageCueView::draw(const UiPainter& p) {
+  BattleFeedback* fb = BattleFeedback::instance.get();
+  if (!fb || fb->damage_cue() <= 0) return;
+  float a = fb->damage_cue();
+  UiRect r = rect();
+  // Edges: bands fading inward.
+  constexpr int kBands = 6;
+  for (int i = 0; i < kBands; ++i) {
+    float t = static_cast<float>(i) / kBands;
+    float b = 10 + 10 * static_cast<float>(i);
+    Color c{0.85f, 0.05f, 0.03f, 0.42f * a * (1 - t)};
+    p.fill({r.x, r.y, r.w, b}, c);
+    p.fill({r.x, r.y + r.h - b, r.w, b}, c);
+    p.fill({r.x, r.y + b, b, r.h - 2 * b}, c);
+    p.fill({r.x + r.w - b, r.y + b, b, r.h - 2 * b}, c);
+  }
+  // The cue: a chevron on a ring round the middle of the screen, toward the shooter.
+  Camera* cam = Camera::main(world());
+  SceneObject* tank = BattleFeedback::player_tank();
+  if (!cam || !tank) return;
+  Vec2 dir = canvas_direction(*cam, tank->transform().position() + fb->damage_from() * 10.f);
+  Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  draw_chevron(p, centre + dir * 150.f, dir, 34, {1, 0.15f, 0.1f, 0.9f * a});
+}
+
+TF_COMPONENT_TYPE(EnemyMarkersView) {
+  t.inherit<Widget>();
+  t.field("max_arrows", &EnemyMarkersView::max_arrows);
+}
+
+void EnemyMarkersView::draw(const UiPainter& p) {
+  BattleFeedback* fb = BattleFeedback::instance.get();
+  Camera* cam = Camera::main(world());
+  SceneObject* tank = BattleFeedback::player_tank();
+  if (!fb || !cam || !tank) return;
+  UiRect r = rect();
+  off_.clear();
+  const Vec3 at = tank->transform().position();
+  for (const BattleFeedback::Enemy& e : fb->enemies()) {
+    if (!BattleFeedback::on_field(e)) continue;
+    Vec3 pos = e.object->transform().position();
+    Vec3 top = pos + Vec3(0, e.size.y + 2.6f, 0);
+    Vec2 s;
+    bool front = to_canvas(world(), *cam, top, s);
+    bool inside = front && s.x > r.x + 20 && s.x < r.x + r.w - 20 && s.y > r.y + 20 && s.y < r.y + r.h - 20;
+    if (inside) {
+      // A small downward chevron above the enemy's bar.
+      draw_chevron(p, s + Vec2(0, 14), {0, 1}, 14, kEnemyRed);
+    } else {
+      off_.push_back({glm::distance(at, pos), canvas_direction(*cam, pos)});
+    }
+  }
+  std::sort(off_.begin(), off_.end(), [](const Off& a, const Off& b) { return a.distance < b.distance; });
+  for (int i = 0; i < static_cast<int>(off_.size()) && i < max_arrows; ++i) {
+    Vec2 tip = edge_point(r, off_[i].direction, 26);
+    float fade = i == 0 ? 1.f : 0.7f;
+    draw_chevron(p, tip, off_[i].direction, 26, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, kEnemyRed.a * fade});
+  }
+}
+
+TF_COMPONENT_TYPE(MiniMapOverlay) { t.inherit<Widget>(); }
+
+void MiniMapOverlay::draw(const UiPainter& p) {
+  BattleFeedback* fb = BattleFeedback::instance.get();
+  Camera* map = fb ? fb->map_camera.get() : nullptr;
+  SceneObject* tank = BattleFeedback::player_tank();
+  if (!map || !tank || !map->target) return;
+  UiRect r = rect();
+  const float tw = static_cast<float>(map->target->width()), th = static_cast<float>(map->target->height());
+  // A world point on the map image (target pixels, y up, to the widget's rectangle).
+  auto on_map = [&](const Vec3& wp) {
+    Vec3 s = map->world_to_screen_point(wp);
+    return Vec2{r.x + s.x / tw * r.w, r.y + (1 - s.y / th) * r.h};
+  };
+  auto inside = [&](Vec2 v) { return v.x > r.x + 3 && v.x < r.x + r.w - 3 && v.y > r.y + 3 && v.y < r.y + r.h - 3; };
+  for (const BattleFeedback::Enemy& e : fb->enemies()) {
+    if (!BattleFeedback::on_field(e)) continue;
+    Vec2 d = on_map(e.object->transform().position());
+    if (inside(d)) {
+      p.circle(d, 5.5f, {0.1f, 0.02f, 0.02f, 0.9f}, true);
+      p.circle(d, 4, kEnemyRed, true);
+    }
+  }
+  const Transform& t = tank->transform();
+  Vec2 c = on_map(t.position());
+  Vec2 ahead = on_map(t.position() + t.forward() * 10.f) - c;
+  float len = glm::length(ahead);
+  Vec2 dir = len > 1e-4f ? ahead / len : Vec2(0, -1);
+  // The player's arrow: a filled head with a short tail.
+  Color me{0.3f, 0.95f, 1, 1};
+  draw_chevron(p, c + dir * 9.f, dir, 14, me);
+  p.circle(c, 4, me, true);
+  p.circle(c - dir * 5.f, 3, me, true);
+}
+
+}  // namespace tf
+
+namespace tf {
+
+TF_COMPONENT_TYPE(SettleToRest) {
+  t.field("rest_position", &SettleToRest::rest_position);
+  t.field("rate", &SettleToRest::rate);
+}
+
+void SettleToRest::on_frame() {
+  auto* animator = get_component<AnimationController>();
+  if (animator && animator->enabled()) return;
+  Transform& tr = transform();
+  float k = 1 - std::exp(-rate * time().delta_time);
+  tr.set_local_position(glm::mix(tr.local_position(), rest_position, k));
+  tr.set_local_rotation(glm::slerp(tr.local_rotation(), rest_rotation, k));
+}
+
+TF_COMPONENT_TYPE(HideAfter) {
+  t.field("seconds", &HideAfter::seconds);
+  t.handler("Hide", &HideAfter::Hide);
+}
+
+void HideAfter::on_activate() {
+  cancel_calls("Hide");
+  call_later("Hide", seconds);
+}
+
+void HideAfter::Hide() { object().set_active(false); }
+
+}  // namespace tf
