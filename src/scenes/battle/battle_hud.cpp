@@ -186,10 +186,10 @@ class WinSummary : public Component {
   // Seconds the count takes (real time: the battle freezes behind the panel).
   float count_seconds = 1.4f;
   void on_activate() override {
-    int level = prefs(world()).get_int(keys::CurrentLevels);
+    GameManager* gm = GameManager::instace.get();
     kills_ = GameManager::counterDM;
-    // A level past the last is not paid (the win sequence stops before the cash).
-    earned_ = level > 10 ? 0 : kills_ * 1000;
+    // What the win sequence pays: nothing for a level past the last.
+    earned_ = !gm || gm->level() > 10 ? 0 : kills_ * 1000;
     BattleFeedback* fb = BattleFeedback::instance.get();
     seconds_ = fb ? fb->battle_seconds() : 0;
     elapsed_ = 0;
