@@ -243,12 +243,15 @@ void HitMarkerView::draw(const UiPainter& p) {
     if (auto* c = tank->get_component<WeaponControllerTank>()) w = c->GetCurrentWeapon();
   Vec2 at;
   if (!cam || !w || !to_canvas(world(), *cam, w->AimPoint, at)) return;
-  float a = fb->hit_marker();
-  Color col{1, 1, 1, std::min(1.f, a * 1.6f)};
-  float r0 = 14, r1 = 26;
+  float a = std::min(1.f, fb->hit_marker() * 1.6f);
+  float r0 = 16, r1 = 34;
   for (Vec2 d : {Vec2(1, 1), Vec2(-1, 1), Vec2(1, -1), Vec2(-1, -1)}) {
     Vec2 u = d * 0.7071f;
-    for (int i = 0; i <= 4; ++i) p.circle(at + u * (r0 + (r1 - r0) * static_cast<float>(i) / 4), 2.2f, col, true);
+    for (int i = 0; i <= 6; ++i) {
+      Vec2 q = at + u * (r0 + (r1 - r0) * static_cast<float>(i) / 6);
+      p.circle(q, 4.2f, {0.1f, 0, 0, 0.6f * a}, true);
+      p.circle(q, 2.8f, {1, 0.95f, 0.85f, a}, true);
+    }
   }
 }
 
@@ -276,7 +279,7 @@ void DamageCueView::draw(const UiPainter& p) {
   if (!cam || !tank) return;
   Vec2 dir = canvas_direction(*cam, tank->transform().position() + fb->damage_from() * 10.f);
   Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-  draw_chevron(p, centre + dir * 150.f, dir, 34, {1, 0.15f, 0.1f, 0.9f * a});
+  draw_chevron(p, centre + dir * 230.f, dir, 46, {1, 0.15f, 0.1f, 0.9f * a});
 }
 
 TF_COMPONENT_TYPE(EnemyMarkersView) {
@@ -335,6 +338,14 @@ void MiniMapOverlay::draw(const UiPainter& p) {
     if (inside(d)) {
       p.circle(d, 5.5f, {0.1f, 0.02f, 0.02f, 0.9f}, true);
       p.circle(d, 4, kEnemyRed, true);
+    } else {
+      // Beyond the map's reach: a smaller dot on its rim, toward the enemy.
+      Vec2 mid{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+      Vec2 dir = d - mid;
+      float l = glm::length(dir);
+      if (l < 1e-3f) continue;
+      Vec2 rim = edge_point(r, dir / l, 6);
+      p.circle(rim, 3.5f, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, 0.75f}, true);
     }
   }
   const Transform& t = tank->transform();

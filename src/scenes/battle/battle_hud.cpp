@@ -369,7 +369,7 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   h.kills = text(w, h.gameplay, "KillCounter", "Kills 0", {0.5f, 0}, {0, 68}, {300, 34}, 26);
   attach_kill_counter(h.kills);
   h.objective = h.kills;
-  Label* hint = text(w, h.gameplay, "ControlsHint", "F1 / H: controls", {0, 1}, {110, -18}, {220, 24}, 17, TextAlign::MiddleLeft);
+  Label* hint = text(w, h.gameplay, "ControlsHint", "F1 / H: controls", {0, 1}, {130, -16}, {220, 24}, 17, TextAlign::MiddleLeft);
   hint->color = {1, 1, 1, 0.55f};
   Button* pause = button(w, h.gameplay, "PauseButton", "II", {1, 0}, {-50, 50}, {70, 70}, gm, "PauseFn");
   pause->font_size = 30;
