@@ -161,6 +161,34 @@ SceneObject* enemy_missile_template(World& w) {
   return m;
 }
 
+// A soldier's poses on "pa": at ease until the tank comes in range, the rifle raised to the
+// shoulder with a kick at each shot while it is (1), lowered again once it has gone (2).
+void add_soldier_poses(SceneObject* soldier) {
+  SceneObject* rifle = soldier->find_child("Rifle");
+  if (!rifle) return;
+  const Vec3 low = rifle->transform().local_position();
+  const Vec4 at_ease(low, 0), raised(low.x, low.y + 0.3f, low.z + 0.15f, 0), kick(low.x, low.y + 0.34f, low.z + 0.02f, 0);
+  auto clip = [&](const char* name, float length, bool loop, std::vector<AnimationKey> position,
+                  std::vector<AnimationKey> angles) {
+    auto c = std::make_shared<AnimationClip>();
+    c->name = name;
+    c->length = length;
+    c->loop = loop;
+    c->tracks.push_back({"Rifle", TrackProperty::Position, std::move(position)});
+    c->tracks.push_back({"Rifle", TrackProperty::EulerAngles, std::move(angles)});
+    return c;
+  };
+  const Vec4 down(25, 0, 0, 0), level(0);
+  auto* a = soldier->add_component<AnimationController>();
+  a->add_state("AtEase", clip("AtEase", 0.1f, false, {{0, at_ease}}, {{0, down}}));
+  // Aiming, with the recoil of the shot that leaves every two seconds.
+  a->add_state("Aim", clip("Aim", 2, true, {{0, raised}, {1.9f, raised}, {1.95f, kick}, {2, raised}},
+                           {{0, level}, {1.9f, level}, {1.95f, Vec4(-8, 0, 0, 0)}, {2, level}}));
+  a->add_state("Lower", clip("Lower", 0.4f, false, {{0, raised}, {0.4f, at_ease}}, {{0, level}, {0.4f, down}}));
+  a->add_transition("*", "Aim", {{anim_params::pa, ConditionOp::Equal, 1}});
+  a->add_transition("*", "Lower", {{anim_params::pa, ConditionOp::Equal, 2}});
+}
+
 // What makes an enemy fire back: the missile post its name selects, with the sight ray under it
 // that switches the post on while it sees the tank; soldiers fire at a tank inside their range.
 void arm_enemy_post(World& w, SceneObject* enemy, EnemyKind kind, float muzzle_height, float muzzle_ahead,
@@ -169,6 +197,7 @@ void arm_enemy_post(World& w, SceneObject* enemy, EnemyKind kind, float muzzle_h
     // The rifle's muzzle, at shoulder height on the right; it aims itself at the tank.
     SceneObject* muzzle = w.create_object("LaunchPoint", enemy);
     muzzle->transform().set_local_position({0.3f, muzzle_height, muzzle_ahead});
+    add_soldier_poses(enemy);
     auto* soldier = enemy->add_component<Soldiers>();
     soldier->target = tanks;
     soldier->rocketposition = muzzle;
@@ -288,6 +317,9 @@ void add_sun_and_cameras(BattleBuild& b) {
   map_cam->target = Texture::render_target(256, 256, "minimap");
   map_cam->field_of_view = 60;
   map_cam->depth = -1;
+  // Beyond the level's ground the map shows dark earth, not a band of sky.
+  map_cam->use_sky_color = false;
+  map_cam->clear_color = {0.16f, 0.19f, 0.12f, 1};
   b.map_obj->transform().set_euler_angles({90, 0, 0});
   b.hud.minimap->texture = map_cam->target;
   b.gm_obj->get_component<BattleFeedback>()->map_camera = map_cam;

@@ -232,8 +232,10 @@ TEST_F(Battle, ASoldiersMissileHitsATankInItsRange) {
     tank->transform().set_position({place.x, at.y + 0.3f, place.z});
     step_seconds(4.6);  // two launches
     EXPECT_LT(PlayerHealth::instance->CurrentHealth, 500) << "at " << distance << " m";
+    EXPECT_EQ(soldier->get_component<AnimationController>()->current_state(), "Aim");
     tank->transform().set_position(at + Vec3(0, 0, 200));  // out of range
     step_seconds(1);
+    EXPECT_EQ(soldier->get_component<AnimationController>()->current_state(), "Lower");
   }
 }
 
