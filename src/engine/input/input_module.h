@@ -138,6 +138,11 @@ class InputModule : public EngineModule {
   bool keyboard_taken() const { return backend_->keyboard_taken(); }
   // Something went down this frame: a key, a named button, the pointer, a touch or the wheel.
   bool any_input_down() const;
+  // A key or named button went down or up this frame, or the wheel turned (cheap: callers
+  // that only react to those can skip their lookups on quiet frames).
+  bool any_key_or_button_change() const {
+    return !keys_down_.empty() || !keys_up_.empty() || !buttons_down_.empty() || !buttons_up_.empty() || wheel_ != 0;
+  }
 
   // ---- the mouse wheel: notches turned this frame (positive away from the player)
   float wheel() const { return wheel_; }

@@ -59,12 +59,15 @@ void DesktopControls::on_frame() {
   if (!input) return;
   // Re-applied after a deactivation (a scene load keeps the module, not our setting).
   if (saved_drag_scale_ < 0) on_first_frame();
-  read_help(*input);
-  read_pause(*input);
+  const bool changed = input->any_key_or_button_change();
+  if (changed || help_shown()) read_help(*input);
+  if (changed) read_pause(*input);
   update_mouse_mode(*input);
   if (battle_running()) {
-    read_fire(*input);
-    read_switch(*input);
+    if (changed) {
+      read_fire(*input);
+      read_switch(*input);
+    }
   } else if (fire_held_ > 0) {
     release_fire();
   }

@@ -18,8 +18,18 @@ WeaponLauncherTank* ReloadFireLock::player_weapon() {
   return controller ? controller->GetCurrentWeapon() : nullptr;
 }
 
+WeaponLauncherTank* ReloadFireLock::weapon() {
+  if (!controller_) {
+    GameManager* gm = GameManager::instace.get();
+    SceneObject* tank = gm && gm->Players.has(gm->tank()) ? gm->Players[gm->tank()].get() : nullptr;
+    if (tank) controller_ = tank->get_component<WeaponControllerTank>();
+  }
+  WeaponControllerTank* c = controller_.get();
+  return c ? c->GetCurrentWeapon() : nullptr;
+}
+
 void ReloadFireLock::on_frame() {
-  WeaponLauncherTank* w = player_weapon();
+  WeaponLauncherTank* w = weapon();
   bool reloading = w && w->Reloading;
   if (reloading == locked_) return;
   locked_ = reloading;

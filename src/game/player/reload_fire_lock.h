@@ -8,6 +8,7 @@
 namespace tf {
 
 class WeaponLauncherTank;
+class WeaponControllerTank;
 
 class ReloadFireLock : public Component {
   TF_COMPONENT(ReloadFireLock)
@@ -18,10 +19,12 @@ class ReloadFireLock : public Component {
   void on_frame() override;
 
   // The weapon the player fires now (nullptr before the battle's tank is known).
+  WeaponLauncherTank* weapon();
   static WeaponLauncherTank* player_weapon();
 
  private:
   bool locked_ = false;
+  Ref<WeaponControllerTank> controller_;
 };
 
 }  // namespace tf

@@ -22,15 +22,29 @@ namespace tf {
 
 namespace {
 
-// A point of the main camera's screen in canvas units (origin top-left), and whether it lies in
-// front of the camera.
-bool to_canvas(World& w, const Camera& cam, const Vec3& p, Vec2& out) {
-  Vec3 s = cam.world_to_screen_point(p);
-  const Screen& screen = w.screen();
-  out = screen.to_virtual({s.x, static_cast<float>(screen.height) - s.y});
-  const Transform& eye = cam.transform();
-  return glm::dot(p - eye.position(), eye.forward()) > cam.near_clip;
-}
+// One camera's projection, worked out once per drawing: points to screen pixels (origin
+// bottom-left, z the view depth) and to canvas units (origin top-left).
+struct Projector {
+  explicit Projector(const Camera& cam)
+      : view_proj(cam.projection_matrix() * cam.view_matrix()), size(cam.pixel_size()), origin(cam.pixel_origin()),
+        eye(cam.transform().position()), forward(cam.transform().forward()), near_clip(cam.near_clip) {}
+  Vec2 screen(const Vec3& p) const {
+    Vec4 clip = view_proj * Vec4(p, 1);
+    float w = std::abs(clip.w) < 1e-6f ? 1e-6f : clip.w;
+    return {origin.x + (clip.x / w * 0.5f + 0.5f) * size.x, origin.y + (clip.y / w * 0.5f + 0.5f) * size.y};
+  }
+  bool in_front(const Vec3& p) const { return glm::dot(p - eye, forward) > near_clip; }
+  // In canvas units; false for a point behind the camera.
+  bool canvas(const Screen& scr, const Vec3& p, Vec2& out) const {
+    Vec2 s = screen(p);
+    out = scr.to_virtual({s.x, static_cast<float>(scr.height) - s.y});
+    return in_front(p);
+  }
+  Mat4 view_proj;
+  Vec2 size, origin;
+  Vec3 eye, forward;
+  float near_clip;
+};
 
 // The camera-relative flat direction to a world point, in canvas axes (x right, y down).
 Vec2 canvas_direction(const Camera& cam, const Vec3& p) {
@@ -74,20 +88,20 @@ SceneObject* make_wreck(World& w, const Vec3& position, const Quat& rotation, co
   fire->transform().set_local_position({0, size.y * 0.7f, 0});
   fire->transform().set_local_euler_angles({-90, 0, 0});
   auto* flames = fire->add_component<ParticleSystem>();
-  flames->rate = 28;
+  flames->rate = 16;
   flames->lifetime = 0.7f;
   flames->speed = 2.2f;
   flames->spread_angle = 18;
-  flames->start_size = 1.1f;
+  flames->start_size = 1.3f;
   flames->end_size = 0.3f;
   flames->start_color = {1, 0.62f, 0.18f, 0.95f};
   flames->end_color = {0.6f, 0.15f, 0.05f, 0};
-  flames->max_particles = 40;
+  flames->max_particles = 16;
   SceneObject* smoke = w.create_object("Smoke", wreck);
   smoke->transform().set_local_position({0, size.y * 0.9f, 0});
   smoke->transform().set_local_euler_angles({-90, 0, 0});
   auto* s = smoke->add_component<ParticleSystem>();
-  s->rate = 9;
+  s->rate = 5;
   s->lifetime = 3.5f;
   s->speed = 1.6f;
   s->spread_angle = 14;
@@ -95,7 +109,7 @@ SceneObject* make_wreck(World& w, const Vec3& position, const Quat& rotation, co
   s->end_size = 3.8f;
   s->start_color = {0.16f, 0.15f, 0.14f, 0.7f};
   s->end_color = {0.3f, 0.3f, 0.3f, 0};
-  s->max_particles = 40;
+  s->max_particles = 20;
   auto* glow = fire->add_component<Light>();
   glow->light_type = LightType::Point;
   glow->color = {1, 0.55f, 0.2f, 1};
@@ -159,6 +173,7 @@ void BattleFeedback::on_first_frame() {
       e.object = target;
       e.receiver = receiver;
       e.last_hp = receiver->HP;
+      e.position = target->transform().position();
       if (auto* box = target->get_component<BoxCollider>()) e.size = box->size;
       enemies_.push_back(e);
     }
@@ -175,6 +190,8 @@ void BattleFeedback::on_frame() {
 }
 
 void BattleFeedback::watch_enemies() {
+  const bool refresh = --frames_to_refresh_ <= 0;
+  if (refresh) frames_to_refresh_ = 12;
   for (Enemy& e : enemies_) {
     if (e.dead) continue;
     SceneObject* o = e.object.get();
@@ -183,6 +200,7 @@ void BattleFeedback::watch_enemies() {
       e.dead = true;  // gone without our seeing it die (a scene change)
       continue;
     }
+    if (refresh && o->active_in_hierarchy()) e.position = o->transform().position();
     if (r->HP < e.last_hp) {
       hit_left_ = kHitMarkerSeconds;
       ++hits_;
@@ -191,6 +209,7 @@ void BattleFeedback::watch_enemies() {
     if (r->HP <= 0 || o->is_destroy_marked()) {
       e.dead = true;
       make_wreck(world(), o->transform().position(), o->transform().rotation(), e.size);
+      e.position = o->transform().position();
       ++wrecks_;
     }
   }
@@ -208,7 +227,7 @@ void BattleFeedback::watch_player() {
       float best = 1e30f;
       for (const Enemy& e : enemies_) {
         if (!on_field(e)) continue;
-        Vec3 d = e.object->transform().position() - at;
+        Vec3 d = e.position - at;
         d.y = 0;
         float l = glm::length(d);
         if (l < best && l > 1e-3f) {
@@ -227,9 +246,9 @@ void draw_chevron(const UiPainter& p, Vec2 tip, Vec2 dir, float size, const Colo
   const float c = std::cos(0.65f), s = std::sin(0.65f);
   Vec2 back = -dir;
   Vec2 arms[2] = {{back.x * c - back.y * s, back.x * s + back.y * c}, {back.x * c + back.y * s, -back.x * s + back.y * c}};
-  constexpr int kDots = 6;
+  constexpr int kDots = 4;
   for (const Vec2& arm : arms)
-    for (int i = 0; i < kDots; ++i) p.circle(tip + arm * (size * static_cast<float>(i) / kDots), size * 0.14f, color, true);
+    for (int i = 0; i < kDots; ++i) p.circle(tip + arm * (size * static_cast<float>(i) / kDots), size * 0.17f, color, true);
 }
 
 TF_COMPONENT_TYPE(HitMarkerView) { t.inherit<Widget>(); }
@@ -242,7 +261,7 @@ void HitMarkerView::draw(const UiPainter& p) {
   if (SceneObject* tank = BattleFeedback::player_tank())
     if (auto* c = tank->get_component<WeaponControllerTank>()) w = c->GetCurrentWeapon();
   Vec2 at;
-  if (!cam || !w || !to_canvas(world(), *cam, w->AimPoint, at)) return;
+  if (!cam || !w || !Projector(*cam).canvas(world().screen(), w->AimPoint, at)) return;
   float a = std::min(1.f, fb->hit_marker() * 1.6f);
   float r0 = 16, r1 = 34;
   for (Vec2 d : {Vec2(1, 1), Vec2(-1, 1), Vec2(1, -1), Vec2(-1, -1)}) {
@@ -289,22 +308,25 @@ TF_COMPONENT_TYPE(EnemyMarkersView) {
 
 void EnemyMarkersView::draw(const UiPainter& p) {
   BattleFeedback* fb = BattleFeedback::instance.get();
-  Camera* cam = Camera::main(world());
+  Camera* cam = fb ? Camera::main(world()) : nullptr;
   SceneObject* tank = BattleFeedback::player_tank();
-  if (!fb || !cam || !tank) return;
+  if (!cam || !tank) return;
+  const Projector view(*cam);
+  const Screen& scr = world().screen();
   UiRect r = rect();
   off_.clear();
   const Vec3 at = tank->transform().position();
   for (const BattleFeedback::Enemy& e : fb->enemies()) {
     if (!BattleFeedback::on_field(e)) continue;
-    Vec3 pos = e.object->transform().position();
-    Vec3 top = pos + Vec3(0, e.size.y + 2.6f, 0);
+    const Vec3& pos = e.position;
     Vec2 s;
-    bool front = to_canvas(world(), *cam, top, s);
+    bool front = view.canvas(scr, pos + Vec3(0, e.size.y + 2.6f, 0), s);
     bool inside = front && s.x > r.x + 20 && s.x < r.x + r.w - 20 && s.y > r.y + 20 && s.y < r.y + r.h - 20;
     if (inside) {
-      // A small downward chevron above the enemy's bar.
-      draw_chevron(p, s + Vec2(0, 14), {0, 1}, 14, kEnemyRed);
+      // A small downward triangle of dots above the enemy's bar.
+      p.circle(s + Vec2(-6, 4), 3.2f, kEnemyRed, true);
+      p.circle(s + Vec2(6, 4), 3.2f, kEnemyRed, true);
+      p.circle(s + Vec2(0, 12), 3.2f, kEnemyRed, true);
     } else {
       off_.push_back({glm::distance(at, pos), canvas_direction(*cam, pos)});
     }
@@ -327,17 +349,17 @@ void MiniMapOverlay::draw(const UiPainter& p) {
   UiRect r = rect();
   const float tw = static_cast<float>(map->target->width()), th = static_cast<float>(map->target->height());
   // A world point on the map image (target pixels, y up, to the widget's rectangle).
+  const Projector view(*map);
   auto on_map = [&](const Vec3& wp) {
-    Vec3 s = map->world_to_screen_point(wp);
+    Vec2 s = view.screen(wp);
     return Vec2{r.x + s.x / tw * r.w, r.y + (1 - s.y / th) * r.h};
   };
   auto inside = [&](Vec2 v) { return v.x > r.x + 3 && v.x < r.x + r.w - 3 && v.y > r.y + 3 && v.y < r.y + r.h - 3; };
   for (const BattleFeedback::Enemy& e : fb->enemies()) {
     if (!BattleFeedback::on_field(e)) continue;
-    Vec2 d = on_map(e.object->transform().position());
+    Vec2 d = on_map(e.position);
     if (inside(d)) {
-      p.circle(d, 5.5f, {0.1f, 0.02f, 0.02f, 0.9f}, true);
-      p.circle(d, 4, kEnemyRed, true);
+      p.circle(d, 4.5f, kEnemyRed, true);
     } else {
       // Beyond the map's reach: a smaller dot on its rim, toward the enemy.
       Vec2 mid{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
@@ -370,12 +392,25 @@ TF_COMPONENT_TYPE(SettleToRest) {
 }
 
 void SettleToRest::on_frame() {
-  auto* animator = get_component<AnimationController>();
-  if (animator && animator->enabled()) return;
+  if (!animator_) animator_ = get_component<AnimationController>();
+  AnimationController* animator = animator_.get();
+  if (animator && animator->enabled()) {
+    settled_ = false;
+    return;
+  }
+  if (settled_) return;
   Transform& tr = transform();
   float k = 1 - std::exp(-rate * time().delta_time);
-  tr.set_local_position(glm::mix(tr.local_position(), rest_position, k));
-  tr.set_local_rotation(glm::slerp(tr.local_rotation(), rest_rotation, k));
+  Vec3 p = glm::mix(tr.local_position(), rest_position, k);
+  Quat q = glm::slerp(tr.local_rotation(), rest_rotation, k);
+  // Close enough: put it exactly at rest and stop until the look runs again.
+  if (glm::length(p - rest_position) < 1e-3f && std::abs(glm::dot(q, rest_rotation)) > 0.99999f) {
+    p = rest_position;
+    q = rest_rotation;
+    settled_ = true;
+  }
+  tr.set_local_position(p);
+  tr.set_local_rotation(q);
 }
 
 TF_COMPONENT_TYPE(HideAfter) {

@@ -15,6 +15,7 @@ namespace tf {
 class World;
 class Camera;
 class DamageManagerTank;
+class AnimationController;
 
 // Seconds a wreck stays on the field.
 inline constexpr float kWreckSeconds = 30;
@@ -46,6 +47,7 @@ class BattleFeedback : public Component {
     Ref<SceneObject> object;
     Ref<DamageManagerTank> receiver;
     Vec3 size{2};
+    Vec3 position{0};  // refreshed a few times a second: enemies hold their ground
     int last_hp = 0;
     bool dead = false;
   };
@@ -78,6 +80,7 @@ class BattleFeedback : public Component {
   int last_health_ = -1;
   int hits_ = 0, wrecks_ = 0;
   double started_ = 0;
+  int frames_to_refresh_ = 0;
 };
 
 // The hit marker: four ticks round the crosshair.
@@ -134,6 +137,10 @@ class SettleToRest : public Component {
   // Fraction of the way back covered per second (1/e time constant).
   float rate = 12;
   void on_frame() override;
+
+ private:
+  Ref<AnimationController> animator_;
+  bool settled_ = false;
 };
 
 // Deactivates its object `seconds` after each activation (a one-shot effect such as the refill

@@ -161,20 +161,22 @@ class HealthBarView : public Widget {
 class ReloadRingView : public Widget {
   TF_COMPONENT(ReloadRingView)
  public:
+  Ref<ReloadFireLock> lock;
   void draw(const UiPainter& p) override {
-    WeaponLauncherTank* w = ReloadFireLock::player_weapon();
+    ReloadFireLock* l = lock.get();
+    WeaponLauncherTank* w = l ? l->weapon() : nullptr;
     float done = w && w->Reloading ? std::clamp(1 - w->ReloadingProcess, 0.f, 1.f) : 1.f;
     UiRect r = rect();
     Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
     float radius = std::min(r.w, r.h) * 0.5f;
     p.circle(c, radius - 6, {0.05f, 0.05f, 0.06f, 0.75f}, true);
-    constexpr int kDots = 40;
+    constexpr int kDots = 20;
     for (int i = 0; i < kDots; ++i) {
       float t = static_cast<float>(i) / kDots;
       float a = t * 6.2831853f - 1.5707963f;
       Vec2 at = c + Vec2(std::cos(a), std::sin(a)) * radius;
       Color col = t < done ? Color{1, 0.78f, 0.25f, 1} : Color{0.35f, 0.35f, 0.38f, 0.8f};
-      p.circle(at, 4.5f, col, true);
+      p.circle(at, 6.5f, col, true);
     }
   }
 };
@@ -228,10 +230,12 @@ class PanelBackdrop : public Component {
     render->frame_copy.when = [g] { return g && g->active_in_hierarchy(); };
   }
   void on_frame() override {
-    auto* image = get_component<Image>();
+    if (!image_) image_ = get_component<Image>();
+    Image* image = image_.get();
     if (!image) return;
     bool up = false;
     for (const Ref<SceneObject>& p : panels) up = up || (p && p->active_self());
+    if (!up && !image->enabled()) return;
     RenderModule* render = RenderModule::of(world());
     if (up && render && render->frame_copy.texture()) {
       image->texture = render->frame_copy.texture();
@@ -245,6 +249,9 @@ class PanelBackdrop : public Component {
   void on_destroy() override {
     if (RenderModule* render = RenderModule::of(world())) render->frame_copy.reset();
   }
+
+ private:
+  Ref<Image> image_;
 };
 
 }  // namespace
@@ -255,7 +262,10 @@ TF_COMPONENT_TYPE(HealthBarView) {
   t.inherit<Widget>();
   t.field("slider", &HealthBarView::slider);
 }
-TF_COMPONENT_TYPE(ReloadRingView) { t.inherit<Widget>(); }
+TF_COMPONENT_TYPE(ReloadRingView) {
+  t.inherit<Widget>();
+  t.field("lock", &ReloadRingView::lock);
+}
 TF_COMPONENT_TYPE(WinSummary) { t.field("count_seconds", &WinSummary::count_seconds); }
 TF_COMPONENT_TYPE(PanelBackdrop) {
   t.field("gameplay", &PanelBackdrop::gameplay);
@@ -334,7 +344,7 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   lock->showLoadingImgfff = h.reload_ring;
   lock->showLoadingImgfffNew = h.reload_label;
   h.fire_lock->add_component<FiringResumeWorkF>();
-  h.fire_lock->add_component<ReloadFireLock>();
+  ring->lock = h.fire_lock->add_component<ReloadFireLock>();
   Button* sw = button(w, h.gameplay, "SwitchButton", "SWITCH", {1, 1}, {-290, -80}, {120, 70}, nullptr, "");
   sw->font_size = 22;
   h.switch_button = &sw->object();

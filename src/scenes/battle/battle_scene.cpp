@@ -179,14 +179,16 @@ void add_soldier_poses(SceneObject* soldier) {
     return c;
   };
   const Vec4 down(25, 0, 0, 0), level(0);
+  rifle->transform().set_local_euler_angles(Vec3(down));
   auto* a = soldier->add_component<AnimationController>();
-  a->add_state("AtEase", clip("AtEase", 0.1f, false, {{0, at_ease}}, {{0, down}}));
+  a->add_state("AtEase", nullptr);  // the rifle held low, as built
   // Aiming, with the recoil of the shot that leaves every two seconds.
   a->add_state("Aim", clip("Aim", 2, true, {{0, raised}, {1.9f, raised}, {1.95f, kick}, {2, raised}},
                            {{0, level}, {1.9f, level}, {1.95f, Vec4(-8, 0, 0, 0)}, {2, level}}));
   a->add_state("Lower", clip("Lower", 0.4f, false, {{0, raised}, {0.4f, at_ease}}, {{0, level}, {0.4f, down}}));
-  a->add_transition("*", "Aim", {{anim_params::pa, ConditionOp::Equal, 1}});
-  a->add_transition("*", "Lower", {{anim_params::pa, ConditionOp::Equal, 2}});
+  for (const char* from : {"AtEase", "Lower"}) a->add_transition(from, "Aim", {{anim_params::pa, ConditionOp::Equal, 1}});
+  a->add_transition("Aim", "Lower", {{anim_params::pa, ConditionOp::Equal, 2}});
+  a->add_transition("Lower", "AtEase", {}, 1);
 }
 
 // What makes an enemy fire back: the missile post its name selects, with the sight ray under it
@@ -463,13 +465,20 @@ AnimationController* looping_look(SceneObject* o, const char* name, TrackPropert
   return a;
 }
 
-// A controller with two states switched by an integer parameter: `off` at 0, `on` at 1.
+// A controller with two poses switched by an integer parameter: `off` plays at 0, `on` at 1, each
+// once, then the pose holds in a state with nothing to play.
 AnimationController* switched_look(SceneObject* o, const char* parameter, AnimationClipPtr off, AnimationClipPtr on) {
   auto* a = o->add_component<AnimationController>();
+  a->add_state("Rest", nullptr);
   a->add_state("Off", std::move(off));
   a->add_state("On", std::move(on));
-  a->add_transition("*", "On", {{parameter, ConditionOp::Equal, 1}});
-  a->add_transition("*", "Off", {{parameter, ConditionOp::Equal, 0}});
+  a->add_state("Held", nullptr);
+  a->default_state = "Rest";
+  const AnimationCondition is_on{parameter, ConditionOp::Equal, 1}, is_off{parameter, ConditionOp::Equal, 0};
+  for (const char* from : {"Rest", "Off"}) a->add_transition(from, "On", {is_on});
+  for (const char* from : {"Held", "On"}) a->add_transition(from, "Off", {is_off});
+  a->add_transition("Off", "Rest", {}, 1);
+  a->add_transition("On", "Held", {}, 1);
   return a;
 }
 
@@ -493,9 +502,9 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
   // Road wheels outside the tracks, each turned so the spinner's axis is its axle.
   MaterialPtr rubber = ModelBuilder::solid({0.09f, 0.09f, 0.09f, 1});
   for (float side : {-1.f, 1.f}) {
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 3; ++k) {
       SceneObject* wheel = w.create_object("Wheel", t);
-      wheel->transform().set_local_position({side * 1.52f, 0.36f, -1.25f + 0.83f * static_cast<float>(k)});
+      wheel->transform().set_local_position({side * 1.52f, 0.36f, -1.15f + 1.15f * static_cast<float>(k)});
       // The wheel object's own `axle` axis points sideways.
       wheel->transform().set_local_euler_angles(axle == kUp ? Vec3(0, 0, -90) : axle == kForward ? Vec3(0, 90, 0) : Vec3(0));
       mb.part(wheel, "Rim", "cylinder", {0, 0, 0}, {0.62f, 0.12f, 0.62f}, rubber,
@@ -536,13 +545,20 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
                  {{0, Vec4(p, 0)}, {0.15f, Vec4(p.x, p.y + 0.04f, p.z, 0)}, {0.3f, Vec4(p, 0)}});
     mover->OneTankWalk.push_back(Ref<SceneObject>(hull));
   }
+  // Dust behind both tracks, switched by one animator.
+  SceneObject* smoke = w.create_object("TyreSmoke", t);
+  smoke->transform().set_local_position({0, 0.2f, -1.9f});
+  smoke->transform().set_local_euler_angles({-20, 180, 0});
+  auto still = std::make_shared<AnimationClip>(), dusty = std::make_shared<AnimationClip>();
+  still->name = "Still";
+  dusty->name = "Dusty";
+  still->length = dusty->length = 0.1f;
   for (float side : {-1.f, 1.f}) {
-    SceneObject* smoke = w.create_object("TyreSmoke", t);
-    smoke->transform().set_local_position({side * 1.25f, 0.2f, -1.9f});
-    smoke->transform().set_local_euler_angles({-20, 180, 0});
-    SceneObject* dust = w.create_object("Dust", smoke);
+    const char* name = side < 0 ? "DustLeft" : "DustRight";
+    SceneObject* dust = w.create_object(name, smoke);
+    dust->transform().set_local_position({side * 1.25f, 0, 0});
     auto* ps = dust->add_component<ParticleSystem>();
-    ps->rate = 14;
+    ps->rate = 12;
     ps->lifetime = 1.1f;
     ps->speed = 1.2f;
     ps->spread_angle = 35;
@@ -550,12 +566,13 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
     ps->end_size = 1.6f;
     ps->start_color = b.L.theme == LevelTheme::Desert ? Color{0.72f, 0.62f, 0.45f, 0.5f} : Color{0.5f, 0.45f, 0.38f, 0.45f};
     ps->end_color = {0.6f, 0.56f, 0.5f, 0};
-    ps->max_particles = 30;
+    ps->max_particles = 24;
     dust->set_active(false);
-    switched_look(smoke, anim_params::TSmoke4, pose_clip("Still", "Dust", TrackProperty::Active, Vec4(0), Vec4(0), 0.1f),
-                  pose_clip("Dusty", "Dust", TrackProperty::Active, Vec4(1, 0, 0, 0), Vec4(1, 0, 0, 0), 0.1f));
-    mover->TyreSmoke.push_back(Ref<SceneObject>(smoke));
+    still->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(0)}}});
+    dusty->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(1, 0, 0, 0)}}});
   }
+  switched_look(smoke, anim_params::TSmoke4, still, dusty);
+  mover->TyreSmoke.push_back(Ref<SceneObject>(smoke));
   SceneObject* refill = w.create_object("HealthUp", t);
   refill->transform().set_local_position({0, 0.5f, 0});
   refill->transform().set_local_euler_angles({-90, 0, 0});

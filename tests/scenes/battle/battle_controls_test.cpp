@@ -235,7 +235,7 @@ TEST_F(Battle, ASoldiersMissileHitsATankInItsRange) {
     EXPECT_EQ(soldier->get_component<AnimationController>()->current_state(), "Aim");
     tank->transform().set_position(at + Vec3(0, 0, 200));  // out of range
     step_seconds(1);
-    EXPECT_EQ(soldier->get_component<AnimationController>()->current_state(), "Lower");
+    EXPECT_EQ(soldier->get_component<AnimationController>()->current_state(), "AtEase");
   }
 }
 
@@ -340,22 +340,22 @@ TEST_F(Battle, TheDrivingLookSpinsTheWheelsAndTheTrackSoundNeverStartsAlone) {
   start(0);
   auto* mover = tank->get_component<TankMover>();
   EXPECT_FALSE(mover->TankChainSound->active_self());
-  ASSERT_EQ(static_cast<int>(mover->Tyres.size()), 8);
+  ASSERT_EQ(static_cast<int>(mover->Tyres.size()), 6);
   for (const auto& part : {mover->CapUp, mover->Anim1, mover->OneTankWalk, mover->OneTankShoot, mover->TyreSmoke})
     ASSERT_FALSE(part.empty());
   ASSERT_FALSE(mover->HealthIncreaseParticles.empty());
   SceneObject* wheel = mover->Tyres[0].get();
   Quat before = wheel->transform().local_rotation();
   mover->RotateEnabled();
-  step(10);
+  step(30);
   EXPECT_GT(glm::length(wheel->transform().local_rotation() - before), 0.01f);
   EXPECT_TRUE(mover->OneTankWalk[0]->get_component<AnimationController>()->enabled());
-  EXPECT_EQ(mover->CapUp[0]->get_component<AnimationController>()->current_state(), "On");
-  EXPECT_TRUE(mover->TyreSmoke[0]->find_child("Dust")->active_self());
+  EXPECT_EQ(mover->CapUp[0]->get_component<AnimationController>()->current_state(), "Held");
+  EXPECT_TRUE(mover->TyreSmoke[0]->find_child("DustLeft")->active_self());
   mover->RotateDisable();
-  step(10);
-  EXPECT_FALSE(mover->TyreSmoke[0]->find_child("Dust")->active_self());
-  EXPECT_EQ(mover->CapUp[0]->get_component<AnimationController>()->current_state(), "Off");
+  step(30);
+  EXPECT_FALSE(mover->TyreSmoke[0]->find_child("DustLeft")->active_self());
+  EXPECT_EQ(mover->CapUp[0]->get_component<AnimationController>()->current_state(), "Rest");
 }
 
 TEST(WeaponNames, ReadForPeople) {
