@@ -38,15 +38,7 @@ void Soldiers::on_first_frame() {
 }
 
 void Soldiers::face_target() {
-  SceneObject* aim = selected_target(target);
-  if (!aim) return;
-  const Vec3 at = aim->transform().position();
-  transform().look_at(at, kUp);
-  // The launch point is a muzzle at shoulder height: it aims along its own line to the tank, or
-  // the missile would fly parallel to the soldier's line from its feet and pass over the hull.
-  SceneObject* muzzle = rocketposition.get();
-  if (muzzle && muzzle != &object() && glm::length(at - muzzle->transform().position()) > 0.01f)
-    muzzle->transform().look_at(at, kUp);
+  if (SceneObject* aim = selected_target(target)) transform().look_at(aim->transform().position(), kUp);
 }
 
 void Soldiers::set_pa(int value) {
@@ -80,6 +72,12 @@ void Soldiers::MissileFunc1() {
   SceneObject* launch = rocketposition.get();
   SceneObject* missile = MissileFire.get();
   if (!launch || !missile) return;
+  // The launch point is a muzzle at shoulder height: it aims along its own line to the tank, or
+  // the missile would fly parallel to the soldier's line from its feet and pass over the hull.
+  if (SceneObject* aim = selected_target(target)) {
+    const Vec3 at = aim->transform().position();
+    if (launch != &object() && glm::length(at - launch->transform().position()) > 0.01f) launch->transform().look_at(at, kUp);
+  }
   world().clone(*missile, launch->transform().position(), launch->transform().rotation());
 }
 

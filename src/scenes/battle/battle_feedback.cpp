@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/physics/box_collider.h"
 #include "engine/render/animation_controller.h"
@@ -10,6 +11,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/slider.h"
 #include "game/battle/damage_manager_tank.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/player_health.h"
@@ -46,19 +48,26 @@ struct Projector {
   float near_clip;
 };
 
-// The camera-relative flat direction to a world point, in canvas axes (x right, y down).
-Vec2 canvas_direction(const Camera& cam, const Vec3& p) {
-  const Transform& eye = cam.transform();
-  Vec3 d = p - eye.position();
-  Vec3 right = eye.right(), fwd = eye.forward();
-  fwd.y = 0;
-  right.y = 0;
-  fwd = safe_normalize(fwd);
-  right = safe_normalize(right);
-  Vec2 v{glm::dot(d, right), -glm::dot(d, fwd)};
-  float len = glm::length(v);
-  return len > 1e-4f ? v / len : Vec2(0, -1);
-}
+// The camera's flat right and forward, to turn world points into directions on the screen.
+struct FlatBasis {
+  explicit FlatBasis(const Camera& cam) {
+    const Transform& eye = cam.transform();
+    const Quat q = eye.rotation();
+    Vec3 r = q * kRight, f = q * kForward;
+    r.y = f.y = 0;
+    right = safe_normalize(r);
+    forward = safe_normalize(f);
+    origin = eye.position();
+  }
+  // The direction to a world point in canvas axes (x right, y down).
+  Vec2 direction(const Vec3& p) const {
+    Vec3 d = p - origin;
+    Vec2 v{glm::dot(d, right), -glm::dot(d, forward)};
+    float len = glm::length(v);
+    return len > 1e-4f ? v / len : Vec2(0, -1);
+  }
+  Vec3 right, forward, origin;
+};
 
 // Where a ray from the centre of r along dir leaves r, pulled in by `inset`.
 Vec2 edge_point(const UiRect& r, Vec2 dir, float inset) {
@@ -155,10 +164,7 @@ SceneObject* BattleFeedback::player_tank() {
   return gm->Players[gm->tank()].get();
 }
 
-bool BattleFeedback::on_field(const Enemy& e) {
-  SceneObject* o = e.object.get();
-  return !e.dead && o && o->active_in_hierarchy() && !o->is_destroy_marked();
-}
+bool BattleFeedback::on_field(const Enemy& e) { return !e.dead && e.shown; }
 
 void BattleFeedback::on_first_frame() {
   started_ = time().time;
@@ -174,6 +180,7 @@ void BattleFeedback::on_first_frame() {
       e.receiver = receiver;
       e.last_hp = receiver->HP;
       e.position = target->transform().position();
+      e.shown = target->active_in_hierarchy();
       if (auto* box = target->get_component<BoxCollider>()) e.size = box->size;
       enemies_.push_back(e);
     }
@@ -200,7 +207,10 @@ void BattleFeedback::watch_enemies() {
       e.dead = true;  // gone without our seeing it die (a scene change)
       continue;
     }
-    if (refresh && o->active_in_hierarchy()) e.position = o->transform().position();
+    if (refresh) {
+      e.shown = o->active_in_hierarchy() && !o->is_destroy_marked();
+      if (e.shown) e.position = o->transform().position();
+    }
     if (r->HP < e.last_hp) {
       hit_left_ = kHitMarkerSeconds;
       ++hits_;
@@ -208,6 +218,7 @@ void BattleFeedback::watch_enemies() {
     e.last_hp = r->HP;
     if (r->HP <= 0 || o->is_destroy_marked()) {
       e.dead = true;
+      e.shown = false;
       make_wreck(world(), o->transform().position(), o->transform().rotation(), e.size);
       e.position = o->transform().position();
       ++wrecks_;
@@ -251,17 +262,66 @@ void draw_chevron(const UiPainter& p, Vec2 tip, Vec2 dir, float size, const Colo
     for (int i = 0; i < kDots; ++i) p.circle(tip + arm * (size * static_cast<float>(i) / kDots), size * 0.17f, color, true);
 }
 
-TF_COMPONENT_TYPE(HitMarkerView) { t.inherit<Widget>(); }
+TF_COMPONENT_TYPE(BattleCuesView) {
+  t.inherit<Widget>();
+  t.field("minimap", &BattleCuesView::minimap);
+  t.field("health", &BattleCuesView::health);
+}
 
-void HitMarkerView::draw(const UiPainter& p) {
+void BattleCuesView::draw(const UiPainter& p) {
+  World& w = world();
+  const UiRect r = rect();
+  damage_.draw(w, r, p);
+  markers_.draw(w, r, p);
+  hit_.draw(w, r, p);
+  if (Widget* map = minimap.get()) {
+    if (map->is_active_and_enabled()) {
+      UiRect m = map->rect();
+      map_.draw(w, m, p);
+      // The map's frame.
+      const Color edge{0.05f, 0.07f, 0.1f, 1};
+      p.fill({m.x - 5, m.y - 5, m.w + 10, 5}, edge);
+      p.fill({m.x - 5, m.y + m.h, m.w + 10, 5}, edge);
+      p.fill({m.x - 5, m.y, 5, m.h}, edge);
+      p.fill({m.x + m.w, m.y, 5, m.h}, edge);
+    }
+  }
+  if (Slider* s = health.get())
+    if (s->is_active_and_enabled()) draw_health(p, *s);
+  // The reminder of the controls, bottom left.
+  p.text({r.x + 20, r.y + r.h - 28, 220, 24}, "F1 / H: controls", 17, {1, 1, 1, 0.55f}, TextAlign::MiddleLeft);
+}
+
+// The player's health as a plain bar with its number, over the health slider (which stays
+// underneath, drawn clear, for what reads and writes it).
+void BattleCuesView::draw_health(const UiPainter& p, const Slider& s) {
+  UiRect r = s.rect();
+  float f = std::clamp(s.normalized(), 0.f, 1.f);
+  p.fill(r, {0.04f, 0.05f, 0.06f, 0.85f}, 5);
+  UiRect in{r.x + 3, r.y + 3, (r.w - 6) * f, r.h - 6};
+  // Green when healthy, amber below half, red below a quarter.
+  Color c = f > 0.5f ? Color{0.3f, 0.82f, 0.32f, 1} : f > 0.25f ? Color{0.95f, 0.7f, 0.15f, 1} : Color{0.92f, 0.2f, 0.15f, 1};
+  if (in.w > 0) p.fill(in, c, 3);
+  int value = static_cast<int>(std::lround(s.value)), max = static_cast<int>(std::lround(s.max_value));
+  if (value != health_shown_ || max != health_max_shown_) {
+    health_shown_ = value;
+    health_max_shown_ = max;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d / %d", value, max);
+    health_text_.assign(buf);
+  }
+  p.text(r, health_text_, r.h * 0.78f, {1, 1, 1, 1}, TextAlign::MiddleCenter);
+}
+
+void HitMarkerView::draw(World& world, const UiRect&, const UiPainter& p) {
   BattleFeedback* fb = BattleFeedback::instance.get();
   if (!fb || fb->hit_marker() <= 0) return;
-  Camera* cam = Camera::main(world());
+  Camera* cam = Camera::main(world);
   WeaponLauncherTank* w = nullptr;
   if (SceneObject* tank = BattleFeedback::player_tank())
     if (auto* c = tank->get_component<WeaponControllerTank>()) w = c->GetCurrentWeapon();
   Vec2 at;
-  if (!cam || !w || !Projector(*cam).canvas(world().screen(), w->AimPoint, at)) return;
+  if (!cam || !w || !Projector(*cam).canvas(world.screen(), w->AimPoint, at)) return;
   float a = std::min(1.f, fb->hit_marker() * 1.6f);
   float r0 = 16, r1 = 34;
   for (Vec2 d : {Vec2(1, 1), Vec2(-1, 1), Vec2(1, -1), Vec2(-1, -1)}) {
@@ -274,13 +334,10 @@ void HitMarkerView::draw(const UiPainter& p) {
   }
 }
 
-TF_COMPONENT_TYPE(DamageCueView) { t.inherit<Widget>(); }
-
-void DamageCueView::draw(const UiPainter& p) {
+void DamageCueView::draw(World& world, const UiRect& r, const UiPainter& p) {
   BattleFeedback* fb = BattleFeedback::instance.get();
   if (!fb || fb->damage_cue() <= 0) return;
   float a = fb->damage_cue();
-  UiRect r = rect();
   // Edges: bands fading inward.
   constexpr int kBands = 6;
   for (int i = 0; i < kBands; ++i) {
@@ -293,27 +350,22 @@ void DamageCueView::draw(const UiPainter& p) {
     p.fill({r.x + r.w - b, r.y + b, b, r.h - 2 * b}, c);
   }
   // The cue: a chevron on a ring round the middle of the screen, toward the shooter.
-  Camera* cam = Camera::main(world());
+  Camera* cam = Camera::main(world);
   SceneObject* tank = BattleFeedback::player_tank();
   if (!cam || !tank) return;
-  Vec2 dir = canvas_direction(*cam, tank->transform().position() + fb->damage_from() * 10.f);
+  Vec2 dir = FlatBasis(*cam).direction(tank->transform().position() + fb->damage_from() * 10.f);
   Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
   draw_chevron(p, centre + dir * 230.f, dir, 46, {1, 0.15f, 0.1f, 0.9f * a});
 }
 
-TF_COMPONENT_TYPE(EnemyMarkersView) {
-  t.inherit<Widget>();
-  t.field("max_arrows", &EnemyMarkersView::max_arrows);
-}
-
-void EnemyMarkersView::draw(const UiPainter& p) {
+void EnemyMarkersView::draw(World& world, const UiRect& r, const UiPainter& p) {
   BattleFeedback* fb = BattleFeedback::instance.get();
-  Camera* cam = fb ? Camera::main(world()) : nullptr;
+  Camera* cam = fb ? Camera::main(world) : nullptr;
   SceneObject* tank = BattleFeedback::player_tank();
   if (!cam || !tank) return;
   const Projector view(*cam);
-  const Screen& scr = world().screen();
-  UiRect r = rect();
+  const FlatBasis flat(*cam);
+  const Screen& scr = world.screen();
   off_.clear();
   const Vec3 at = tank->transform().position();
   for (const BattleFeedback::Enemy& e : fb->enemies()) {
@@ -323,12 +375,11 @@ void EnemyMarkersView::draw(const UiPainter& p) {
     bool front = view.canvas(scr, pos + Vec3(0, e.size.y + 2.6f, 0), s);
     bool inside = front && s.x > r.x + 20 && s.x < r.x + r.w - 20 && s.y > r.y + 20 && s.y < r.y + r.h - 20;
     if (inside) {
-      // A small downward triangle of dots above the enemy's bar.
-      p.circle(s + Vec2(-6, 4), 3.2f, kEnemyRed, true);
-      p.circle(s + Vec2(6, 4), 3.2f, kEnemyRed, true);
-      p.circle(s + Vec2(0, 12), 3.2f, kEnemyRed, true);
+      // A red dot with a dark rim above the enemy's bar.
+      p.circle(s + Vec2(0, 8), 6, kEnemyRed, false);
+      p.circle(s + Vec2(0, 8), 3.5f, kEnemyRed, true);
     } else {
-      off_.push_back({glm::distance(at, pos), canvas_direction(*cam, pos)});
+      off_.push_back({glm::distance(at, pos), flat.direction(pos)});
     }
   }
   std::sort(off_.begin(), off_.end(), [](const Off& a, const Off& b) { return a.distance < b.distance; });
@@ -339,21 +390,22 @@ void EnemyMarkersView::draw(const UiPainter& p) {
   }
 }
 
-TF_COMPONENT_TYPE(MiniMapOverlay) { t.inherit<Widget>(); }
-
-void MiniMapOverlay::draw(const UiPainter& p) {
+void MiniMapOverlay::draw(World&, const UiRect& r, const UiPainter& p) {
   BattleFeedback* fb = BattleFeedback::instance.get();
   Camera* map = fb ? fb->map_camera.get() : nullptr;
   SceneObject* tank = BattleFeedback::player_tank();
   if (!map || !tank || !map->target) return;
-  UiRect r = rect();
   const float tw = static_cast<float>(map->target->width()), th = static_cast<float>(map->target->height());
   // A world point on the map image (target pixels, y up, to the widget's rectangle).
+  // Seen from straight above, the map is an affine picture of the ground: three projected
+  // points give it, and each dot is then a few multiplications.
   const Projector view(*map);
-  auto on_map = [&](const Vec3& wp) {
-    Vec2 s = view.screen(wp);
-    return Vec2{r.x + s.x / tw * r.w, r.y + (1 - s.y / th) * r.h};
-  };
+  const Transform& t = tank->transform();
+  const Vec3 here = t.position();
+  auto to_rect = [&](Vec2 s) { return Vec2{r.x + s.x / tw * r.w, r.y + (1 - s.y / th) * r.h}; };
+  const Vec2 o = to_rect(view.screen(here));
+  const Vec2 ex = to_rect(view.screen(here + Vec3(1, 0, 0))) - o, ez = to_rect(view.screen(here + Vec3(0, 0, 1))) - o;
+  auto on_map = [&](const Vec3& wp) { return o + ex * (wp.x - here.x) + ez * (wp.z - here.z); };
   auto inside = [&](Vec2 v) { return v.x > r.x + 3 && v.x < r.x + r.w - 3 && v.y > r.y + 3 && v.y < r.y + r.h - 3; };
   for (const BattleFeedback::Enemy& e : fb->enemies()) {
     if (!BattleFeedback::on_field(e)) continue;
@@ -370,9 +422,8 @@ void MiniMapOverlay::draw(const UiPainter& p) {
       p.circle(rim, 3.5f, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, 0.75f}, true);
     }
   }
-  const Transform& t = tank->transform();
-  Vec2 c = on_map(t.position());
-  Vec2 ahead = on_map(t.position() + t.forward() * 10.f) - c;
+  Vec2 c = o;
+  Vec2 ahead = on_map(here + t.forward() * 10.f) - c;
   float len = glm::length(ahead);
   Vec2 dir = len > 1e-4f ? ahead / len : Vec2(0, -1);
   // The player's arrow: a filled head with a short tail.

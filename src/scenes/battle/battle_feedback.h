@@ -4,6 +4,7 @@
 // tank is hit, markers over enemies in view and arrows at the screen edge toward the nearest
 // ones out of it, the mini-map's player arrow and enemy dots, the burning wreck a kill leaves,
 // and the flash sprite at the muzzle.
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -16,6 +17,7 @@ class World;
 class Camera;
 class DamageManagerTank;
 class AnimationController;
+class Slider;
 
 // Seconds a wreck stays on the field.
 inline constexpr float kWreckSeconds = 30;
@@ -50,6 +52,7 @@ class BattleFeedback : public Component {
     Vec3 position{0};  // refreshed a few times a second: enemies hold their ground
     int last_hp = 0;
     bool dead = false;
+    bool shown = false;  // alive and active, as of the last refresh
   };
   const std::vector<Enemy>& enemies() const { return enemies_; }
 
@@ -83,27 +86,22 @@ class BattleFeedback : public Component {
   int frames_to_refresh_ = 0;
 };
 
+// The cues drawn over the battle, each in the area it is given.
 // The hit marker: four ticks round the crosshair.
-class HitMarkerView : public Widget {
-  TF_COMPONENT(HitMarkerView)
- public:
-  void draw(const UiPainter& p) override;
+struct HitMarkerView {
+  void draw(World& world, const UiRect& area, const UiPainter& p);
 };
 
 // Red screen edges and a chevron toward the shooter.
-class DamageCueView : public Widget {
-  TF_COMPONENT(DamageCueView)
- public:
-  void draw(const UiPainter& p) override;
+struct DamageCueView {
+  void draw(World& world, const UiRect& area, const UiPainter& p);
 };
 
 // Markers over enemies in view, arrows at the edge toward the nearest ones out of view.
-class EnemyMarkersView : public Widget {
-  TF_COMPONENT(EnemyMarkersView)
- public:
+struct EnemyMarkersView {
   // Arrows for at most this many enemies out of view, nearest first.
   int max_arrows = 3;
-  void draw(const UiPainter& p) override;
+  void draw(World& world, const UiRect& area, const UiPainter& p);
 
  private:
   struct Off {
@@ -114,10 +112,29 @@ class EnemyMarkersView : public Widget {
 };
 
 // The player's arrow and the enemies' dots over the mini-map.
-class MiniMapOverlay : public Widget {
-  TF_COMPONENT(MiniMapOverlay)
+struct MiniMapOverlay {
+  void draw(World& world, const UiRect& area, const UiPainter& p);
+};
+
+// One widget over the whole screen draws every cue: the damage cue, the enemy markers and
+// arrows, the hit marker and, over the mini-map's rectangle, its arrow and dots.
+class BattleCuesView : public Widget {
+  TF_COMPONENT(BattleCuesView)
  public:
+  // The mini-map image the overlay and its frame go on.
+  Ref<Widget> minimap;
+  // The health slider whose value and maximum show as a bar with the number.
+  Ref<Slider> health;
   void draw(const UiPainter& p) override;
+
+ private:
+  DamageCueView damage_;
+  EnemyMarkersView markers_;
+  HitMarkerView hit_;
+  MiniMapOverlay map_;
+  std::string health_text_;
+  int health_shown_ = -1, health_max_shown_ = -1;
+  void draw_health(const UiPainter& p, const Slider& s);
 };
 
 // Dots along a chevron pointing along `dir` (unit, canvas axes) with its tip at `tip`.

@@ -125,38 +125,6 @@ class WeaponReadout : public Component {
 };
 
 
-// The player's health as a plain bar with its number, drawn over the health slider (which
-// stays underneath, invisible, for what reads and writes it).
-class HealthBarView : public Widget {
-  TF_COMPONENT(HealthBarView)
- public:
-  Ref<Slider> slider;
-  void draw(const UiPainter& p) override {
-    Slider* s = slider.get();
-    if (!s) return;
-    UiRect r = rect();
-    float f = std::clamp(s->normalized(), 0.f, 1.f);
-    p.fill(r, {0.04f, 0.05f, 0.06f, 0.85f}, 5);
-    UiRect in{r.x + 3, r.y + 3, (r.w - 6) * f, r.h - 6};
-    // Green when healthy, amber below half, red below a quarter.
-    Color c = f > 0.5f ? Color{0.3f, 0.82f, 0.32f, 1} : f > 0.25f ? Color{0.95f, 0.7f, 0.15f, 1} : Color{0.92f, 0.2f, 0.15f, 1};
-    if (in.w > 0) p.fill(in, c, 3);
-    int value = static_cast<int>(std::lround(s->value)), max = static_cast<int>(std::lround(s->max_value));
-    if (value != shown_value_ || max != shown_max_) {
-      shown_value_ = value;
-      shown_max_ = max;
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%d / %d", value, max);
-      number_.assign(buf);
-    }
-    p.text(r, number_, r.h * 0.78f, {1, 1, 1, 1}, TextAlign::MiddleCenter);
-  }
-
- private:
-  std::string number_;
-  int shown_value_ = -1, shown_max_ = -1;
-};
-
 // The reload ring round the FIRE button: the part of the reload done, as dots round a circle.
 class ReloadRingView : public Widget {
   TF_COMPONENT(ReloadRingView)
@@ -258,10 +226,6 @@ class PanelBackdrop : public Component {
 
 TF_COMPONENT_TYPE(KillCounter) {}
 TF_COMPONENT_TYPE(WeaponReadout) {}
-TF_COMPONENT_TYPE(HealthBarView) {
-  t.inherit<Widget>();
-  t.field("slider", &HealthBarView::slider);
-}
 TF_COMPONENT_TYPE(ReloadRingView) {
   t.inherit<Widget>();
   t.field("lock", &ReloadRingView::lock);
@@ -306,19 +270,6 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   auto* gw = h.gameplay->add_component<Widget>();
   gw->stretch();
   gw->raycast_target = false;
-
-  // Under everything else of the gameplay group: the damage cue, the enemy markers and arrows,
-  // the hit marker.
-  auto layer = [&](const char* name) {
-    SceneObject* o = w.create_object(name, h.gameplay);
-    return o;
-  };
-  layer("DamageCue")->add_component<DamageCueView>()->stretch();
-  h.markers = layer("EnemyMarkers");
-  h.markers->add_component<EnemyMarkersView>()->stretch();
-  layer("HitMarker")->add_component<HitMarkerView>()->stretch();
-  for (SceneObject* o : {h.markers, w.find("Gameplay/DamageCue"), w.find("Gameplay/HitMarker")})
-    if (o) o->get_component<Widget>()->raycast_target = false;
 
   // Bottom-left: the joystick (placed by its own defaults).
   h.joystick = w.create_object("Joystick", h.gameplay);
@@ -370,30 +321,29 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   h.health_bar->fill_color = {0.3f, 0.8f, 0.3f, 0};
   h.health_bar->background_color = {0, 0, 0, 0};
   h.health_bar->handle_color = {0, 0, 0, 0};
-  auto* health_view = widget<HealthBarView>(w, h.gameplay, "HealthBarView", {0, 0}, {222, 80}, {250, 24});
-  health_view->slider = h.health_bar;
-  health_view->raycast_target = false;
 
   // Top centre: level, kills and the objective; top right: pause.
   h.level = text(w, h.gameplay, "LevelNumber", "Level : 1", {0.5f, 0}, {0, 30}, {300, 40}, 30);
   h.kills = text(w, h.gameplay, "KillCounter", "Kills 0", {0.5f, 0}, {0, 68}, {300, 34}, 26);
   attach_kill_counter(h.kills);
   h.objective = h.kills;
-  Label* hint = text(w, h.gameplay, "ControlsHint", "F1 / H: controls", {0, 1}, {130, -16}, {220, 24}, 17, TextAlign::MiddleLeft);
-  hint->color = {1, 1, 1, 0.55f};
   Button* pause = button(w, h.gameplay, "PauseButton", "II", {1, 0}, {-50, 50}, {70, 70}, gm, "PauseFn");
   pause->font_size = 30;
   h.pause_button = &pause->object();
 
   // Top right, below pause: the mini-map in its frame (the render target is set by the cameras),
   // with the player's arrow and the enemies' dots over it.
-  Image* map_frame = widget<Image>(w, h.gameplay, "MiniMapFrame", {1, 0}, {-130, 190}, {210, 210});
-  map_frame->color = {0.05f, 0.07f, 0.1f, 1};
   h.minimap = widget<Image>(w, h.gameplay, "MiniMap", {1, 0}, {-130, 190}, {200, 200});
   h.minimap->color = {1, 1, 1, 1};
-  auto* overlay = widget<MiniMapOverlay>(w, h.gameplay, "MiniMapOverlay", {1, 0}, {-130, 190}, {200, 200});
-  overlay->raycast_target = false;
-  h.minimap_overlay = &overlay->object();
+  // Over the HUD so far: the damage cue, the enemy markers and arrows, the hit marker and the
+  // mini-map's arrow and dots.
+  h.markers = w.create_object("BattleCues", h.gameplay);
+  auto* cues = h.markers->add_component<BattleCuesView>();
+  cues->stretch();
+  cues->raycast_target = false;
+  cues->minimap = h.minimap;
+  cues->health = h.health_bar;
+  h.minimap_overlay = h.markers;
 
   // The kill flash: a banner in the upper middle of the screen for 2.1 s after each kill.
   Image* banner = widget<Image>(w, h.gameplay, "KillImage0", {0.5f, 0.3f}, {0, 0}, {340, 58});

@@ -558,7 +558,7 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
     SceneObject* dust = w.create_object(name, smoke);
     dust->transform().set_local_position({side * 1.25f, 0, 0});
     auto* ps = dust->add_component<ParticleSystem>();
-    ps->rate = 12;
+    ps->rate = 7;
     ps->lifetime = 1.1f;
     ps->speed = 1.2f;
     ps->spread_angle = 35;
@@ -566,7 +566,7 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
     ps->end_size = 1.6f;
     ps->start_color = b.L.theme == LevelTheme::Desert ? Color{0.72f, 0.62f, 0.45f, 0.5f} : Color{0.5f, 0.45f, 0.38f, 0.45f};
     ps->end_color = {0.6f, 0.56f, 0.5f, 0};
-    ps->max_particles = 24;
+    ps->max_particles = 10;
     dust->set_active(false);
     still->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(0)}}});
     dusty->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(1, 0, 0, 0)}}});
