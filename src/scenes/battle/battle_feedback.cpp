@@ -257,9 +257,10 @@ void draw_chevron(const UiPainter& p, Vec2 tip, Vec2 dir, float size, const Colo
   const float c = std::cos(0.65f), s = std::sin(0.65f);
   Vec2 back = -dir;
   Vec2 arms[2] = {{back.x * c - back.y * s, back.x * s + back.y * c}, {back.x * c + back.y * s, -back.x * s + back.y * c}};
-  constexpr int kDots = 4;
+  constexpr int kDots = 3;
   for (const Vec2& arm : arms)
-    for (int i = 0; i < kDots; ++i) p.circle(tip + arm * (size * static_cast<float>(i) / kDots), size * 0.17f, color, true);
+    for (int i = arm == arms[0] ? 0 : 1; i < kDots; ++i)  // the tip once
+      p.circle(tip + arm * (size * static_cast<float>(i) / kDots), size * 0.2f, color, true);
 }
 
 TF_COMPONENT_TYPE(BattleCuesView) {
@@ -375,9 +376,8 @@ void EnemyMarkersView::draw(World& world, const UiRect& r, const UiPainter& p) {
     bool front = view.canvas(scr, pos + Vec3(0, e.size.y + 2.6f, 0), s);
     bool inside = front && s.x > r.x + 20 && s.x < r.x + r.w - 20 && s.y > r.y + 20 && s.y < r.y + r.h - 20;
     if (inside) {
-      // A red dot with a dark rim above the enemy's bar.
-      p.circle(s + Vec2(0, 8), 6, kEnemyRed, false);
-      p.circle(s + Vec2(0, 8), 3.5f, kEnemyRed, true);
+      // A red dot above the enemy's bar.
+      p.circle(s + Vec2(0, 8), 5, kEnemyRed, true);
     } else {
       off_.push_back({glm::distance(at, pos), flat.direction(pos)});
     }
