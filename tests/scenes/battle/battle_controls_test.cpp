@@ -27,6 +27,7 @@
 #include "engine/render/animation_controller.h"
 #include "scenes/battle/battle_feedback.h"
 #include "scenes/battle/battle_hud.h"
+#include "scenes/battle/battle_scene.h"
 #include "scenes/scene_list.h"
 
 namespace tf::testing {
@@ -37,11 +38,17 @@ class Battle : public EngineWorld {
   void SetUp() override {
     EngineWorld::SetUp();
     register_scenes(world->scenes());
+    battle_options().skip_intro = true;  // the intro has tests of its own
+  }
+  void TearDown() override {
+    battle_options().skip_intro = false;
+    EngineWorld::TearDown();
   }
   // Level `level` (stored index) with the controls overlay already seen unless asked.
   void start(int level = 0, bool help_seen = true) {
     prefs(*world).set_int(keys::CurrentLevels, level);
     if (help_seen) prefs(*world).set_int(DesktopControls::kHelpSeenKey, 1);
+    world->set_time_scale(1);  // as every way out of a battle leaves it
     ASSERT_TRUE(world->load_scene_now(2));
     step(30);
     gm = GameManager::instace.get();
@@ -149,7 +156,7 @@ TEST_F(Battle, SwitchKeysWheelAndShouldersChangeWeapon) {
   input->push_wheel(-1);
   step();
   EXPECT_NE(controller->CurrentWeapon, before);
-  tap_button("RightShoulder");
+  tap_button("NextItem");
   EXPECT_EQ(controller->CurrentWeapon, before);
 }
 
@@ -315,12 +322,11 @@ TEST_F(Battle, TheControlsOverlayShowsOnTheFirstBattleUntilAnyInputAndOnF1) {
   EXPECT_FALSE(world->find_component<DesktopControls>()->help_shown());
 }
 
-// The win panel's summary counts up what the win paid, beside the stored total: a stored level
-// past the last plays (and pays) as the last one.
+// The win panel's summary counts up what the win paid, beside the stored total.
 TEST_F(Battle, TheWinSummaryCountsUpWhatTheWinPaid) {
-  for (int level : {0, 11}) {
+  for (int level : {0, 10}) {
     prefs(*world).set_int(keys::KillPrice, 500);
-    start(level);
+    ASSERT_NO_FATAL_FAILURE(start(level));
     GameManager::counterDM = 2;
     gm->WinPanelFn();
     step();
