@@ -11,6 +11,7 @@
 #include "engine/render/frame_stats.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/module.h"
+#include "engine/scene/ref.h"
 
 namespace tf {
 
@@ -73,6 +74,9 @@ class RenderModule : public EngineModule {
  protected:
   World* world_ = nullptr;
   Quality quality_ = Quality::Medium;
+
+ private:
+  std::vector<Ref<AnimationController>> animators_work_;  // on_animate's copy of `animators`
 };
 
 }  // namespace tf

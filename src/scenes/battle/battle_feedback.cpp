@@ -290,7 +290,7 @@ void BattleCuesView::draw(const UiPainter& p) {
   if (Slider* s = health.get())
     if (s->is_active_and_enabled()) draw_health(p, *s);
   // The reminder of the controls, bottom left.
-  p.text({r.x + 20, r.y + r.h - 28, 220, 24}, "F1 / H: controls", 17, {1, 1, 1, 0.55f}, TextAlign::MiddleLeft);
+  p.text({r.x + 20, r.y + r.h - 28, 220, 24}, "F1/H: controls", 17, {1, 1, 1, 0.55f}, TextAlign::MiddleLeft);
 }
 
 // The player's health as a plain bar with its number, over the health slider (which stays
