@@ -13,6 +13,8 @@ class InputBackend {
   virtual void poll(InputModule& input) = 0;
   // Text entry on or off (shows the platform's on-screen keyboard where there is one).
   virtual void set_text_input(bool) {}
+  // Relative mouse mode on or off (hides and holds the pointer where there is one).
+  virtual void set_relative_mouse(bool) {}
   // True while another layer (the in-game console) takes the keyboard.
   virtual bool keyboard_taken() const { return false; }
 };

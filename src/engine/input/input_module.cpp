@@ -22,6 +22,7 @@ const char* button_for_key(std::string_view key) {
   if (key == "left alt" || key == "right alt") return "Fire2";
   if (key == "left shift" || key == "right shift") return "Fire3";
   if (key == "escape") return "Pause";
+  if (key == "mouse0") return "Mouse0";
   if (key == "mouse1") return "Mouse1";
   if (key == "mouse2") return "Mouse2";
   return nullptr;
@@ -102,6 +103,21 @@ void InputModule::push_tap(SceneObject* object) { taps_.emplace_back(object); }
 
 void InputModule::set_text_input(bool on) { backend_->set_text_input(on); }
 
+void InputModule::set_relative_mouse(bool on) {
+  if (on == relative_mouse_) return;
+  relative_mouse_ = on;
+  backend_->set_relative_mouse(on);
+  // A left button held through the change would never see its release.
+  if (!on && key("mouse0")) push_key("mouse0", false);
+}
+
+void InputModule::push_wheel(float notches) { wheel_pending_ += notches; }
+
+bool InputModule::any_input_down() const {
+  if (!keys_down_.empty() || !buttons_down_.empty() || primary_down_ || wheel_ != 0) return true;
+  return std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return t.new_this_frame; });
+}
+
 // ---------------------------------------------------------------- frame step 1
 
 void InputModule::begin_frame() {
@@ -125,6 +141,8 @@ void InputModule::on_platform_events(World& world) {
   bool was_held = primary_held_;
   begin_frame();
   backend_->poll(*this);
+  wheel_ = wheel_pending_;
+  wheel_pending_ = 0;
   // Swap with a kept buffer so both keep their capacity between frames.
   std::vector<Event>& events = applying_;
   events.clear();
@@ -262,10 +280,10 @@ float InputModule::axis(std::string_view name) const {
     for (const auto& t : touches_)
       if (t.finger_id == 0) mouse = &t;
     if (!mouse) v += x ? motion_.x * sx : motion_.y * sy;
-    v *= kDragScale;
-    v += x ? drag_.x * kDragScale : -drag_.y * kDragScale;
+    v *= drag_scale_;
+    v += x ? drag_.x * drag_scale_ : -drag_.y * drag_scale_;
     // A full right stick turns like a drag of 600 virtual pixels a second.
-    v += (x ? right_stick_.x : right_stick_.y) * 600.f * kDragScale * frame_dt_;
+    v += (x ? right_stick_.x : right_stick_.y) * 600.f * drag_scale_ * frame_dt_;
     return v;
   }
   if (name == "Horizontal") return move_vector().x;
@@ -385,6 +403,12 @@ void InputModule::register_commands(CommandHost& console) {
     Vec2 v;
     if (a.size() != 3 || !number(a[1], v.x) || !number(a[2], v.y)) return Result::fail("usage: joystick H V");
     set_console_stick(clamp_unit(v));
+    return Result{};
+  });
+  console.add("wheel", "wheel N: turn the mouse wheel N notches (positive away) for the next frame", [this, number](CommandHost&, const Args& a) {
+    float n;
+    if (a.size() != 2 || !number(a[1], n)) return Result::fail("usage: wheel N");
+    push_wheel(n);
     return Result{};
   });
   console.add("drag", "drag DX DY: drag by virtual pixels (x right, y down) for the next frame's Mouse X / Mouse Y", [this, number](CommandHost&, const Args& a) {

@@ -77,8 +77,9 @@ class InputModule : public EngineModule {
   bool key(std::string_view name) const;
   bool key_down(std::string_view name) const;
   bool key_up(std::string_view name) const;
-  // ---- named buttons ("Fire1", "Fire2", "Fire3", "Jump", "Pause", and the shoulders
-  // "PreviousItem", "NextItem"), fed by keys and gamepads
+  // ---- named buttons ("Fire1", "Fire2", "Fire3", "Jump", "Pause", the shoulders
+  // "PreviousItem", "NextItem", the triggers "LeftTrigger", "RightTrigger", and "Mouse0" in
+  // relative mouse mode), fed by keys and gamepads
   bool button(std::string_view name) const;
   bool button_down(std::string_view name) const;
   bool button_up(std::string_view name) const;
@@ -121,8 +122,31 @@ class InputModule : public EngineModule {
   Vec2 virtual_to_screen(Vec2 v) const;
   Vec2 screen_to_virtual(Vec2 p) const;
 
-  // Units of "Mouse X" per virtual pixel of drag.
+  // Units of "Mouse X" per virtual pixel of drag (the default of drag_scale()).
   static constexpr float kDragScale = 0.1f;
+  // Units of the drag axes per virtual pixel of drag or mouse motion; a scene may change it
+  // while it runs and set it back after.
+  float drag_scale() const { return drag_scale_; }
+  void set_drag_scale(float units_per_pixel) { drag_scale_ = units_per_pixel; }
+
+  // ---- relative mouse mode: the pointer is hidden and held in the window, its motion still
+  // feeds the drag axes, and the left button is the key "mouse0" (no touch, no widget press).
+  void set_relative_mouse(bool on);
+  bool relative_mouse() const { return relative_mouse_; }
+
+  // True while another layer (the in-game console) takes the keyboard.
+  bool keyboard_taken() const { return backend_->keyboard_taken(); }
+  // Something went down this frame: a key, a named button, the pointer, a touch or the wheel.
+  bool any_input_down() const;
+  // A key or named button went down or up this frame, or the wheel turned (cheap: callers
+  // that only react to those can skip their lookups on quiet frames).
+  bool any_key_or_button_change() const {
+    return !keys_down_.empty() || !keys_up_.empty() || !buttons_down_.empty() || !buttons_up_.empty() || wheel_ != 0;
+  }
+
+  // ---- the mouse wheel: notches turned this frame (positive away from the player)
+  float wheel() const { return wheel_; }
+  void push_wheel(float notches);
 
  private:
   struct Event {
@@ -165,6 +189,9 @@ class InputModule : public EngineModule {
   std::vector<Ref<SceneObject>> taps_work_;
   TapPicker picker_;
   float frame_dt_ = 0;
+  float drag_scale_ = kDragScale;
+  bool relative_mouse_ = false;
+  float wheel_ = 0, wheel_pending_ = 0;
 };
 
 // The canonical name of a key as the console and game code write it ("Left Ctrl" -> "left ctrl",

@@ -18,8 +18,10 @@ bool RenderModule::request_screenshot(const std::string&, std::string& error) {
 
 void RenderModule::on_animate(World& world) {
   float dt = world.time().delta_time;
-  // Copies: handlers called by animation events may add or remove controllers.
-  std::vector<Ref<AnimationController>> controllers(animators.begin(), animators.end());
+  // Copies: handlers called by animation events may add or remove controllers. The copy is kept
+  // from frame to frame, so a steady scene's controllers cost no allocation.
+  std::vector<Ref<AnimationController>>& controllers = animators_work_;
+  controllers.assign(animators.begin(), animators.end());
   for (auto& ref : controllers)
     if (AnimationController* a = ref.get(); a && a->is_active_and_enabled())
       world.guarded(a, "animation", [a, dt] { a->advance(dt); });

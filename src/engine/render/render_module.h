@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/frame_copy.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/module.h"
+#include "engine/scene/ref.h"
 
 namespace tf {
 
@@ -58,6 +60,8 @@ class RenderModule : public EngineModule {
   FrameStats stats;
   // True with a window to draw into.
   virtual bool windowed() const { return false; }
+  // The last 3D picture as a texture, while a scene asks for it.
+  FrameCopy frame_copy;
   // Asks for a PNG of the next finished frame; false with a reason when it cannot be taken.
   virtual bool request_screenshot(const std::string& path, std::string& error);
 
@@ -70,6 +74,9 @@ class RenderModule : public EngineModule {
  protected:
   World* world_ = nullptr;
   Quality quality_ = Quality::Medium;
+
+ private:
+  std::vector<Ref<AnimationController>> animators_work_;  // on_animate's copy of `animators`
 };
 
 }  // namespace tf

@@ -12,8 +12,13 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::render_target(int width, int height, std::string name) {
-  auto t = std::make_shared<Texture>(width, height, std::vector<uint8_t>{}, std::move(name));
+  // A render target keeps no pixels here (the GPU holds them): made at 1x1, then sized, so no
+  // screen-sized buffer is filled only to be dropped.
+  auto t = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{}, std::move(name));
+  t->width_ = width > 0 ? width : 1;
+  t->height_ = height > 0 ? height : 1;
   t->pixels_.clear();
+  t->pixels_.shrink_to_fit();
   t->render_target_ = true;
   return t;
 }

@@ -72,6 +72,12 @@ void Soldiers::MissileFunc1() {
   SceneObject* launch = rocketposition.get();
   SceneObject* missile = MissileFire.get();
   if (!launch || !missile) return;
+  // The launch point is a muzzle at shoulder height: it aims along its own line to the tank, or
+  // the missile would fly parallel to the soldier's line from its feet and pass over the hull.
+  if (SceneObject* aim = selected_target(target)) {
+    const Vec3 at = aim->transform().position();
+    if (launch != &object() && glm::length(at - launch->transform().position()) > 0.01f) launch->transform().look_at(at, kUp);
+  }
   world().clone(*missile, launch->transform().position(), launch->transform().rotation());
 }
 

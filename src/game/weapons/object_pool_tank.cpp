@@ -6,13 +6,13 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/world.h"
 #include "game/weapons/object_pool_manager_tank.h"
+#include "game/weapons/renderers.h"
 
 namespace tf {
 
 namespace {
 // Component types the pool puts back in shape, by their declared type names (a type deriving
 // from one of them counts too).
-constexpr const char* kRendererType = "MeshRenderer";
 constexpr const char* kRigidBodyType = "RigidBody";
 constexpr const char* kLineRendererType = "LineRenderer";
 constexpr const char* kTrailRendererType = "TrailRenderer";
@@ -100,7 +100,8 @@ void ObjectPoolTank::SetDestroy(float time) { start_routine(setDestrying(time));
 void ObjectPoolTank::Destroying(float time) { start_routine(setDestrying(time)); }
 
 void ObjectPoolTank::set_own_renderer_enabled(bool on) {
-  if (Component* renderer = object().get_component(kRendererType)) renderer->set_enabled(on);
+  // Every renderer on the object itself: its mesh, line, trail and particles alike.
+  set_renderers_enabled(object(), on, false);
 }
 
 namespace {

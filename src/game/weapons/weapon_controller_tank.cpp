@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
+#include "game/weapons/renderers.h"
 #include "game/weapons/weapon_launcher_tank.h"
 
 namespace tf {
@@ -82,7 +83,7 @@ void WeaponControllerTank::SwitchWeapon() {
 
 void WeaponControllerTank::HideWeapon(SceneObject* weapon, bool show) {
   if (!weapon) return;
-  for (MeshRenderer* renderer : weapon->get_components_in_children<MeshRenderer>()) renderer->set_enabled(show);
+  set_renderers_enabled(*weapon, show, true);
 }
 
 }  // namespace tf

@@ -206,6 +206,7 @@ void WeaponLauncherTank::aim() {
     ray.direction = safe_normalize(transform().forward());
   }
   const float range = static_cast<float>(MaxAimRange);
+  aim_known_ = true;
   RaycastHit hit;
   bool got = range > 0 && raycast(world(), ray, hit, range, kWeaponRayLayers);
   if (!got || !SnapCrosshair) {
@@ -345,7 +346,7 @@ void WeaponLauncherTank::DrawTargetLockon(SceneObject& aim_target, bool locked) 
   }
   const Vec3 p = aim_target.transform().position();
   const Transform& eye = camera->transform();
-  if (glm::dot(safe_normalize(p - eye.position()), eye.forward()) <= 0.5f) return;
+  if (!aim_known_ || glm::dot(safe_normalize(p - eye.position()), eye.forward()) <= 0.5f) return;
   const Vec3 screen = camera->world_to_screen_point(p);
   const Texture* picture = nullptr;
   if (locked) {
@@ -361,7 +362,16 @@ void WeaponLauncherTank::DrawTargetLockon(SceneObject& aim_target, bool locked) 
 void WeaponLauncherTank::DrawCrosshair() {
   Camera* camera = CurrentCamera.get();
   if (!ShowCrosshair || !camera) return;
+  // Nothing before the first aim, nor for an aim point behind the camera (its projection would
+  // land mirrored on the screen); the easing starts again from where the mark first shows.
+  const Transform& eye = camera->transform();
+  if (!aim_known_ || glm::dot(AimPoint - eye.position(), eye.forward()) <= camera->near_clip) {
+    crosshair_shown_ = false;
+    return;
+  }
   const Vec3 projection = camera->world_to_screen_point(AimPoint);
+  if (!crosshair_shown_) crosshairPos = projection;
+  crosshair_shown_ = true;
   crosshairPos += (projection - crosshairPos) / 5.f;
   if (const Texture* picture = CrosshairTexture.get()) draw_centered(*picture, Vec2(crosshairPos.x, crosshairPos.y));
 }

@@ -126,6 +126,8 @@ class WeaponLauncherTank : public WeaponBaseTank {
   int currentOuter = 0;
   bool num_bullet_warned_ = false;
   std::vector<RaycastHit> hits_;
+  bool aim_known_ = false;        // aim() has run: AimPoint means something
+  bool crosshair_shown_ = false;  // the crosshair was drawn last pass
 };
 
 }  // namespace tf

@@ -1,6 +1,11 @@
 #include "scenes/battle/battle_hud.h"
 
-#include "game/content/game_textures.h"
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/render/render_module.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -9,6 +14,13 @@
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "game/battle/game_manager.h"
+#include "game/content/game_textures.h"
+#include "game/player/fire_loading_code_f.h"
+#include "game/player/reload_fire_lock.h"
+#include "game/player/desktop_controls.h"
+#include "engine/prefs/prefs.h"
+#include "game/core/identifiers.h"
+#include "scenes/battle/battle_feedback.h"
 #include "game/weapons/weapon_controller_tank.h"
 #include "game/weapons/weapon_launcher_tank.h"
 
@@ -23,7 +35,11 @@ class KillCounter : public Component {
   void on_frame() override {
     if (shown_ == GameManager::counterDM) return;
     shown_ = GameManager::counterDM;
-    if (auto* l = get_component<Label>()) l->text = "Kills " + std::to_string(shown_);
+    auto* l = get_component<Label>();
+    if (!l) return;
+    const GameManager::KillRow* row = GameManager::kill_row(prefs(world()).get_int(keys::CurrentLevels));
+    l->text = "Kills " + std::to_string(shown_);
+    if (row) l->text += " / " + std::to_string(row->win_count);
   }
 
  private:
@@ -55,13 +71,17 @@ Button* button(World& w, SceneObject* parent, const std::string& name, const std
   return b;
 }
 
-SceneObject* panel(World& w, SceneObject* parent, const std::string& name, const std::string& title, Color tint) {
+// A panel over the dimmed battlefield: a card of `card` size with its title at the top.
+SceneObject* panel(World& w, SceneObject* parent, const std::string& name, const std::string& title, Color tint,
+                   Vec2 card = {560, 420}) {
   SceneObject* o = w.create_object(name, parent);
   auto* p = o->add_component<Panel>();
-  p->color = {0.02f, 0.03f, 0.05f, 0.55f};
-  Image* card = widget<Image>(w, o, name + "Card", {0.5f, 0.5f}, {0, 0}, {560, 420});
-  card->color = tint;
-  text(w, card->object().parent(), name + "Title", title, {0.5f, 0.5f}, {0, -150}, {520, 70}, 52);
+  p->color = {0.02f, 0.03f, 0.05f, 0.35f};
+  Image* edge = widget<Image>(w, o, name + "Edge", {0.5f, 0.5f}, {0, 0}, card + Vec2(6));
+  edge->color = {tint.r * 1.8f, tint.g * 1.8f, tint.b * 1.8f, 0.9f};
+  Image* c = widget<Image>(w, o, name + "Card", {0.5f, 0.5f}, {0, 0}, card);
+  c->color = tint;
+  text(w, o, name + "Title", title, {0.5f, 0.5f}, {0, -card.y * 0.5f + 56}, {card.x - 40, 70}, 52);
   o->set_active(false);
   return o;
 }
@@ -87,7 +107,7 @@ class WeaponReadout : public Component {
     std::copy(key, key + 4, shown_);
     // Written in place: the label's text keeps its memory from one change to the next.
     std::string& text = label->text;
-    text.assign(w->object().name());
+    text.assign(weapon_display_name(w->object().name()));
     text += "  ";
     if (w->Reloading) {
       text += "reloading";
@@ -104,10 +124,135 @@ class WeaponReadout : public Component {
   int shown_[4] = {-1, -1, -1, -1};
 };
 
+
+// The reload ring round the FIRE button: the part of the reload done, as dots round a circle.
+class ReloadRingView : public Widget {
+  TF_COMPONENT(ReloadRingView)
+ public:
+  Ref<ReloadFireLock> lock;
+  void draw(const UiPainter& p) override {
+    ReloadFireLock* l = lock.get();
+    WeaponLauncherTank* w = l ? l->weapon() : nullptr;
+    float done = w && w->Reloading ? std::clamp(1 - w->ReloadingProcess, 0.f, 1.f) : 1.f;
+    UiRect r = rect();
+    Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    float radius = std::min(r.w, r.h) * 0.5f;
+    p.circle(c, radius - 6, {0.05f, 0.05f, 0.06f, 0.75f}, true);
+    constexpr int kDots = 20;
+    for (int i = 0; i < kDots; ++i) {
+      float t = static_cast<float>(i) / kDots;
+      float a = t * 6.2831853f - 1.5707963f;
+      Vec2 at = c + Vec2(std::cos(a), std::sin(a)) * radius;
+      Color col = t < done ? Color{1, 0.78f, 0.25f, 1} : Color{0.35f, 0.35f, 0.38f, 0.8f};
+      p.circle(at, 6.5f, col, true);
+    }
+  }
+};
+
+// The win panel's second line: the cash earned counting up, then kills and time.
+class WinSummary : public Component {
+  TF_COMPONENT(WinSummary)
+ public:
+  // Seconds the count takes (real time: the battle freezes behind the panel).
+  float count_seconds = 1.4f;
+  void on_activate() override {
+    GameManager* gm = GameManager::instace.get();
+    kills_ = GameManager::counterDM;
+    // What the win sequence pays: nothing for a level past the last.
+    earned_ = !gm || gm->level() > 10 ? 0 : kills_ * 1000;
+    BattleFeedback* fb = BattleFeedback::instance.get();
+    seconds_ = fb ? fb->battle_seconds() : 0;
+    elapsed_ = 0;
+    shown_ = -1;
+  }
+  void on_frame() override {
+    auto* l = get_component<Label>();
+    if (!l) return;
+    elapsed_ += time().unscaled_delta_time;
+    float f = count_seconds > 0 ? std::min(1.f, elapsed_ / count_seconds) : 1.f;
+    int cash = static_cast<int>(std::lround(earned_ * (1 - (1 - f) * (1 - f))));
+    if (cash == shown_) return;
+    shown_ = cash;
+    format_win_summary(l->text, cash, kills_, seconds_);
+  }
+  int earned() const { return earned_; }
+
+ private:
+  int kills_ = 0, earned_ = 0, shown_ = -1;
+  double seconds_ = 0;
+  float elapsed_ = 0;
+};
+
+// Behind the panels: the picture of the battlefield from the last frame the gameplay objects
+// were shown, dimmed. While the gameplay group shows, each frame's picture is copied; once it
+// is hidden the copy stays as it was.
+class PanelBackdrop : public Component {
+  TF_COMPONENT(PanelBackdrop)
+ public:
+  Ref<SceneObject> gameplay;
+  Array<Ref<SceneObject>> panels;
+  void on_first_frame() override {
+    RenderModule* render = RenderModule::of(world());
+    if (!render) return;
+    Ref<SceneObject> g = gameplay;
+    render->frame_copy.when = [g] { return g && g->active_in_hierarchy(); };
+  }
+  void on_frame() override {
+    if (!image_) image_ = get_component<Image>();
+    Image* image = image_.get();
+    if (!image) return;
+    bool up = false;
+    for (const Ref<SceneObject>& p : panels) up = up || (p && p->active_self());
+    if (!up && !image->enabled()) return;
+    RenderModule* render = RenderModule::of(world());
+    if (up && render && render->frame_copy.texture()) {
+      image->texture = render->frame_copy.texture();
+      image->color = {0.5f, 0.5f, 0.55f, 1};
+    } else {
+      image->texture = nullptr;
+      image->color = {0.05f, 0.07f, 0.1f, 1};
+    }
+    image->set_enabled(up);
+  }
+  void on_destroy() override {
+    if (RenderModule* render = RenderModule::of(world())) render->frame_copy.reset();
+  }
+
+ private:
+  Ref<Image> image_;
+};
+
 }  // namespace
 
 TF_COMPONENT_TYPE(KillCounter) {}
 TF_COMPONENT_TYPE(WeaponReadout) {}
+TF_COMPONENT_TYPE(ReloadRingView) {
+  t.inherit<Widget>();
+  t.field("lock", &ReloadRingView::lock);
+}
+TF_COMPONENT_TYPE(WinSummary) { t.field("count_seconds", &WinSummary::count_seconds); }
+TF_COMPONENT_TYPE(PanelBackdrop) {
+  t.field("gameplay", &PanelBackdrop::gameplay);
+  t.field("panels", &PanelBackdrop::panels);
+}
+
+std::string weapon_display_name(std::string_view name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
+    if (upper && i > 0 && !std::isupper(static_cast<unsigned char>(name[i - 1]))) out += ' ';
+    out += i > 0 && upper ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+  }
+  return out;
+}
+
+void format_win_summary(std::string& out, int cash, int kills, double seconds) {
+  int s = static_cast<int>(seconds);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "+%d cash earned   %d %s   %d:%02d", cash, kills, kills == 1 ? "kill" : "kills", s / 60, s % 60);
+  out.assign(buf);
+}
 
 void attach_kill_counter(Label* label) {
   if (label) label->object().add_component<KillCounter>();
@@ -130,12 +275,27 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   h.joystick = w.create_object("Joystick", h.gameplay);
   h.joystick->add_component<Joystick>();
 
-  // Bottom-right: fire and weapon switch.
+  // Bottom-right: fire and weapon switch. The fire button's lock shows the reload ring over it.
   Button* fire = button(w, h.gameplay, "FireButton", "FIRE", {1, 1}, {-130, -120}, {150, 150}, nullptr, "");
   fire->normal_color = {0.65f, 0.15f, 0.1f, 0.85f};
   fire->pressed_color = {0.85f, 0.25f, 0.15f, 1};
   fire->font_size = 32;
   h.fire_button = &fire->object();
+  h.fire_lock = w.create_object("FireLock", h.gameplay);
+  auto* ring = widget<ReloadRingView>(w, h.fire_lock, "ReloadRing", {1, 1}, {-130, -120}, {172, 172});
+  ring->raycast_target = false;
+  h.reload_ring = &ring->object();
+  h.reload_ring->set_active(false);
+  Label* loading = text(w, h.fire_lock, "ReloadLabel", "RELOADING", {1, 1}, {-130, -120}, {160, 40}, 24);
+  loading->color = {1, 0.85f, 0.4f, 1};
+  h.reload_label = &loading->object();
+  h.reload_label->set_active(false);
+  auto* lock = h.fire_lock->add_component<FireLoadingCodeF>();
+  lock->showLoadingImg = h.fire_button;
+  lock->showLoadingImgfff = h.reload_ring;
+  lock->showLoadingImgfffNew = h.reload_label;
+  h.fire_lock->add_component<FiringResumeWorkF>();
+  ring->lock = h.fire_lock->add_component<ReloadFireLock>();
   Button* sw = button(w, h.gameplay, "SwitchButton", "SWITCH", {1, 1}, {-290, -80}, {120, 70}, nullptr, "");
   sw->font_size = 22;
   h.switch_button = &sw->object();
@@ -158,48 +318,93 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   h.player_name = text(w, h.gameplay, "PlayerName", "", {0, 0}, {200, 40}, {200, 34}, 24, TextAlign::MiddleLeft);
   h.health_bar = widget<Slider>(w, h.gameplay, "HealthBar", {0, 0}, {222, 80}, {250, 22});
   h.health_bar->interactable = false;
-  h.health_bar->fill_color = {0.3f, 0.8f, 0.3f, 1};
+  h.health_bar->fill_color = {0.3f, 0.8f, 0.3f, 0};
+  h.health_bar->background_color = {0, 0, 0, 0};
+  h.health_bar->handle_color = {0, 0, 0, 0};
 
-  // Top centre: level and kills; top right: pause.
+  // Top centre: level, kills and the objective; top right: pause.
   h.level = text(w, h.gameplay, "LevelNumber", "Level : 1", {0.5f, 0}, {0, 30}, {300, 40}, 30);
   h.kills = text(w, h.gameplay, "KillCounter", "Kills 0", {0.5f, 0}, {0, 68}, {300, 34}, 26);
   attach_kill_counter(h.kills);
+  h.objective = h.kills;
   Button* pause = button(w, h.gameplay, "PauseButton", "II", {1, 0}, {-50, 50}, {70, 70}, gm, "PauseFn");
   pause->font_size = 30;
   h.pause_button = &pause->object();
 
-  // Top right, below pause: the mini-map (its render target is set by the follow cameras).
+  // Top right, below pause: the mini-map in its frame (the render target is set by the cameras),
+  // with the player's arrow and the enemies' dots over it.
   h.minimap = widget<Image>(w, h.gameplay, "MiniMap", {1, 0}, {-130, 190}, {200, 200});
-  h.minimap->color = {1, 1, 1, 0.9f};
+  h.minimap->color = {1, 1, 1, 1};
+  // Over the HUD so far: the damage cue, the enemy markers and arrows, the hit marker and the
+  // mini-map's arrow and dots.
+  h.markers = w.create_object("BattleCues", h.gameplay);
+  auto* cues = h.markers->add_component<BattleCuesView>();
+  cues->stretch();
+  cues->raycast_target = false;
+  cues->minimap = h.minimap;
+  cues->health = h.health_bar;
+  h.minimap_overlay = h.markers;
 
-  // The kill flash: a marker in the middle of the screen for 2.1 s after each kill.
-  for (int i = 0; i < 2; ++i) {
-    Image* k = widget<Image>(w, h.gameplay, "KillImage" + std::to_string(i), {0.5f, 0.3f},
-                             {i == 0 ? -70.f : 70.f, 0}, {90, 90});
-    k->texture = lock_on_texture();
-    k->color = {1, 0.3f, 0.2f, 0.9f};
-    h.kill_images.push_back(Ref<SceneObject>(&k->object()));
-  }
-  text(w, h.kill_images[0].get(), "KillText", "ENEMY DOWN", {0.5f, 1.4f}, {70, 0}, {300, 40}, 30);
+  // The kill flash: a banner in the upper middle of the screen for 2.1 s after each kill.
+  Image* banner = widget<Image>(w, h.gameplay, "KillImage0", {0.5f, 0.3f}, {0, 0}, {340, 58});
+  banner->color = {0.55f, 0.08f, 0.05f, 0.85f};
+  h.kill_images.push_back(Ref<SceneObject>(&banner->object()));
+  text(w, &banner->object(), "KillText", "ENEMY DOWN", {0.5f, 0.5f}, {0, 0}, {320, 50}, 34);
+  Image* underline = widget<Image>(w, h.gameplay, "KillImage1", {0.5f, 0.3f}, {0, 34}, {300, 4});
+  underline->color = {1, 0.75f, 0.3f, 0.9f};
+  h.kill_images.push_back(Ref<SceneObject>(&underline->object()));
+
+  // The controls overlay: shown on the first battle, and on F1 / H.
+  h.help_overlay = w.create_object("ControlsHelp", h.canvas);
+  Image* help = widget<Image>(w, h.help_overlay, "ControlsHelpCard", {0.5f, 0.5f}, {0, 0}, {640, 380});
+  help->color = {0.03f, 0.05f, 0.08f, 0.88f};
+  help->raycast_target = false;
+  text(w, h.help_overlay, "ControlsHelpTitle", "Controls", {0.5f, 0.5f}, {0, -150}, {600, 50}, 40)->raycast_target = false;
+  static const char* kHelpLines[] = {
+      "Drive: W A S D or arrow keys  (touch: joystick, bottom left)",
+      "Turn the turret: move the mouse  (touch: drag on the right half)",
+      "Fire: left mouse button or Space  (touch: FIRE)",
+      "Switch weapon: Q / E, mouse wheel or Tab  (touch: SWITCH)",
+      "Pause: Escape or P      Gamepad: sticks, triggers, shoulders, Start",
+      "Destroy the enemies to win. Press any key to start.",
+  };
+  for (int i = 0; i < 6; ++i)
+    text(w, h.help_overlay, "ControlsHelpLine" + std::to_string(i), kHelpLines[i], {0.5f, 0.5f}, {0, -85 + 44.f * i},
+         {600, 36}, i == 5 ? 22 : 21);
+  h.help_overlay->set_active(false);
+
+  // Behind the panels: the battlefield as it was when they came up.
+  h.backdrop = w.create_object("PanelBackdrop", h.canvas);
+  auto* back = h.backdrop->add_component<Image>();
+  back->stretch();
+  back->raycast_target = false;
+  back->set_enabled(false);
 
   // Panels.
-  h.pause_panel = panel(w, h.canvas, "PausePanel", "Paused", {0.12f, 0.16f, 0.2f, 0.92f});
-  button(w, h.pause_panel, "ResumeButton", "Resume", {0.5f, 0.5f}, {0, -40}, {300, 70}, gm, "resumeFn");
-  button(w, h.pause_panel, "RestartButton", "Restart", {0.5f, 0.5f}, {0, 45}, {300, 70}, gm, "RestartFn");
-  button(w, h.pause_panel, "HomeButton", "Main menu", {0.5f, 0.5f}, {0, 130}, {300, 70}, gm, "HomesFn");
+  h.pause_panel = panel(w, h.canvas, "PausePanel", "Paused", {0.12f, 0.16f, 0.2f, 0.92f}, {480, 380});
+  button(w, h.pause_panel, "ResumeButton", "Resume", {0.5f, 0.5f}, {0, -35}, {300, 66}, gm, "resumeFn");
+  button(w, h.pause_panel, "RestartButton", "Restart", {0.5f, 0.5f}, {0, 45}, {300, 66}, gm, "RestartFn");
+  button(w, h.pause_panel, "HomeButton", "Main menu", {0.5f, 0.5f}, {0, 125}, {300, 66}, gm, "HomesFn");
 
   h.win_panel = panel(w, h.canvas, "WinPanel", "Victory!", {0.1f, 0.22f, 0.12f, 0.92f});
-  text(w, h.win_panel, "KillsCaption", "Kills", {0.5f, 0.5f}, {-90, -70}, {160, 40}, 28);
-  h.win_kills = text(w, h.win_panel, "KillCount", "0", {0.5f, 0.5f}, {90, -70}, {160, 40}, 34);
-  text(w, h.win_panel, "CashCaption", "Cash", {0.5f, 0.5f}, {-90, -20}, {160, 40}, 28);
-  h.win_cash = text(w, h.win_panel, "KillPrice", "0", {0.5f, 0.5f}, {90, -20}, {200, 40}, 34);
-  button(w, h.win_panel, "NextButton", "Next level", {0.5f, 0.5f}, {0, 60}, {300, 64}, gm, "NextLevel");
-  button(w, h.win_panel, "WinRestartButton", "Restart", {0.5f, 0.5f}, {-110, 140}, {200, 60}, gm, "RestartFn");
-  button(w, h.win_panel, "WinHomeButton", "Main menu", {0.5f, 0.5f}, {110, 140}, {200, 60}, gm, "HomesFn");
+  text(w, h.win_panel, "KillsCaption", "Kills", {0.5f, 0.5f}, {-90, -90}, {160, 40}, 28);
+  h.win_kills = text(w, h.win_panel, "KillCount", "0", {0.5f, 0.5f}, {90, -90}, {160, 40}, 34);
+  text(w, h.win_panel, "CashCaption", "Cash", {0.5f, 0.5f}, {-90, -45}, {160, 40}, 28);
+  h.win_cash = text(w, h.win_panel, "KillPrice", "0", {0.5f, 0.5f}, {90, -45}, {200, 40}, 34);
+  h.win_summary = text(w, h.win_panel, "WinSummary", "", {0.5f, 0.5f}, {0, 2}, {520, 36}, 24);
+  h.win_summary->color = {1, 0.88f, 0.45f, 1};
+  h.win_summary->object().add_component<WinSummary>();
+  button(w, h.win_panel, "NextButton", "Next level", {0.5f, 0.5f}, {0, 65}, {300, 64}, gm, "NextLevel");
+  button(w, h.win_panel, "WinRestartButton", "Restart", {0.5f, 0.5f}, {-110, 145}, {200, 60}, gm, "RestartFn");
+  button(w, h.win_panel, "WinHomeButton", "Main menu", {0.5f, 0.5f}, {110, 145}, {200, 60}, gm, "HomesFn");
 
-  h.fail_panel = panel(w, h.canvas, "LoosePanel", "Tank destroyed", {0.26f, 0.08f, 0.07f, 0.92f});
-  button(w, h.fail_panel, "FailRestartButton", "Try again", {0.5f, 0.5f}, {0, 10}, {300, 70}, gm, "RestartFn");
-  button(w, h.fail_panel, "FailHomeButton", "Main menu", {0.5f, 0.5f}, {0, 100}, {300, 70}, gm, "HomesFn");
+  h.fail_panel = panel(w, h.canvas, "LoosePanel", "Tank destroyed", {0.26f, 0.08f, 0.07f, 0.92f}, {480, 300});
+  button(w, h.fail_panel, "FailRestartButton", "Try again", {0.5f, 0.5f}, {0, -5}, {300, 66}, gm, "RestartFn");
+  button(w, h.fail_panel, "FailHomeButton", "Main menu", {0.5f, 0.5f}, {0, 75}, {300, 66}, gm, "HomesFn");
+
+  auto* backdrop = h.backdrop->add_component<PanelBackdrop>();
+  backdrop->gameplay = h.gameplay;
+  for (SceneObject* p : {h.pause_panel, h.win_panel, h.fail_panel}) backdrop->panels.push_back(Ref<SceneObject>(p));
   return h;
 }
 

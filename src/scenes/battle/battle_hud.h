@@ -3,6 +3,9 @@
 // buttons bottom-right, health bar, kill counter, level label, commander name, avatar and flag,
 // pause button, mini-map frame), the kill-flash images, and the pause, win and fail panels with
 // their buttons bound to the battle flow manager's handlers.
+#include <string>
+#include <string_view>
+
 #include "engine/scene/ref.h"
 
 namespace tf {
@@ -35,12 +38,31 @@ struct BattleHud {
   Label* win_kills = nullptr;
   Label* win_cash = nullptr;
   SceneObject* enemy_bars = nullptr;  // parent of the bars over enemies
+  // Beside the Parts' pieces: the objective, the controls overlay, the fire lock's overlay
+  // (a reload ring and its label), the cash count-up of the win panel, the battlefield picture
+  // behind the panels, and the cue layers.
+  Label* objective = nullptr;
+  SceneObject* help_overlay = nullptr;
+  SceneObject* fire_lock = nullptr;      // carries the lock and its release
+  SceneObject* reload_ring = nullptr;    // the lock's overlay objects
+  SceneObject* reload_label = nullptr;
+  Label* win_summary = nullptr;
+  SceneObject* backdrop = nullptr;
+  SceneObject* markers = nullptr;
+  SceneObject* minimap_overlay = nullptr;
 };
 
 // Builds the interface; the panels' buttons call handlers on `manager`.
 BattleHud build_battle_hud(World& world, SceneObject* manager);
 
-// Shows the battle's kill count each frame.
+// Shows the battle's kill count each frame ("Kills k / n", n the level's win count).
 void attach_kill_counter(Label* label);
+
+// A launcher's object name for people: "HeavyCannon" -> "Heavy cannon".
+std::string weapon_display_name(std::string_view object_name);
+
+// The win panel's count-up: the cash this battle earned (none for a level past the last),
+// the kills and the battle's time, written into `out`; `shown_cash` is the figure reached so far.
+void format_win_summary(std::string& out, int shown_cash, int kills, double seconds);
 
 }  // namespace tf

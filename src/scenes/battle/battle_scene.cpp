@@ -10,7 +10,9 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/animation_controller.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
 #include "scenes/content/models.h"
 #include "engine/scene/world.h"
@@ -29,6 +31,8 @@
 #include "game/enemies/soldiers.h"
 #include "game/menus/tank_selection.h"
 #include "game/player/camera_follower_tank.h"
+#include "game/player/desktop_controls.h"
+#include "game/player/spinners.h"
 #include "game/player/map_cam.h"
 #include "game/player/mouse_look_tank.h"
 #include "game/player/tank_mover.h"
@@ -39,6 +43,7 @@
 #include "scenes/battle/auto_pause.h"
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_environment.h"
+#include "scenes/battle/battle_feedback.h"
 #include "scenes/battle/battle_hud.h"
 #include "scenes/battle/battle_intro.h"
 #include "scenes/battle/health_bar_follow.h"
@@ -116,6 +121,7 @@ DamageManagerTank* make_receiver(World& w, SceneObject* obj, int hp, const Vec3&
   s->max_value = static_cast<float>(hp);
   s->set_value(static_cast<float>(hp));
   s->fill_color = {0.85f, 0.2f, 0.15f, 1};
+  s->handle_color = {0, 0, 0, 0};  // a bar, not a control
   s->size = {0, 0};
   auto* follow = bar->add_component<HealthBarFollow>();
   follow->target = obj;
@@ -155,13 +161,45 @@ SceneObject* enemy_missile_template(World& w) {
   return m;
 }
 
+// A soldier's poses on "pa": at ease until the tank comes in range, the rifle raised to the
+// shoulder with a kick at each shot while it is (1), lowered again once it has gone (2).
+void add_soldier_poses(SceneObject* soldier) {
+  SceneObject* rifle = soldier->find_child("Rifle");
+  if (!rifle) return;
+  const Vec3 low = rifle->transform().local_position();
+  const Vec4 at_ease(low, 0), raised(low.x, low.y + 0.3f, low.z + 0.15f, 0), kick(low.x, low.y + 0.34f, low.z + 0.02f, 0);
+  auto clip = [&](const char* name, float length, bool loop, std::vector<AnimationKey> position,
+                  std::vector<AnimationKey> angles) {
+    auto c = std::make_shared<AnimationClip>();
+    c->name = name;
+    c->length = length;
+    c->loop = loop;
+    c->tracks.push_back({"Rifle", TrackProperty::Position, std::move(position)});
+    c->tracks.push_back({"Rifle", TrackProperty::EulerAngles, std::move(angles)});
+    return c;
+  };
+  const Vec4 down(25, 0, 0, 0), level(0);
+  rifle->transform().set_local_euler_angles(Vec3(down));
+  auto* a = soldier->add_component<AnimationController>();
+  a->add_state("AtEase", nullptr);  // the rifle held low, as built
+  // Aiming, with the recoil of the shot that leaves every two seconds.
+  a->add_state("Aim", clip("Aim", 2, true, {{0, raised}, {1.9f, raised}, {1.95f, kick}, {2, raised}},
+                           {{0, level}, {1.9f, level}, {1.95f, Vec4(-8, 0, 0, 0)}, {2, level}}));
+  a->add_state("Lower", clip("Lower", 0.4f, false, {{0, raised}, {0.4f, at_ease}}, {{0, level}, {0.4f, down}}));
+  for (const char* from : {"AtEase", "Lower"}) a->add_transition(from, "Aim", {{anim_params::pa, ConditionOp::Equal, 1}});
+  a->add_transition("Aim", "Lower", {{anim_params::pa, ConditionOp::Equal, 2}});
+  a->add_transition("Lower", "AtEase", {}, 1);
+}
+
 // What makes an enemy fire back: the missile post its name selects, with the sight ray under it
 // that switches the post on while it sees the tank; soldiers fire at a tank inside their range.
 void arm_enemy_post(World& w, SceneObject* enemy, EnemyKind kind, float muzzle_height, float muzzle_ahead,
                     SceneObject* missile, const Array<Ref<SceneObject>>& tanks) {
   if (kind == EnemyKind::Soldier) {
+    // The rifle's muzzle, at shoulder height on the right; it aims itself at the tank.
     SceneObject* muzzle = w.create_object("LaunchPoint", enemy);
-    muzzle->transform().set_local_position({0, muzzle_height, muzzle_ahead});
+    muzzle->transform().set_local_position({0.3f, muzzle_height, muzzle_ahead});
+    add_soldier_poses(enemy);
     auto* soldier = enemy->add_component<Soldiers>();
     soldier->target = tanks;
     soldier->rocketposition = muzzle;
@@ -247,6 +285,11 @@ void add_manager_and_hud(BattleBuild& b) {
   b.gm_obj->add_component<AutoPause>();
   b.gm_obj->set_active(false);
   b.hud = build_battle_hud(b.w, b.gm_obj);
+  b.gm_obj->add_component<BattleFeedback>()->enemy_bars = b.hud.enemy_bars;
+  auto* keys = b.gm_obj->add_component<DesktopControls>();
+  keys->fire_button = b.hud.fire_button;
+  keys->switch_button = b.hud.switch_button;
+  keys->help_overlay = b.hud.help_overlay;
 }
 
 void add_sun_and_cameras(BattleBuild& b) {
@@ -276,8 +319,12 @@ void add_sun_and_cameras(BattleBuild& b) {
   map_cam->target = Texture::render_target(256, 256, "minimap");
   map_cam->field_of_view = 60;
   map_cam->depth = -1;
+  // Beyond the level's ground the map shows dark earth, not a band of sky.
+  map_cam->use_sky_color = false;
+  map_cam->clear_color = {0.16f, 0.19f, 0.12f, 1};
   b.map_obj->transform().set_euler_angles({90, 0, 0});
   b.hud.minimap->texture = map_cam->target;
+  b.gm_obj->get_component<BattleFeedback>()->map_camera = map_cam;
 }
 
 // Environments: the current level's is built; the others are kept as empty groups. Then the
@@ -325,6 +372,7 @@ void add_weapons(BattleBuild& b) {
   b.weapons = weapon_templates::build(b.w);
   weapon_templates::build_weapon_system(b.w);
   b.effect = b.weapons.TankDeathEffect.get();
+  if (SceneObject* flash = b.weapons.MuzzleFlash.get()) add_flash_sprite(b.w, *flash);
 }
 
 // The level's enemies, each with hit points, a bar and the death effect.
@@ -338,7 +386,7 @@ void add_enemies(BattleBuild& b) {
     place_on_ground(o, b.ground, e.position, e.yaw);
     Vec3 size = collider_size(e.kind);
     make_receiver(b.w, o, e.hp, size, size.y + 1.2f, b.hud, b.effect);
-    b.armed.push_back({o, e.kind, e.kind == EnemyKind::Soldier ? 1.4f : size.y * 0.75f, size.z * 0.5f + 1.2f});
+    b.armed.push_back({o, e.kind, e.kind == EnemyKind::Soldier ? 1.15f : size.y * 0.75f, size.z * 0.5f + 1.2f});
   }
 }
 
@@ -396,7 +444,154 @@ void add_tank_mover(BattleBuild& b, SceneObject* t, const TankModel& model) {
     src->play_on_activate = true;
     src->spatial_blend = 0.6f;
   }
+  // Start-up switches the track sound off; made off, it never plays for the first frame.
+  mover->TankChainSound->set_active(false);
   mover->HealthPickupSound = sound(b.w, "PickupSound", "reload", t);
+}
+
+// A looping clip of one transform track, and a controller that plays it.
+AnimationController* looping_look(SceneObject* o, const char* name, TrackProperty prop, float length,
+                                  std::vector<AnimationKey> keys) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = name;
+  clip->length = length;
+  clip->loop = true;
+  clip->tracks.push_back({"", prop, std::move(keys)});
+  auto* a = o->add_component<AnimationController>();
+  a->add_state(name, clip);
+  auto* settle = o->add_component<SettleToRest>();
+  settle->rest_position = o->transform().local_position();
+  settle->rest_rotation = o->transform().local_rotation();
+  return a;
+}
+
+// A controller with two poses switched by an integer parameter: `off` plays at 0, `on` at 1, each
+// once, then the pose holds in a state with nothing to play.
+AnimationController* switched_look(SceneObject* o, const char* parameter, AnimationClipPtr off, AnimationClipPtr on) {
+  auto* a = o->add_component<AnimationController>();
+  a->add_state("Rest", nullptr);
+  a->add_state("Off", std::move(off));
+  a->add_state("On", std::move(on));
+  a->add_state("Held", nullptr);
+  a->default_state = "Rest";
+  const AnimationCondition is_on{parameter, ConditionOp::Equal, 1}, is_off{parameter, ConditionOp::Equal, 0};
+  for (const char* from : {"Rest", "Off"}) a->add_transition(from, "On", {is_on});
+  for (const char* from : {"Held", "On"}) a->add_transition(from, "Off", {is_off});
+  a->add_transition("Off", "Rest", {}, 1);
+  a->add_transition("On", "Held", {}, 1);
+  return a;
+}
+
+AnimationClipPtr pose_clip(const char* name, const std::string& path, TrackProperty prop, Vec4 from, Vec4 to, float length) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = name;
+  clip->length = length;
+  clip->tracks.push_back({path, prop, {{0, from}, {length, to}}});
+  return clip;
+}
+
+// A player tank's driving and firing look: wheels that spin (Tyres), a hatch that opens while
+// driving (CapUp), an antenna that sways (Anim1), a bounce of the hull (OneTankWalk), the gun's
+// recoil (OneTankShoot), dust behind the tracks (TyreSmoke) and the refill sparkle
+// (HealthIncreaseParticles).
+void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
+  World& w = b.w;
+  ModelBuilder mb(w);
+  auto* mover = t->get_component<TankMover>();
+  const Vec3 axle = *rotate::axis_for_tank(index);
+  // Road wheels outside the tracks, each turned so the spinner's axis is its axle.
+  MaterialPtr rubber = ModelBuilder::solid({0.09f, 0.09f, 0.09f, 1});
+  for (float side : {-1.f, 1.f}) {
+    for (int k = 0; k < 3; ++k) {
+      SceneObject* wheel = w.create_object("Wheel", t);
+      wheel->transform().set_local_position({side * 1.52f, 0.36f, -1.15f + 1.15f * static_cast<float>(k)});
+      // The wheel object's own `axle` axis points sideways.
+      wheel->transform().set_local_euler_angles(axle == kUp ? Vec3(0, 0, -90) : axle == kForward ? Vec3(0, 90, 0) : Vec3(0));
+      mb.part(wheel, "Rim", "cylinder", {0, 0, 0}, {0.62f, 0.12f, 0.62f}, rubber,
+              axle == kUp ? Vec3(0) : axle == kForward ? Vec3(90, 0, 0) : Vec3(0, 0, 90));
+      mb.part(wheel, "Spoke", "box", {0, 0, 0}, axle == kUp ? Vec3(0.5f, 0.14f, 0.08f) : axle == kForward ? Vec3(0.5f, 0.08f, 0.14f) : Vec3(0.14f, 0.5f, 0.08f),
+              ModelBuilder::solid({0.35f, 0.35f, 0.33f, 1}));
+      auto* spin = wheel->add_component<rotate>();
+      spin->turnSpeed = 300;
+      spin->set_enabled(false);
+      mover->Tyres.push_back(Ref<SceneObject>(wheel));
+    }
+  }
+  SceneObject* turret = t->find_child("Turret");
+  if (turret) {
+    SceneObject* hatch = w.create_object("Hatch", turret);
+    hatch->transform().set_local_position({0.35f, 0.45f, -0.35f});
+    mb.part(hatch, "Lid", "cylinder", {0, 0.03f, 0.22f}, {0.5f, 0.06f, 0.5f}, ModelBuilder::solid({0.2f, 0.2f, 0.2f, 1}));
+    switched_look(hatch, anim_params::tankUP, pose_clip("Closed", "", TrackProperty::EulerAngles, Vec4(-70, 0, 0, 0), Vec4(0), 0.3f),
+                  pose_clip("Open", "", TrackProperty::EulerAngles, Vec4(0), Vec4(-70, 0, 0, 0), 0.3f));
+    mover->CapUp.push_back(Ref<SceneObject>(hatch));
+    SceneObject* antenna = w.create_object("Antenna", turret);
+    antenna->transform().set_local_position({-0.5f, 0.4f, -0.5f});
+    mb.part(antenna, "Whip", "cylinder", {0, 0.8f, 0}, {0.04f, 1.6f, 0.04f}, ModelBuilder::solid({0.15f, 0.15f, 0.15f, 1}));
+    AnimationController* sway = looping_look(antenna, "Sway", TrackProperty::EulerAngles, 0.8f,
+                                             {{0, Vec4(0)}, {0.2f, Vec4(-9, 0, 3, 0)}, {0.6f, Vec4(6, 0, -2, 0)}, {0.8f, Vec4(0)}});
+    sway->set_enabled(false);
+    mover->Anim1.push_back(Ref<SceneObject>(antenna));
+    if (SceneObject* barrel = turret->find_child("Barrel")) {
+      Vec3 p = barrel->transform().local_position();
+      Vec4 rest(p, 0), back(p.x, p.y, p.z - 0.35f, 0);
+      looping_look(barrel, "Recoil", TrackProperty::Position, 0.4f, {{0, rest}, {0.04f, back}, {0.25f, rest}, {0.4f, rest}});
+      mover->OneTankShoot.push_back(Ref<SceneObject>(barrel));
+    }
+  }
+  if (SceneObject* hull = t->find_child("Hull")) {
+    Vec3 p = hull->transform().local_position();
+    looping_look(hull, "Bounce", TrackProperty::Position, 0.3f,
+                 {{0, Vec4(p, 0)}, {0.15f, Vec4(p.x, p.y + 0.04f, p.z, 0)}, {0.3f, Vec4(p, 0)}});
+    mover->OneTankWalk.push_back(Ref<SceneObject>(hull));
+  }
+  // Dust behind both tracks, switched by one animator.
+  SceneObject* smoke = w.create_object("TyreSmoke", t);
+  smoke->transform().set_local_position({0, 0.2f, -1.9f});
+  smoke->transform().set_local_euler_angles({-20, 180, 0});
+  auto still = std::make_shared<AnimationClip>(), dusty = std::make_shared<AnimationClip>();
+  still->name = "Still";
+  dusty->name = "Dusty";
+  still->length = dusty->length = 0.1f;
+  for (float side : {-1.f, 1.f}) {
+    const char* name = side < 0 ? "DustLeft" : "DustRight";
+    SceneObject* dust = w.create_object(name, smoke);
+    dust->transform().set_local_position({side * 1.25f, 0, 0});
+    auto* ps = dust->add_component<ParticleSystem>();
+    ps->rate = 7;
+    ps->lifetime = 1.1f;
+    ps->speed = 1.2f;
+    ps->spread_angle = 35;
+    ps->start_size = 0.5f;
+    ps->end_size = 1.6f;
+    ps->start_color = b.L.theme == LevelTheme::Desert ? Color{0.72f, 0.62f, 0.45f, 0.5f} : Color{0.5f, 0.45f, 0.38f, 0.45f};
+    ps->end_color = {0.6f, 0.56f, 0.5f, 0};
+    ps->max_particles = 10;
+    dust->set_active(false);
+    still->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(0)}}});
+    dusty->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(1, 0, 0, 0)}}});
+  }
+  switched_look(smoke, anim_params::TSmoke4, still, dusty);
+  mover->TyreSmoke.push_back(Ref<SceneObject>(smoke));
+  SceneObject* refill = w.create_object("HealthUp", t);
+  refill->transform().set_local_position({0, 0.5f, 0});
+  refill->transform().set_local_euler_angles({-90, 0, 0});
+  auto* sparkle = refill->add_component<ParticleSystem>();
+  sparkle->looping = false;
+  sparkle->duration = 0.8f;
+  sparkle->burst = 30;
+  sparkle->rate = 25;
+  sparkle->lifetime = 1;
+  sparkle->speed = 3;
+  sparkle->spread_angle = 40;
+  sparkle->start_size = 0.35f;
+  sparkle->end_size = 0.05f;
+  sparkle->start_color = {0.4f, 1, 0.45f, 1};
+  sparkle->end_color = {0.9f, 1, 0.9f, 0};
+  sparkle->max_particles = 60;
+  refill->add_component<HideAfter>()->seconds = 1.6f;
+  refill->set_active(false);
+  mover->HealthIncreaseParticles.push_back(Ref<SceneObject>(refill));
 }
 
 // The garage's tanks, inactive; the manager shows the chosen one at the spawn point.
@@ -418,11 +613,11 @@ void add_player_tanks(BattleBuild& b) {
     col->center = {0, 0.8f, 0};
     add_tank_health(b, t, model);
     add_tank_mover(b, t, model);
+    add_tank_looks(b, t, i);
     weapon_templates::arm_tank(b.w, b.weapons, *t, i);
     if (SceneObject* turret = t->find_child("Turret")) {
       auto* look = turret->add_component<MouseLookTank>();
       look->axes = MouseLookTank::MouseXAndY;  // yaw from the drag; no pitch (sensitivityY 0)
-      look->sensitivityX = 6;
     }
     t->set_active(false);
     b.gm->Players.push_back(Ref<SceneObject>(t));

@@ -240,3 +240,38 @@ TEST_F(InputTest, WithoutACameraTapsHitNothing) {
 
 }  // namespace
 }  // namespace tf::testing
+
+namespace tf::testing {
+
+// The wheel counts for one frame; the drag scale sets how far a drag turns the axes; relative
+// mouse mode reaches the backend and lets a held left button go when it ends.
+TEST_F(InputTest, WheelDragScaleAndRelativeMouse) {
+  input->push_wheel(2);
+  step();
+  EXPECT_EQ(input->wheel(), 2);
+  EXPECT_TRUE(input->any_input_down());
+  step();
+  EXPECT_EQ(input->wheel(), 0);
+  EXPECT_FALSE(input->any_input_down());
+  run("wheel -1");
+  step();
+  EXPECT_EQ(input->wheel(), -1);
+
+  input->set_drag_scale(0.01f);
+  run("drag 100 0");
+  step();
+  EXPECT_NEAR(input->axis("Mouse X"), 1, 1e-4);
+  input->set_drag_scale(InputModule::kDragScale);
+
+  input->set_relative_mouse(true);
+  EXPECT_TRUE(input->relative_mouse());
+  input->push_key("mouse0", true);
+  step();
+  EXPECT_TRUE(input->button("Mouse0"));
+  input->set_relative_mouse(false);
+  step();
+  EXPECT_FALSE(input->key("mouse0"));
+  EXPECT_TRUE(input->button_up("Mouse0"));
+}
+
+}  // namespace tf::testing

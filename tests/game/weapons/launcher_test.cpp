@@ -267,6 +267,31 @@ TEST_F(Launcher, MarkersAndCrosshairFollowPauseAndTheCrosshairSwitch) {
   }
 }
 
+// The crosshair shows only once the launcher has aimed, and never for an aim point behind the
+// camera (its projection would land mirrored on the screen).
+TEST_F(Launcher, NoCrosshairBeforeTheFirstAimNorBehindTheCamera) {
+  weapon_system();
+  main_camera();
+  WeaponLauncherTank* gun = launcher(poolable_template("Round"));
+  gun->CrosshairTexture = crosshair_texture();
+  auto images = [&] {
+    int n = 0;
+    for (const auto& r : drawn->last_frame()) n += r.kind == UiDrawRecord::Image;
+    return n;
+  };
+  frame_seconds = 0.01;  // the first frame runs no physics step: nothing has aimed yet
+  step();
+  EXPECT_EQ(images(), 0);
+  step(4);
+  EXPECT_EQ(images(), 1);
+  gun->transform().set_euler_angles({0, 180, 0});  // the aim point is now behind the camera
+  step(4);
+  EXPECT_EQ(images(), 0);
+  gun->transform().set_euler_angles({0, 0, 0});
+  step(4);
+  EXPECT_EQ(images(), 1);
+}
+
 TEST_F(Launcher, AimingAtItsOwnKindOfProjectileLeavesTheAimAlone) {
   weapon_system();
   SceneObject* round = poolable_template("Round");

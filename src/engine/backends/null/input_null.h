@@ -10,9 +10,12 @@ class NullInput : public InputBackend {
   void poll(InputModule&) override {}
   void set_text_input(bool on) override { text_input_ = on; }
   bool text_input() const { return text_input_; }
+  void set_relative_mouse(bool on) override { relative_mouse_ = on; }
+  bool relative_mouse() const { return relative_mouse_; }
 
  private:
   bool text_input_ = false;
+  bool relative_mouse_ = false;
 };
 
 }  // namespace tf

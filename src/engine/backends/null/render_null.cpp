@@ -11,7 +11,9 @@ void NullRenderModule::on_attach(World& world) {
   world.screen().height = Screen::kVirtualHeight;
 }
 
-void NullRenderModule::on_render(World&) {
+void NullRenderModule::on_render(World& world) {
+  // Nothing to copy either; the texture and the count say what a window would have.
+  frame_copy.begin(world.time().frame_count, world.screen().width, world.screen().height);
   // Nothing is drawn; the figures say what a frame would hold.
   stats.draw_calls = 0;
   stats.triangles = 0;

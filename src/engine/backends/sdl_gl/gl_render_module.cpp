@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/backends/sdl_gl/gl_frame_copy.h"
 #include "engine/backends/sdl_gl/gl_renderer.h"
 #include "engine/backends/sdl_gl/sdl_events.h"
 #include "engine/core/log.h"
@@ -203,6 +204,7 @@ void GlRenderModule::on_render(World& world) {
   int w, h;
   drawable_size(w, h);
   renderer_->render(world, *this, w, h);
+  if (frame_copy.begin(world.time().frame_count, w, h)) copy_frame_to(*frame_copy.texture(), w, h);
   stats.draw_calls = renderer_->draw_calls;
   stats.triangles = renderer_->triangles;
 }

@@ -57,6 +57,12 @@ void SdlInput::set_text_input(bool on) {
   else SDL_StopTextInput();
 }
 
+void SdlInput::set_relative_mouse(bool on) {
+  relative_ = on;
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0 && on)
+    log_warning("input: relative mouse mode unavailable (", SDL_GetError(), ")");
+}
+
 bool SdlInput::keyboard_taken() const {
   return ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureKeyboard;
 }
@@ -94,17 +100,31 @@ void SdlInput::handle(InputModule& input, const SDL_Event& e) {
       }
       if (e.button.button != SDL_BUTTON_LEFT) break;
       if (e.type == SDL_MOUSEBUTTONDOWN && mouse_taken()) break;
+      if (relative_) {
+        // The pointer is held and hidden: the button is a key, not a touch on a widget.
+        input.push_key("mouse0", e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
       input.push_touch(0, to_screen(e.button.windowID, e.button.x, e.button.y, screen),
                        e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended);
       break;
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       Vec2 at = to_screen(e.motion.windowID, e.motion.x, e.motion.y, screen);
+      if (relative_) {
+        Vec2 zero = to_screen(e.motion.windowID, 0, 0, screen);
+        input.push_mouse_motion(to_screen(e.motion.windowID, e.motion.xrel, e.motion.yrel, screen) - zero, at);
+        break;
+      }
       Vec2 before = to_screen(e.motion.windowID, e.motion.x - e.motion.xrel, e.motion.y - e.motion.yrel, screen);
       input.push_mouse_motion(at - before, at);
       if (e.motion.state & SDL_BUTTON_LMASK) input.push_touch(0, at, TouchPhase::Moved);
       break;
     }
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || mouse_taken()) break;
+      input.push_wheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -155,6 +175,18 @@ void SdlInput::handle(InputModule& input, const SDL_Event& e) {
         case SDL_CONTROLLER_AXIS_LEFTY: left_[1] = stick(e.caxis.value); break;
         case SDL_CONTROLLER_AXIS_RIGHTX: right_[0] = stick(e.caxis.value); break;
         case SDL_CONTROLLER_AXIS_RIGHTY: right_[1] = stick(e.caxis.value); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+          // A trigger is a button past half its travel, released below a third (no chatter).
+          int i = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1;
+          float v = stick(e.caxis.value);
+          bool held = trigger_held_[i] ? v > 0.33f : v > 0.5f;
+          if (held != trigger_held_[i]) {
+            trigger_held_[i] = held;
+            input.push_button(i == 0 ? "LeftTrigger" : "RightTrigger", held);
+          }
+          break;
+        }
         default: break;
       }
       break;

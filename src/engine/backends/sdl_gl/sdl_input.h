@@ -19,6 +19,7 @@ class SdlInput : public InputBackend {
   const char* name() const override { return "sdl"; }
   void poll(InputModule& input) override;
   void set_text_input(bool on) override;
+  void set_relative_mouse(bool on) override;
   bool keyboard_taken() const override;
 
  private:
@@ -32,6 +33,8 @@ class SdlInput : public InputBackend {
   std::map<SDL_FingerID, int> fingers_;
   int next_finger_ = 1;
   float left_[2] = {0, 0}, right_[2] = {0, 0};
+  bool relative_ = false;
+  bool trigger_held_[2] = {false, false};
 };
 
 }  // namespace tf

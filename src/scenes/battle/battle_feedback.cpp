@@ -1,0 +1,479 @@
+#include "scenes/battle/battle_feedback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/physics/box_collider.h"
+#include "engine/render/animation_controller.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/world.h"
+#include "engine/ui/slider.h"
+#include "game/battle/damage_manager_tank.h"
+#include "game/battle/game_manager.h"
+#include "game/battle/player_health.h"
+#include "game/weapons/weapon_controller_tank.h"
+#include "game/weapons/weapon_launcher_tank.h"
+#include "scenes/battle/health_bar_follow.h"
+#include "scenes/content/models.h"
+
+namespace tf {
+
+namespace {
+
+// One camera's projection, worked out once per drawing: points to screen pixels (origin
+// bottom-left, z the view depth) and to canvas units (origin top-left).
+struct Projector {
+  explicit Projector(const Camera& cam)
+      : view_proj(cam.projection_matrix() * cam.view_matrix()), size(cam.pixel_size()), origin(cam.pixel_origin()),
+        eye(cam.transform().position()), forward(cam.transform().forward()), near_clip(cam.near_clip) {}
+  Vec2 screen(const Vec3& p) const {
+    Vec4 clip = view_proj * Vec4(p, 1);
+    float w = std::abs(clip.w) < 1e-6f ? 1e-6f : clip.w;
+    return {origin.x + (clip.x / w * 0.5f + 0.5f) * size.x, origin.y + (clip.y / w * 0.5f + 0.5f) * size.y};
+  }
+  bool in_front(const Vec3& p) const { return glm::dot(p - eye, forward) > near_clip; }
+  // In canvas units; false for a point behind the camera.
+  bool canvas(const Screen& scr, const Vec3& p, Vec2& out) const {
+    Vec2 s = screen(p);
+    out = scr.to_virtual({s.x, static_cast<float>(scr.height) - s.y});
+    return in_front(p);
+  }
+  Mat4 view_proj;
+  Vec2 size, origin;
+  Vec3 eye, forward;
+  float near_clip;
+};
+
+// The camera's flat right and forward, to turn world points into directions on the screen.
+struct FlatBasis {
+  explicit FlatBasis(const Camera& cam) {
+    const Transform& eye = cam.transform();
+    const Quat q = eye.rotation();
+    Vec3 r = q * kRight, f = q * kForward;
+    r.y = f.y = 0;
+    right = safe_normalize(r);
+    forward = safe_normalize(f);
+    origin = eye.position();
+  }
+  // The direction to a world point in canvas axes (x right, y down).
+  Vec2 direction(const Vec3& p) const {
+    Vec3 d = p - origin;
+    Vec2 v{glm::dot(d, right), -glm::dot(d, forward)};
+    float len = glm::length(v);
+    return len > 1e-4f ? v / len : Vec2(0, -1);
+  }
+  Vec3 right, forward, origin;
+};
+
+// Where a ray from the centre of r along dir leaves r, pulled in by `inset`.
+Vec2 edge_point(const UiRect& r, Vec2 dir, float inset) {
+  Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  float hx = r.w * 0.5f - inset, hy = r.h * 0.5f - inset;
+  float tx = std::fabs(dir.x) > 1e-4f ? hx / std::fabs(dir.x) : 1e9f;
+  float ty = std::fabs(dir.y) > 1e-4f ? hy / std::fabs(dir.y) : 1e9f;
+  return c + dir * std::min(tx, ty);
+}
+
+const Color kEnemyRed{1, 0.28f, 0.2f, 0.95f};
+
+}  // namespace
+
+// ---------------------------------------------------------------- effects placed in the world
+
+SceneObject* make_wreck(World& w, const Vec3& position, const Quat& rotation, const Vec3& size) {
+  SceneObject* wreck = w.create_object("Wreck");
+  wreck->transform().set_position_and_rotation(position, rotation);
+  ModelBuilder mb(w);
+  // A low, charred hulk, a little tilted, with a darker top.
+  mb.part(wreck, "Hulk", "box", {0, size.y * 0.3f, 0}, {size.x * 0.9f, size.y * 0.6f, size.z * 0.85f},
+          ModelBuilder::solid({0.09f, 0.08f, 0.075f, 1}), {2, 0, -3});
+  mb.part(wreck, "Top", "box", {0, size.y * 0.65f, -size.z * 0.1f}, {size.x * 0.55f, size.y * 0.25f, size.z * 0.45f},
+          ModelBuilder::solid({0.05f, 0.045f, 0.04f, 1}), {-4, 12, 0});
+  SceneObject* fire = w.create_object("Fire", wreck);
+  fire->transform().set_local_position({0, size.y * 0.7f, 0});
+  fire->transform().set_local_euler_angles({-90, 0, 0});
+  auto* flames = fire->add_component<ParticleSystem>();
+  flames->rate = 16;
+  flames->lifetime = 0.7f;
+  flames->speed = 2.2f;
+  flames->spread_angle = 18;
+  flames->start_size = 1.3f;
+  flames->end_size = 0.3f;
+  flames->start_color = {1, 0.62f, 0.18f, 0.95f};
+  flames->end_color = {0.6f, 0.15f, 0.05f, 0};
+  flames->max_particles = 16;
+  SceneObject* smoke = w.create_object("Smoke", wreck);
+  smoke->transform().set_local_position({0, size.y * 0.9f, 0});
+  smoke->transform().set_local_euler_angles({-90, 0, 0});
+  auto* s = smoke->add_component<ParticleSystem>();
+  s->rate = 5;
+  s->lifetime = 3.5f;
+  s->speed = 1.6f;
+  s->spread_angle = 14;
+  s->start_size = 1.2f;
+  s->end_size = 3.8f;
+  s->start_color = {0.16f, 0.15f, 0.14f, 0.7f};
+  s->end_color = {0.3f, 0.3f, 0.3f, 0};
+  s->max_particles = 20;
+  auto* glow = fire->add_component<Light>();
+  glow->light_type = LightType::Point;
+  glow->color = {1, 0.55f, 0.2f, 1};
+  glow->intensity = 1.6f;
+  glow->range = 7;
+  w.destroy(wreck, kWreckSeconds);
+  return wreck;
+}
+
+void add_flash_sprite(World& w, SceneObject& muzzle) {
+  if (muzzle.find_child("FlashSprite")) return;
+  SceneObject* sprite = w.create_object("FlashSprite", &muzzle);
+  auto* ps = sprite->add_component<ParticleSystem>();
+  ps->looping = false;
+  ps->duration = 0.1f;
+  ps->rate = 0;
+  ps->burst = 2;
+  ps->lifetime = 0.07f;
+  ps->lifetime_spread = 0;
+  ps->speed = 0.5f;
+  ps->spread_angle = 5;
+  ps->start_size = 1.5f;
+  ps->end_size = 0.7f;
+  ps->start_color = {1, 0.93f, 0.65f, 1};
+  ps->end_color = {1, 0.55f, 0.15f, 0};
+  ps->max_particles = 4;
+}
+
+// ---------------------------------------------------------------- the watcher
+
+TF_COMPONENT_TYPE(BattleFeedback) {
+  t.field("enemy_bars", &BattleFeedback::enemy_bars);
+  t.field("map_camera", &BattleFeedback::map_camera);
+}
+
+void BattleFeedback::on_create() { instance = this; }
+
+double BattleFeedback::battle_seconds() const { return time().time - started_; }
+
+SceneObject* BattleFeedback::player_tank() {
+  GameManager* gm = GameManager::instace.get();
+  if (!gm || !gm->Players.has(gm->tank())) return nullptr;
+  return gm->Players[gm->tank()].get();
+}
+
+bool BattleFeedback::on_field(const Enemy& e) { return !e.dead && e.shown; }
+
+void BattleFeedback::on_first_frame() {
+  started_ = time().time;
+  enemies_.clear();
+  if (SceneObject* bars = enemy_bars.get()) {
+    for (SceneObject* bar : bars->children()) {
+      auto* follow = bar->get_component<HealthBarFollow>();
+      SceneObject* target = follow ? follow->target.get() : nullptr;
+      auto* receiver = target ? target->get_component<DamageManagerTank>() : nullptr;
+      if (!receiver) continue;
+      Enemy e;
+      e.object = target;
+      e.receiver = receiver;
+      e.last_hp = receiver->HP;
+      e.position = target->transform().position();
+      e.shown = target->active_in_hierarchy();
+      if (auto* box = target->get_component<BoxCollider>()) e.size = box->size;
+      enemies_.push_back(e);
+    }
+  }
+  if (PlayerHealth* ph = PlayerHealth::instance.get()) last_health_ = ph->CurrentHealth;
+}
+
+void BattleFeedback::on_frame() {
+  const float dt = time().delta_time;
+  hit_left_ = std::max(0.f, hit_left_ - dt);
+  damage_left_ = std::max(0.f, damage_left_ - dt);
+  watch_enemies();
+  watch_player();
+}
+
+void BattleFeedback::watch_enemies() {
+  const bool refresh = --frames_to_refresh_ <= 0;
+  if (refresh) frames_to_refresh_ = 12;
+  for (Enemy& e : enemies_) {
+    if (e.dead) continue;
+    SceneObject* o = e.object.get();
+    DamageManagerTank* r = e.receiver.get();
+    if (!o || !r) {
+      e.dead = true;  // gone without our seeing it die (a scene change)
+      continue;
+    }
+    if (refresh) {
+      e.shown = o->active_in_hierarchy() && !o->is_destroy_marked();
+      if (e.shown) e.position = o->transform().position();
+    }
+    if (r->HP < e.last_hp) {
+      hit_left_ = kHitMarkerSeconds;
+      ++hits_;
+    }
+    e.last_hp = r->HP;
+    if (r->HP <= 0 || o->is_destroy_marked()) {
+      e.dead = true;
+      e.shown = false;
+      make_wreck(world(), o->transform().position(), o->transform().rotation(), e.size);
+      e.position = o->transform().position();
+      ++wrecks_;
+    }
+  }
+}
+
+void BattleFeedback::watch_player() {
+  PlayerHealth* ph = PlayerHealth::instance.get();
+  if (!ph) return;
+  int now = ph->CurrentHealth;
+  if (last_health_ >= 0 && now < last_health_) {
+    damage_left_ = kDamageCueSeconds;
+    // The nearest enemy on the field is the likeliest shooter.
+    if (SceneObject* tank = player_tank()) {
+      Vec3 at = tank->transform().position();
+      float best = 1e30f;
+      for (const Enemy& e : enemies_) {
+        if (!on_field(e)) continue;
+        Vec3 d = e.position - at;
+        d.y = 0;
+        float l = glm::length(d);
+        if (l < best && l > 1e-3f) {
+          best = l;
+          damage_from_ = d / l;
+        }
+      }
+    }
+  }
+  last_health_ = now;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void draw_chevron(const UiPainter& p, Vec2 tip, Vec2 dir, float size, const Color& color) {
+  const float c = std::cos(0.65f), s = std::sin(0.65f);
+  Vec2 back = -dir;
+  Vec2 arms[2] = {{back.x * c - back.y * s, back.x * s + back.y * c}, {back.x * c + back.y * s, -back.x * s + back.y * c}};
+  constexpr int kDots = 3;
+  for (const Vec2& arm : arms)
+    for (int i = arm == arms[0] ? 0 : 1; i < kDots; ++i)  // the tip once
+      p.circle(tip + arm * (size * static_cast<float>(i) / kDots), size * 0.2f, color, true);
+}
+
+TF_COMPONENT_TYPE(BattleCuesView) {
+  t.inherit<Widget>();
+  t.field("minimap", &BattleCuesView::minimap);
+  t.field("health", &BattleCuesView::health);
+}
+
+void BattleCuesView::draw(const UiPainter& p) {
+  World& w = world();
+  const UiRect r = rect();
+  damage_.draw(w, r, p);
+  markers_.draw(w, r, p);
+  hit_.draw(w, r, p);
+  if (Widget* map = minimap.get()) {
+    if (map->is_active_and_enabled()) {
+      UiRect m = map->rect();
+      map_.draw(w, m, p);
+      // The map's frame.
+      const Color edge{0.05f, 0.07f, 0.1f, 1};
+      p.fill({m.x - 5, m.y - 5, m.w + 10, 5}, edge);
+      p.fill({m.x - 5, m.y + m.h, m.w + 10, 5}, edge);
+      p.fill({m.x - 5, m.y, 5, m.h}, edge);
+      p.fill({m.x + m.w, m.y, 5, m.h}, edge);
+    }
+  }
+  if (Slider* s = health.get())
+    if (s->is_active_and_enabled()) draw_health(p, *s);
+  // The reminder of the controls, bottom left.
+  p.text({r.x + 20, r.y + r.h - 28, 220, 24}, "F1/H: controls", 17, {1, 1, 1, 0.55f}, TextAlign::MiddleLeft);
+}
+
+// The player's health as a plain bar with its number, over the health slider (which stays
+// underneath, drawn clear, for what reads and writes it).
+void BattleCuesView::draw_health(const UiPainter& p, const Slider& s) {
+  UiRect r = s.rect();
+  float f = std::clamp(s.normalized(), 0.f, 1.f);
+  p.fill(r, {0.04f, 0.05f, 0.06f, 0.85f}, 5);
+  UiRect in{r.x + 3, r.y + 3, (r.w - 6) * f, r.h - 6};
+  // Green when healthy, amber below half, red below a quarter.
+  Color c = f > 0.5f ? Color{0.3f, 0.82f, 0.32f, 1} : f > 0.25f ? Color{0.95f, 0.7f, 0.15f, 1} : Color{0.92f, 0.2f, 0.15f, 1};
+  if (in.w > 0) p.fill(in, c, 3);
+  int value = static_cast<int>(std::lround(s.value)), max = static_cast<int>(std::lround(s.max_value));
+  if (value != health_shown_ || max != health_max_shown_) {
+    health_shown_ = value;
+    health_max_shown_ = max;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d / %d", value, max);
+    health_text_.assign(buf);
+  }
+  p.text(r, health_text_, r.h * 0.78f, {1, 1, 1, 1}, TextAlign::MiddleCenter);
+}
+
+void HitMarkerView::draw(World& world, const UiRect&, const UiPainter& p) {
+  BattleFeedback* fb = BattleFeedback::instance.get();
+  if (!fb || fb->hit_marker() <= 0) return;
+  Camera* cam = Camera::main(world);
+  WeaponLauncherTank* w = nullptr;
+  if (SceneObject* tank = BattleFeedback::player_tank())
+    if (auto* c = tank->get_component<WeaponControllerTank>()) w = c->GetCurrentWeapon();
+  Vec2 at;
+  if (!cam || !w || !Projector(*cam).canvas(world.screen(), w->AimPoint, at)) return;
+  float a = std::min(1.f, fb->hit_marker() * 1.6f);
+  float r0 = 16, r1 = 34;
+  for (Vec2 d : {Vec2(1, 1), Vec2(-1, 1), Vec2(1, -1), Vec2(-1, -1)}) {
+    Vec2 u = d * 0.7071f;
+    for (int i = 0; i <= 6; ++i) {
+      Vec2 q = at + u * (r0 + (r1 - r0) * static_cast<float>(i) / 6);
+      p.circle(q, 4.2f, {0.1f, 0, 0, 0.6f * a}, true);
+      p.circle(q, 2.8f, {1, 0.95f, 0.85f, a}, true);
+    }
+  }
+}
+
+void DamageCueView::draw(World& world, const UiRect& r, const UiPainter& p) {
+  BattleFeedback* fb = BattleFeedback::instance.get();
+  if (!fb || fb->damage_cue() <= 0) return;
+  float a = fb->damage_cue();
+  // Edges: bands fading inward.
+  constexpr int kBands = 6;
+  for (int i = 0; i < kBands; ++i) {
+    float t = static_cast<float>(i) / kBands;
+    float b = 10 + 10 * static_cast<float>(i);
+    Color c{0.85f, 0.05f, 0.03f, 0.42f * a * (1 - t)};
+    p.fill({r.x, r.y, r.w, b}, c);
+    p.fill({r.x, r.y + r.h - b, r.w, b}, c);
+    p.fill({r.x, r.y + b, b, r.h - 2 * b}, c);
+    p.fill({r.x + r.w - b, r.y + b, b, r.h - 2 * b}, c);
+  }
+  // The cue: a chevron on a ring round the middle of the screen, toward the shooter.
+  Camera* cam = Camera::main(world);
+  SceneObject* tank = BattleFeedback::player_tank();
+  if (!cam || !tank) return;
+  Vec2 dir = FlatBasis(*cam).direction(tank->transform().position() + fb->damage_from() * 10.f);
+  Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  draw_chevron(p, centre + dir * 230.f, dir, 46, {1, 0.15f, 0.1f, 0.9f * a});
+}
+
+void EnemyMarkersView::draw(World& world, const UiRect& r, const UiPainter& p) {
+  BattleFeedback* fb = BattleFeedback::instance.get();
+  Camera* cam = fb ? Camera::main(world) : nullptr;
+  SceneObject* tank = BattleFeedback::player_tank();
+  if (!cam || !tank) return;
+  const Projector view(*cam);
+  const FlatBasis flat(*cam);
+  const Screen& scr = world.screen();
+  off_.clear();
+  const Vec3 at = tank->transform().position();
+  for (const BattleFeedback::Enemy& e : fb->enemies()) {
+    if (!BattleFeedback::on_field(e)) continue;
+    const Vec3& pos = e.position;
+    Vec2 s;
+    bool front = view.canvas(scr, pos + Vec3(0, e.size.y + 2.6f, 0), s);
+    bool inside = front && s.x > r.x + 20 && s.x < r.x + r.w - 20 && s.y > r.y + 20 && s.y < r.y + r.h - 20;
+    if (inside) {
+      // A red dot above the enemy's bar.
+      p.circle(s + Vec2(0, 8), 5, kEnemyRed, true);
+    } else {
+      off_.push_back({glm::distance(at, pos), flat.direction(pos)});
+    }
+  }
+  std::sort(off_.begin(), off_.end(), [](const Off& a, const Off& b) { return a.distance < b.distance; });
+  for (int i = 0; i < static_cast<int>(off_.size()) && i < max_arrows; ++i) {
+    Vec2 tip = edge_point(r, off_[i].direction, 26);
+    float fade = i == 0 ? 1.f : 0.7f;
+    draw_chevron(p, tip, off_[i].direction, 26, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, kEnemyRed.a * fade});
+  }
+}
+
+void MiniMapOverlay::draw(World&, const UiRect& r, const UiPainter& p) {
+  BattleFeedback* fb = BattleFeedback::instance.get();
+  Camera* map = fb ? fb->map_camera.get() : nullptr;
+  SceneObject* tank = BattleFeedback::player_tank();
+  if (!map || !tank || !map->target) return;
+  const float tw = static_cast<float>(map->target->width()), th = static_cast<float>(map->target->height());
+  // A world point on the map image (target pixels, y up, to the widget's rectangle).
+  // Seen from straight above, the map is an affine picture of the ground: three projected
+  // points give it, and each dot is then a few multiplications.
+  const Projector view(*map);
+  const Transform& t = tank->transform();
+  const Vec3 here = t.position();
+  auto to_rect = [&](Vec2 s) { return Vec2{r.x + s.x / tw * r.w, r.y + (1 - s.y / th) * r.h}; };
+  const Vec2 o = to_rect(view.screen(here));
+  const Vec2 ex = to_rect(view.screen(here + Vec3(1, 0, 0))) - o, ez = to_rect(view.screen(here + Vec3(0, 0, 1))) - o;
+  auto on_map = [&](const Vec3& wp) { return o + ex * (wp.x - here.x) + ez * (wp.z - here.z); };
+  auto inside = [&](Vec2 v) { return v.x > r.x + 3 && v.x < r.x + r.w - 3 && v.y > r.y + 3 && v.y < r.y + r.h - 3; };
+  for (const BattleFeedback::Enemy& e : fb->enemies()) {
+    if (!BattleFeedback::on_field(e)) continue;
+    Vec2 d = on_map(e.position);
+    if (inside(d)) {
+      p.circle(d, 4.5f, kEnemyRed, true);
+    } else {
+      // Beyond the map's reach: a smaller dot on its rim, toward the enemy.
+      Vec2 mid{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+      Vec2 dir = d - mid;
+      float l = glm::length(dir);
+      if (l < 1e-3f) continue;
+      Vec2 rim = edge_point(r, dir / l, 6);
+      p.circle(rim, 3.5f, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, 0.75f}, true);
+    }
+  }
+  Vec2 c = o;
+  Vec2 ahead = on_map(here + t.forward() * 10.f) - c;
+  float len = glm::length(ahead);
+  Vec2 dir = len > 1e-4f ? ahead / len : Vec2(0, -1);
+  // The player's arrow: a filled head with a short tail.
+  Color me{0.3f, 0.95f, 1, 1};
+  draw_chevron(p, c + dir * 9.f, dir, 14, me);
+  p.circle(c, 4, me, true);
+  p.circle(c - dir * 5.f, 3, me, true);
+}
+
+}  // namespace tf
+
+namespace tf {
+
+TF_COMPONENT_TYPE(SettleToRest) {
+  t.field("rest_position", &SettleToRest::rest_position);
+  t.field("rate", &SettleToRest::rate);
+}
+
+void SettleToRest::on_frame() {
+  if (!animator_) animator_ = get_component<AnimationController>();
+  AnimationController* animator = animator_.get();
+  if (animator && animator->enabled()) {
+    settled_ = false;
+    return;
+  }
+  if (settled_) return;
+  Transform& tr = transform();
+  float k = 1 - std::exp(-rate * time().delta_time);
+  Vec3 p = glm::mix(tr.local_position(), rest_position, k);
+  Quat q = glm::slerp(tr.local_rotation(), rest_rotation, k);
+  // Close enough: put it exactly at rest and stop until the look runs again.
+  if (glm::length(p - rest_position) < 1e-3f && std::abs(glm::dot(q, rest_rotation)) > 0.99999f) {
+    p = rest_position;
+    q = rest_rotation;
+    settled_ = true;
+  }
+  tr.set_local_position(p);
+  tr.set_local_rotation(q);
+}
+
+TF_COMPONENT_TYPE(HideAfter) {
+  t.field("seconds", &HideAfter::seconds);
+  t.handler("Hide", &HideAfter::Hide);
+}
+
+void HideAfter::on_activate() {
+  cancel_calls("Hide");
+  call_later("Hide", seconds);
+}
+
+void HideAfter::Hide() { object().set_active(false); }
+
+}  // namespace tf

@@ -1,0 +1,173 @@
+#pragma once
+// What the battle shows back to the player beside the Parts' own effects: the hit marker on the
+// crosshair when a shot hurts an enemy, red screen edges and a cue toward the shooter when the
+// tank is hit, markers over enemies in view and arrows at the screen edge toward the nearest
+// ones out of it, the mini-map's player arrow and enemy dots, the burning wreck a kill leaves,
+// and the flash sprite at the muzzle.
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/ui/widget.h"
+
+namespace tf {
+
+class World;
+class Camera;
+class DamageManagerTank;
+class AnimationController;
+class Slider;
+
+// Seconds a wreck stays on the field.
+inline constexpr float kWreckSeconds = 30;
+
+// The wreck a kill leaves: a darkened hulk of the enemy's size with fire and smoke on it,
+// destroyed after kWreckSeconds. The one place its look is made.
+SceneObject* make_wreck(World& world, const Vec3& position, const Quat& rotation, const Vec3& size);
+
+// A bright flash sprite on a muzzle-flash template (one large, very short particle).
+void add_flash_sprite(World& world, SceneObject& muzzle_template);
+
+// Watches the enemies and the player's health and keeps the cues' timers. One per battle, on the
+// manager's object; the cue widgets read it.
+class BattleFeedback : public Component {
+  TF_COMPONENT(BattleFeedback)
+ public:
+  // Parent of the bars over enemies: each bar's follower names an enemy.
+  Ref<SceneObject> enemy_bars;
+  // The mini-map's camera.
+  Ref<Camera> map_camera;
+
+  static inline Ref<BattleFeedback> instance;
+
+  // Seconds the hit marker and the damage cue stay up.
+  static constexpr float kHitMarkerSeconds = 0.35f;
+  static constexpr float kDamageCueSeconds = 0.8f;
+
+  struct Enemy {
+    Ref<SceneObject> object;
+    Ref<DamageManagerTank> receiver;
+    Vec3 size{2};
+    Vec3 position{0};  // refreshed a few times a second: enemies hold their ground
+    int last_hp = 0;
+    bool dead = false;
+    bool shown = false;  // alive and active, as of the last refresh
+  };
+  const std::vector<Enemy>& enemies() const { return enemies_; }
+
+  // 1 when it just happened, falling to 0.
+  float hit_marker() const { return hit_left_ / kHitMarkerSeconds; }
+  float damage_cue() const { return damage_left_ / kDamageCueSeconds; }
+  // World direction (flat) from the tank toward where the last hit most likely came from.
+  Vec3 damage_from() const { return damage_from_; }
+  int hits_seen() const { return hits_; }
+  // Seconds of game time since the battle started.
+  double battle_seconds() const;
+  int wrecks_made() const { return wrecks_; }
+  // The tank the player drives (nullptr before the battle starts).
+  static SceneObject* player_tank();
+  // True for an enemy that is alive and on the field.
+  static bool on_field(const Enemy& e);
+
+  void on_create() override;
+  void on_first_frame() override;
+  void on_frame() override;
+
+ private:
+  void watch_enemies();
+  void watch_player();
+  std::vector<Enemy> enemies_;
+  float hit_left_ = 0, damage_left_ = 0;
+  Vec3 damage_from_{0, 0, 1};
+  int last_health_ = -1;
+  int hits_ = 0, wrecks_ = 0;
+  double started_ = 0;
+  int frames_to_refresh_ = 0;
+};
+
+// The cues drawn over the battle, each in the area it is given.
+// The hit marker: four ticks round the crosshair.
+struct HitMarkerView {
+  void draw(World& world, const UiRect& area, const UiPainter& p);
+};
+
+// Red screen edges and a chevron toward the shooter.
+struct DamageCueView {
+  void draw(World& world, const UiRect& area, const UiPainter& p);
+};
+
+// Markers over enemies in view, arrows at the edge toward the nearest ones out of view.
+struct EnemyMarkersView {
+  // Arrows for at most this many enemies out of view, nearest first.
+  int max_arrows = 3;
+  void draw(World& world, const UiRect& area, const UiPainter& p);
+
+ private:
+  struct Off {
+    float distance;
+    Vec2 direction;
+  };
+  std::vector<Off> off_;  // reused
+};
+
+// The player's arrow and the enemies' dots over the mini-map.
+struct MiniMapOverlay {
+  void draw(World& world, const UiRect& area, const UiPainter& p);
+};
+
+// One widget over the whole screen draws every cue: the damage cue, the enemy markers and
+// arrows, the hit marker and, over the mini-map's rectangle, its arrow and dots.
+class BattleCuesView : public Widget {
+  TF_COMPONENT(BattleCuesView)
+ public:
+  // The mini-map image the overlay and its frame go on.
+  Ref<Widget> minimap;
+  // The health slider whose value and maximum show as a bar with the number.
+  Ref<Slider> health;
+  void draw(const UiPainter& p) override;
+
+ private:
+  DamageCueView damage_;
+  EnemyMarkersView markers_;
+  HitMarkerView hit_;
+  MiniMapOverlay map_;
+  std::string health_text_;
+  int health_shown_ = -1, health_max_shown_ = -1;
+  void draw_health(const UiPainter& p, const Slider& s);
+};
+
+// Dots along a chevron pointing along `dir` (unit, canvas axes) with its tip at `tip`.
+void draw_chevron(const UiPainter& p, Vec2 tip, Vec2 dir, float size, const Color& color);
+
+}  // namespace tf
+
+namespace tf {
+
+// Eases its object back to a rest pose while the animation controller on it is disabled, so a
+// looping look (a recoil, a bounce, a sway) switched off half-way does not freeze mid-move.
+class SettleToRest : public Component {
+  TF_COMPONENT(SettleToRest)
+ public:
+  Vec3 rest_position{0};
+  Quat rest_rotation{1, 0, 0, 0};
+  // Fraction of the way back covered per second (1/e time constant).
+  float rate = 12;
+  void on_frame() override;
+
+ private:
+  Ref<AnimationController> animator_;
+  bool settled_ = false;
+};
+
+// Deactivates its object `seconds` after each activation (a one-shot effect such as the refill
+// sparkle, which is activated again for the next refill).
+class HideAfter : public Component {
+  TF_COMPONENT(HideAfter)
+ public:
+  float seconds = 1.5f;
+  void on_activate() override;
+  void Hide();
+};
+
+}  // namespace tf
