@@ -663,11 +663,17 @@ SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, Scene
     f.box(Swatch::TeamRed, {-0.28f, 1.33f, 0.03f}, {0.13f, 0.07f, 0.13f});
     f.ball(Swatch::Skin, hand_r, Vec3(0.09f), 4, 6);
     f.ball(Swatch::Skin, hand_l, Vec3(0.09f), 4, 6);
-    // The rifle: stock, body, barrel, pointing ahead and up.
-    f.cyl(Swatch::Wood, {0.16f, 1.08f, 0.12f}, {0.05f, 1.25f, 0.42f}, 0.035f, 6);
-    f.cyl(Swatch::DarkSteel, {0.05f, 1.25f, 0.42f}, {-0.1f, 1.42f, 0.8f}, 0.018f, 6);
-    f.box(Swatch::DarkSteel, {0.08f, 1.2f, 0.36f}, {0.05f, 0.12f, 0.06f});
     return f.b.build("soldier");
+  });
+  // The rifle is a part of its own, held at the grip, so the soldier's poses can raise it.
+  const Vec3 grip{0.08f, 1.2f, 0.36f};
+  MeshPtr rifle = cached_mesh("soldier_rifle", [grip] {
+    Fittings f;
+    // Stock, body, barrel, pointing ahead and up.
+    f.cyl(Swatch::Wood, Vec3{0.16f, 1.08f, 0.12f} - grip, Vec3{0.05f, 1.25f, 0.42f} - grip, 0.035f, 6);
+    f.cyl(Swatch::DarkSteel, Vec3{0.05f, 1.25f, 0.42f} - grip, Vec3{-0.1f, 1.42f, 0.8f} - grip, 0.018f, 6);
+    f.box(Swatch::DarkSteel, Vec3{0.08f, 1.2f, 0.36f} - grip, {0.05f, 0.12f, 0.06f});
+    return f.b.build("soldier_rifle");
   });
   MeshPtr coarse = cached_mesh("soldier_low", [] {
     Fittings f;
@@ -678,6 +684,8 @@ SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, Scene
   });
   (void)uniform;
   mesh_part(root, "Body", figure, swatches(), coarse, 30);
+  SceneObject* held = mesh_part(root, "Rifle", rifle, swatches(), nullptr);
+  held->transform().set_local_position(grip);
   return root;
 }
 
