@@ -11,6 +11,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/part_builder.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/world.h"
 #include "game/core/identifiers.h"
@@ -53,12 +54,7 @@ void box_collider(SceneObject* root, const Vec3& size, const Vec3& center) {
 
 }  // namespace
 
-MaterialPtr solid(Color c) {
-  static std::map<std::tuple<float, float, float, float>, MaterialPtr> cache;
-  MaterialPtr& m = cache[{c.r, c.g, c.b, c.a}];
-  if (!m) m = make_material(c);
-  return m;
-}
+MaterialPtr solid(Color c) { return PartBuilder::solid(c); }
 
 MaterialPtr glowing(Color c, Color glow) {
   auto m = make_material(c);
@@ -68,15 +64,7 @@ MaterialPtr glowing(Color c, Color glow) {
 
 SceneObject* part(World& w, SceneObject* parent, const std::string& name, const std::string& shape, const Vec3& position,
                   const Vec3& size, const MaterialPtr& material, const Vec3& euler) {
-  SceneObject* o = w.create_object(name, parent);
-  o->transform().set_local_position(position);
-  o->transform().set_local_euler_angles(euler);
-  o->transform().set_local_scale(size);
-  auto* r = o->add_component<MeshRenderer>();
-  r->mesh = shared_mesh(shape);
-  r->lod_mesh = shared_mesh_low(shape);
-  r->material = material;
-  return o;
+  return PartBuilder(w).part(parent, name, shape, position, size, material, euler);
 }
 
 void apply_look(World& w, Color sky, Color fog, float fog_start, float fog_end) {
