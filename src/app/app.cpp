@@ -31,7 +31,7 @@ void on_signal(int) { g_stop = 1; }
 // --battles N or --batch FILE: many bot battles in this process. -1 when neither is given.
 int run_batch_if_asked(EngineConfig& config, const AppOptions& app) {
   if (app.battles <= 0 && app.batch_file.empty()) return -1;
-  std::vector<BattleSpec> battles;
+  std::vector<BattleEntry> battles;
   if (!app.batch_file.empty()) {
     std::string error;
     auto read = read_batch_file(app.batch_file, error);

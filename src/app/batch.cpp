@@ -62,9 +62,9 @@ class StoreSnapshot {
 };
 
 // One battle, as run_app runs a single --autoplay run.
-int run_battle(EngineConfig config, const BattleSpec& spec, bool skip_intro) {
+int run_battle(EngineConfig config, const BattleEntry& entry, bool skip_intro) {
   reset_game_statics();
-  if (spec.seed) config.seed = *spec.seed;
+  if (entry.seed) config.seed = *entry.seed;
   else config.seed.reset();
   std::unique_ptr<World> world = create_engine(config);
   battle_options().autoplay = true;
@@ -74,8 +74,8 @@ int run_battle(EngineConfig config, const BattleSpec& spec, bool skip_intro) {
   Console console(*world);
   for (auto& m : world->modules()) m->register_commands(console);
   world->on_frame_start = [&console](World&) { console.update(); };
-  if (spec.level > 0) prefs(*world).set_int(keys::CurrentLevels, spec.level - 1);
-  if (spec.tank > 0) TankSelection::countingR = spec.tank - 1;
+  if (entry.level > 0) prefs(*world).set_int(keys::CurrentLevels, entry.level - 1);
+  if (entry.tank > 0) TankSelection::countingR = entry.tank - 1;
   world->load_scene_now(scenes::kBattleIndex);
   const double step = 1.0 / config.fps;
   while (!world->quit_requested() && !g_batch_stop) {
@@ -95,9 +95,9 @@ int run_battle(EngineConfig config, const BattleSpec& spec, bool skip_intro) {
 
 }  // namespace
 
-std::optional<std::vector<BattleSpec>> parse_batch(const std::string& text, const std::string& file,
+std::optional<std::vector<BattleEntry>> parse_batch(const std::string& text, const std::string& file,
                                                    std::string& error) {
-  std::vector<BattleSpec> out;
+  std::vector<BattleEntry> out;
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
@@ -111,7 +111,7 @@ std::optional<std::vector<BattleSpec>> parse_batch(const std::string& text, cons
       error = where + "wants LEVEL TANK [SEED]";
       return std::nullopt;
     }
-    BattleSpec b;
+    BattleEntry b;
     if (level < 1 || level > 11) {
       error = where + "level " + std::to_string(level) + " is not in 1-11";
       return std::nullopt;
@@ -150,7 +150,7 @@ std::optional<std::vector<BattleSpec>> parse_batch(const std::string& text, cons
   return out;
 }
 
-std::optional<std::vector<BattleSpec>> read_batch_file(const std::string& path, std::string& error) {
+std::optional<std::vector<BattleEntry>> read_batch_file(const std::string& path, std::string& error) {
   std::ifstream in(path);
   if (!in) {
     error = path + ": cannot be read";
@@ -161,10 +161,10 @@ std::optional<std::vector<BattleSpec>> read_batch_file(const std::string& path, 
   return parse_batch(ss.str(), path, error);
 }
 
-std::vector<BattleSpec> repeated_battles(int count, int level, int tank, std::optional<uint64_t> seed) {
-  std::vector<BattleSpec> out;
+std::vector<BattleEntry> repeated_battles(int count, int level, int tank, std::optional<uint64_t> seed) {
+  std::vector<BattleEntry> out;
   for (int i = 0; i < count; ++i) {
-    BattleSpec b;
+    BattleEntry b;
     b.level = level;
     b.tank = tank;
     if (seed) b.seed = *seed + static_cast<uint64_t>(i);
@@ -173,7 +173,7 @@ std::vector<BattleSpec> repeated_battles(int count, int level, int tank, std::op
   return out;
 }
 
-int run_battles(const EngineConfig& config, const std::vector<BattleSpec>& battles, bool skip_intro) {
+int run_battles(const EngineConfig& config, const std::vector<BattleEntry>& battles, bool skip_intro) {
   std::signal(SIGINT, on_batch_signal);
   std::signal(SIGTERM, on_batch_signal);
   StoreSnapshot store(resolve_data_dir(config.data_dir));

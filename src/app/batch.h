@@ -11,7 +11,7 @@
 
 namespace tf {
 
-struct BattleSpec {
+struct BattleEntry {
   int level = 0;                  // 1..11; 0: the stored level
   int tank = 0;                   // 1..10; 0: the stored tank
   std::optional<uint64_t> seed;   // none: a random seed, logged
@@ -20,16 +20,16 @@ struct BattleSpec {
 // Reads a batch file: one battle a line, "LEVEL TANK SEED" (SEED may be left out for a random
 // one); blank lines and lines starting with '#' are skipped. On error returns nothing and sets
 // `error` to "FILE:LINE: what".
-std::optional<std::vector<BattleSpec>> read_batch_file(const std::string& path, std::string& error);
+std::optional<std::vector<BattleEntry>> read_batch_file(const std::string& path, std::string& error);
 // Parses the text of a batch file (`file` names it in errors).
-std::optional<std::vector<BattleSpec>> parse_batch(const std::string& text, const std::string& file,
+std::optional<std::vector<BattleEntry>> parse_batch(const std::string& text, const std::string& file,
                                                    std::string& error);
 // `count` battles of one level and tank; with a seed S, battle i (from 0) uses seed S + i.
-std::vector<BattleSpec> repeated_battles(int count, int level, int tank, std::optional<uint64_t> seed);
+std::vector<BattleEntry> repeated_battles(int count, int level, int tank, std::optional<uint64_t> seed);
 
 // Runs the battles one after another with the autoplay bot, each printing its result line
 // (`skip_intro` as --skip-intro). Returns 0 when every battle ended in a win or a loss, else the
 // first other exit code.
-int run_battles(const EngineConfig& config, const std::vector<BattleSpec>& battles, bool skip_intro);
+int run_battles(const EngineConfig& config, const std::vector<BattleEntry>& battles, bool skip_intro);
 
 }  // namespace tf

@@ -26,7 +26,7 @@ constexpr float kTankDetail = 38;
 constexpr float kPropDetail = 45;
 
 // What sets one tank design apart.
-struct TankSpec {
+struct TankDesign {
   float length, width;     // over the tracks
   float track_h, track_w;  // height of the track loop, width of one track
   float hull_top;          // local y of the deck (the turret sits on it)
@@ -46,7 +46,7 @@ struct TankSpec {
 enum : int { kStowage = 1, kCans = 2, kLinks = 4, kLog = 8, kBoxes = 16, kSmoke = 32 };
 
 // Light to heavy, as the garage orders them; three enemy designs after.
-const TankSpec kSpecs[13] = {
+const TankDesign kDesigns[13] = {
     // Scout: small and high, four wheels, a round turret and a short gun.
     {3.4f, 2.3f, 0.78f, 0.44f, 1.10f, 0.85f, 0.35f, 4, 0.30f, 0, {1.30f, 0.55f, 1.40f}, 0.05f, 2.0f, 0.07f, 0, false, kCans | kLog, 0},
     // Ranger: welded turret, five wheels, spare links on the nose.
@@ -118,7 +118,7 @@ struct TankMeshes {
 
 // The closed loop of one track (centred on x = 0) in the side view: top run, sprocket, front
 // slope, ground run, rear slope, idler. Texture u runs along the loop so scrolling u rolls it.
-MeshPtr track_mesh(const TankSpec& s, float links_per_metre) {
+MeshPtr track_mesh(const TankDesign& s, float links_per_metre) {
   MeshBuilder b;
   float zf = s.length * 0.5f, zr = -zf, yt = s.track_h, hw = s.track_w * 0.5f;
   const Vec2 loop[] = {{zf - 0.15f, yt}, {zf + 0.05f, yt - 0.28f}, {zf - 0.55f, 0.f},
@@ -147,7 +147,7 @@ MeshPtr track_mesh(const TankSpec& s, float links_per_metre) {
   return b.build("track");
 }
 
-TankMeshes build_tank_meshes(const TankSpec& s) {
+TankMeshes build_tank_meshes(const TankDesign& s) {
   TankMeshes m;
   float L = s.length, W = s.width, zf = L * 0.5f, zr = -zf, yt = s.track_h, ht = s.hull_top;
   m.track_x = W * 0.5f - s.track_w * 0.5f;
@@ -340,12 +340,12 @@ TankMeshes build_tank_meshes(const TankSpec& s) {
   return m;
 }
 
-const TankMeshes& tank_meshes(int spec) {
+const TankMeshes& tank_meshes(int design) {
   static std::mutex mutex;
   static std::map<int, TankMeshes> cache;
   std::lock_guard lock(mutex);
-  auto it = cache.find(spec);
-  if (it == cache.end()) it = cache.emplace(spec, build_tank_meshes(kSpecs[spec])).first;
+  auto it = cache.find(design);
+  if (it == cache.end()) it = cache.emplace(design, build_tank_meshes(kDesigns[design])).first;
   return it->second;
 }
 
@@ -382,10 +382,10 @@ MeshPtr cached_mesh(const std::string& key, F make) {
   return m;
 }
 
-SceneObject* assemble_tank(ModelBuilder& mb, const std::string& name, int spec, SceneObject* parent,
+SceneObject* assemble_tank(ModelBuilder& mb, const std::string& name, int design, SceneObject* parent,
                            const MaterialPtr& body) {
-  const TankSpec& s = kSpecs[spec];
-  const TankMeshes& m = tank_meshes(spec);
+  const TankDesign& s = kDesigns[design];
+  const TankMeshes& m = tank_meshes(design);
   World& w = mb.world();
   SceneObject* root = w.create_object(name, parent);
   mb.mesh_part(root, "Hull", m.hull, body, m.hull_low, kTankDetail);
@@ -467,13 +467,13 @@ SceneObject* ModelBuilder::mesh_part(SceneObject* parent, const std::string& nam
 
 SceneObject* ModelBuilder::player_tank(const std::string& name, int index, SceneObject* parent) {
   index = ((index % 10) + 10) % 10;
-  return assemble_tank(*this, name, index, parent, camo_material(world(), kSpecs[index].camo));
+  return assemble_tank(*this, name, index, parent, camo_material(world(), kDesigns[index].camo));
 }
 
 SceneObject* ModelBuilder::tank(const std::string& name, Color body, SceneObject* parent) {
   // The design follows the colour, so the same colour always gives the same tank.
   int design = static_cast<int>(body.r * 97 + body.g * 61 + body.b * 31) % 3;
-  return assemble_tank(*this, name, 10 + design, parent, camo_material(world(), kSpecs[10 + design].camo));
+  return assemble_tank(*this, name, 10 + design, parent, camo_material(world(), kDesigns[10 + design].camo));
 }
 
 SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent) {

@@ -125,7 +125,7 @@ void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   vec3 view = normalize(u_eye - v_world);
-  float spec_power = 0.0, spec_strength = 0.0;
+  float shine_power = 0.0, shine_strength = 0.0;
   if (u_shading == 1) {
     base.rgb = ground_colour(n, base.rgb) * v_color.rgb;
   } else if (u_shading == 2) {
@@ -143,8 +143,8 @@ void main() {
     vec3 sky = mix(u_sky_horizon, u_sky_zenith, clamp(r.y * 1.5, 0.0, 1.0));
     base.rgb = mix(base.rgb, sky, fres);
     base.a = mix(base.a, 1.0, fres);
-    spec_power = 220.0;
-    spec_strength = 1.2;
+    shine_power = 220.0;
+    shine_strength = 1.2;
   }
   float ndl = max(dot(n, -u_sun_dir), 0.0);
   float lit = 1.0;
@@ -162,9 +162,9 @@ void main() {
     light += u_point_color[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
   }
   vec3 c = base.rgb * light + v_emissive;
-  if (spec_strength > 0.0) {
+  if (shine_strength > 0.0) {
     vec3 hv = normalize(view - u_sun_dir);
-    c += u_sun_color * pow(max(dot(n, hv), 0.0), spec_power) * spec_strength * lit;
+    c += u_sun_color * pow(max(dot(n, hv), 0.0), shine_power) * shine_strength * lit;
   } else if (u_shading == 0) {
     // A faint sheen on painted metal and stone.
     vec3 hv = normalize(view - u_sun_dir);
