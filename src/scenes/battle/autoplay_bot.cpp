@@ -449,9 +449,18 @@ void AutoplayBot::release_fingers() {
 
 void AutoplayBot::skip_intro_when_due() {
   constexpr int kSkipFinger = 8;
+  if (intro_watched_) return;
   InputModule* input = InputModule::of(world());
-  CameraManager* intro = world().find_component<CameraManager>();
-  if (!input || !intro) return;
+  if (!intro_) intro_ = world().find_component<CameraManager>();
+  CameraManager* intro = intro_.get();
+  if (!input || !intro) {
+    intro_watched_ = true;
+    return;
+  }
+  if (intro->handed_over() && skip_finger_down_ == 0) {
+    intro_watched_ = true;
+    return;
+  }
   SceneObject* button = intro->visible_skip_button();
   Widget* w = button ? button->get_component<Widget>() : nullptr;
   if (skip_finger_down_ > 0 && --skip_finger_down_ == 0) {

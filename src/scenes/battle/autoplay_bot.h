@@ -17,6 +17,7 @@
 
 namespace tf {
 
+class CameraManager;
 class MouseLookTank;
 class WeaponControllerTank;
 class WeaponLauncherTank;
@@ -156,6 +157,10 @@ class AutoplayBot : public Component {
   bool can_hurt_ = false;  // the chosen weapon hurts the target from here
   double skip_at_ = -1;  // game time the bot presses skip at (-1: not chosen yet)
   int skip_finger_down_ = 0;
+  // The battle's intro, looked up once; the watch ends at the hand-over (once a battle) or
+  // when the battle has no intro.
+  Ref<CameraManager> intro_;
+  bool intro_watched_ = false;
 };
 
 }  // namespace tf
