@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 #include "engine/core/log.h"
+#include "engine/physics/mesh_tree.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/scene_object.h"
@@ -53,7 +54,7 @@ void MeshCollider::build_shape(ShapeData& out, const Vec3& scale) const {
   part.m_vertexType = PHY_FLOAT;
   out.mesh = std::make_unique<btTriangleIndexVertexArray>();
   out.mesh->addIndexedMesh(part, PHY_INTEGER);
-  out.shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true);
+  out.shape = build_mesh_shape(*out.mesh, MeshTreeBuilder::Ours);
 }
 
 uint64_t MeshCollider::shape_hash() const {
