@@ -2,6 +2,10 @@
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
+#include <algorithm>
+#include <future>
+#include <mutex>
+
 #include "engine/core/log.h"
 #include "engine/physics/mesh_tree.h"
 #include "engine/physics/physics_internal.h"
@@ -9,6 +13,45 @@
 #include "engine/scene/scene_object.h"
 
 namespace tf {
+
+namespace {
+
+// A ground-sized mesh's shape being built on a worker thread, for the collider of that mesh and
+// scale when the physics step first needs it.
+struct AheadBuild {
+  uint64_t hash = 0;
+  Vec3 scale{1};
+  std::future<ShapeData> shape;
+};
+constexpr size_t kAheadBuilds = 2;
+
+std::mutex& ahead_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<AheadBuild>& ahead_builds() {
+  static std::vector<AheadBuild> list;
+  return list;
+}
+
+// The triangle-mesh shape over the packed vertices and indices already in `out`.
+void assemble_triangle_mesh(ShapeData& out) {
+  btIndexedMesh part;
+  part.m_numTriangles = int(out.ints.size() / 3);
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(out.ints.data());
+  part.m_triangleIndexStride = 3 * sizeof(int);
+  part.m_numVertices = int(out.floats.size() / 3);
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(out.floats.data());
+  part.m_vertexStride = 3 * sizeof(float);
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = PHY_FLOAT;
+  out.mesh = std::make_unique<btTriangleIndexVertexArray>();
+  out.mesh->addIndexedMesh(part, PHY_INTEGER);
+  out.shape = build_mesh_shape(*out.mesh, MeshTreeBuilder::Ours);
+}
+
+}  // namespace
 
 TF_COMPONENT_TYPE(MeshCollider) {
   t.inherit<Collider>();
@@ -37,24 +80,51 @@ void MeshCollider::build_shape(ShapeData& out, const Vec3& scale) const {
     out.shape = std::move(shape);
     return;
   }
-  out.floats.reserve(vertices.size() * 3);
+  copy_triangles(out.floats, out.ints, scale);
+  assemble_triangle_mesh(out);
+}
+
+void MeshCollider::copy_triangles(std::vector<float>& floats, std::vector<int>& ints, const Vec3& scale) const {
+  floats.reserve(vertices.size() * 3);
   for (const Vec3& v : vertices) {
     Vec3 s = v * scale;
-    out.floats.insert(out.floats.end(), {s.x, s.y, s.z});
+    floats.insert(floats.end(), {s.x, s.y, s.z});
   }
-  out.ints.assign(indices.begin(), indices.end());
-  btIndexedMesh part;
-  part.m_numTriangles = int(out.ints.size() / 3);
-  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(out.ints.data());
-  part.m_triangleIndexStride = 3 * sizeof(int);
-  part.m_numVertices = int(vertices.size());
-  part.m_vertexBase = reinterpret_cast<const unsigned char*>(out.floats.data());
-  part.m_vertexStride = 3 * sizeof(float);
-  part.m_indexType = PHY_INTEGER;
-  part.m_vertexType = PHY_FLOAT;
-  out.mesh = std::make_unique<btTriangleIndexVertexArray>();
-  out.mesh->addIndexedMesh(part, PHY_INTEGER);
-  out.shape = build_mesh_shape(*out.mesh, MeshTreeBuilder::Ours);
+  ints.assign(indices.begin(), indices.end());
+}
+
+void MeshCollider::build_shape_ahead() {
+  // Hulls are quick to build; triggers and moving meshes keep to the physics step.
+  if (convex || is_trigger || vertices.empty() || indices.empty() || indices.size() % 3 != 0) return;
+  for (int i : indices)
+    if (i < 0 || static_cast<size_t>(i) >= vertices.size()) return;
+  if (object().get_component_in_parent<RigidBody>() != nullptr) return;
+  Vec3 scale = object().transform().lossy_scale();
+  ShapeData data;
+  data.local_center = center;
+  copy_triangles(data.floats, data.ints, scale);
+  // The worker touches only its own copy of the mesh, never the scene.
+  std::lock_guard lock(ahead_mutex());
+  auto& list = ahead_builds();
+  if (list.size() >= kAheadBuilds) list.erase(list.begin());
+  list.push_back({shape_hash(), scale, std::async(std::launch::async, [d = std::move(data)]() mutable {
+                    assemble_triangle_mesh(d);
+                    return std::move(d);
+                  })});
+}
+
+bool take_shape_built_ahead(uint64_t hash, const Vec3& scale, ShapeData& out) {
+  std::future<ShapeData> result;
+  {
+    std::lock_guard lock(ahead_mutex());
+    auto& list = ahead_builds();
+    auto it = std::find_if(list.begin(), list.end(), [&](const AheadBuild& b) { return b.hash == hash && b.scale == scale; });
+    if (it == list.end()) return false;
+    result = std::move(it->shape);
+    list.erase(it);
+  }
+  out = result.get();
+  return out.shape != nullptr;
 }
 
 uint64_t MeshCollider::shape_hash() const {

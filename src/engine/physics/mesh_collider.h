@@ -17,6 +17,16 @@ class MeshCollider : public Collider {
   bool convex = false;
   void build_shape(ShapeData& out, const Vec3& scale) const override;
   uint64_t shape_hash() const override;
+  // Starts building the shape of a static triangle mesh (its tree takes a while) on a worker
+  // thread, once its vertices and indices are final; the physics step that first needs it takes
+  // it, waiting if the build is not done. Nothing happens for hulls, triggers or bad indices.
+  void build_shape_ahead();
+
+ private:
+  void copy_triangles(std::vector<float>& floats, std::vector<int>& ints, const Vec3& scale) const;
 };
+
+// Takes the shape built ahead for a mesh of this hash and scale (waiting for it), if there is one.
+bool take_shape_built_ahead(uint64_t hash, const Vec3& scale, ShapeData& out);
 
 }  // namespace tf

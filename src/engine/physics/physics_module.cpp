@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/pooled.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/world.h"
@@ -298,7 +299,7 @@ void ensure_shape(Collider& c) {
   uint64_t h = c.shape_hash() ^ (c.is_trigger ? 0x5bd1e995ull : 0);
   if (ci.shape_built && h == ci.shape_hash && scale == ci.shape_scale) return;
   ShapeData fresh;
-  if (take_spare_mesh(h, scale, fresh)) {
+  if (take_spare_mesh(h, scale, fresh) || take_shape_built_ahead(h, scale, fresh)) {
     fresh.shape->setUserPointer(&c);
     ci.shape = std::move(fresh);
     ci.shape_built = true;

@@ -306,6 +306,8 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
         int a = r * n + c, b = a + 1, d = a + n, e = d + 1;
         tc->indices.insert(tc->indices.end(), {a, d, b, b, d, e});
       }
+    // Its tree builds on a worker while the rest of the battle is put together.
+    tc->build_shape_ahead();
   }
 
   ModelBuilder mb(world);
