@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "physics_fixture.h"
 #include "engine/physics/mesh_tree.h"
 
 namespace tf {
@@ -114,3 +115,43 @@ TEST(MeshTree, MeshesOutOfReachGetTheLibrarysOwnBuild) {
 }
 
 }  // namespace tf
+
+namespace tf::testing {
+
+// A slope built ahead on a worker thread: the physics step takes it while the mesh is as it was,
+// and builds afresh when the mesh changed in between (the built shape would be stale).
+class AheadBuild : public PhysicsTest {
+ protected:
+  MeshCollider* slope(const char* name, float rise) {
+    SceneObject* o = world->create_object(name);
+    auto* m = o->add_component<MeshCollider>();
+    m->vertices = {{-20, 0, -20}, {20, rise, -20}, {20, rise, 20}, {-20, 0, 20}};
+    m->indices = {0, 2, 1, 0, 3, 2};
+    return m;
+  }
+  float height_at_middle() {
+    RaycastHit hit;
+    EXPECT_TRUE(raycast(*world, Ray{{0, 50, 0}, {0, -1, 0}}, hit));
+    return hit.point.y;
+  }
+};
+
+TEST_F(AheadBuild, TakenWhileTheMeshIsUnchangedOnly) {
+  struct Case {
+    const char* name;
+    float rise_after;  // the slope's rise set after the build started (4: unchanged)
+    float height;
+  } cases[] = {{"unchanged", 4, 2}, {"raised after the build began", 8, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshCollider* m = slope("Slope", 4);
+    m->build_shape_ahead();
+    m->vertices[1].y = m->vertices[2].y = c.rise_after;
+    step();
+    EXPECT_NEAR(height_at_middle(), c.height, 1e-3f);
+    world->destroy(&m->object());
+    step();
+  }
+}
+
+}  // namespace tf::testing
