@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/texture_paint.h"
 
@@ -12,10 +13,53 @@ using namespace texgen;
 
 namespace {
 
+// fractal() at the texels of a size-wide texture, with each octave's lattice of hashes worked out
+// once instead of at four corners of every texel: the same numbers, step for step, for a fraction
+// of the work (the ground textures are painted while a battle starts).
+class FractalTable {
+ public:
+  FractalTable(int size, int seed, int base_period) : size_(size), base_(base_period) {
+    for (int o = 0, period = base_period; o < kOctaves; ++o, period *= 2) {
+      lattice_[o].resize(static_cast<size_t>(period) * static_cast<size_t>(period));
+      for (int j = 0; j < period; ++j)
+        for (int i = 0; i < period; ++i) lattice_[o][static_cast<size_t>(j) * period + i] = hash2(i, j, seed + o);
+    }
+  }
+  float at(int x, int y) const {
+    float sum = 0, amp = 0.5f, total = 0;
+    for (int o = 0, period = base_; o < kOctaves; ++o, period *= 2) {
+      sum += amp * noise(o, static_cast<float>(x) * period / size_, static_cast<float>(y) * period / size_, period);
+      total += amp;
+      amp *= 0.5f;
+    }
+    return sum / total;
+  }
+
+ private:
+  static constexpr int kOctaves = 4;
+  static int wrap(int i, int period) { return i >= 0 && i < period ? i : ((i % period) + period) % period; }
+  // value_noise() with the lattice looked up.
+  float noise(int o, float x, float y, int period) const {
+    int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    float fx = x - x0, fy = y - y0;
+    const std::vector<float>& l = lattice_[o];
+    int i0 = wrap(x0, period), i1 = wrap(x0 + 1, period), j0 = wrap(y0, period), j1 = wrap(y0 + 1, period);
+    auto at = [&](int i, int j) { return l[static_cast<size_t>(j) * period + i]; };
+    float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    float a = at(i0, j0) + (at(i1, j0) - at(i0, j0)) * sx;
+    float b = at(i0, j1) + (at(i1, j1) - at(i0, j1)) * sx;
+    return a + (b - a) * sy;
+  }
+
+  int size_, base_;
+  std::vector<float> lattice_[kOctaves];
+};
+
 TexturePtr noisy_ground(const std::string& name, Rgb base, Rgb dark, int seed, float fleck) {
   return cached(name, [=] {
+    FractalTable noise(128, seed, 4);
     return paint(128, name, [&](int x, int y, float c[4]) {
-      float n = fractal(x, y, 128, seed, 4);
+      float n = noise.at(x, y);
       float s = hash2(x, y, seed + 9) < fleck ? 0.8f : 1.f;
       c[0] = (dark.r + (base.r - dark.r) * n) * s;
       c[1] = (dark.g + (base.g - dark.g) * n) * s;
@@ -198,13 +242,15 @@ TexturePtr ground_detail_texture(const std::string& theme) {
   std::string name = "ground_detail:" + theme;
   return cached(name, [theme, name] {
     int seed = theme == "city" ? 61 : (theme == "desert" ? 67 : 71);
+    FractalTable coarse(128, seed, 8), fine(128, seed + 1, 32);
+    const bool desert = theme == "desert";
     return paint(128, name, [&](int x, int y, float c[4]) {
-      float n = fractal(x, y, 128, seed, 8) * 0.6f + fractal(x, y, 128, seed + 1, 32) * 0.4f;
+      float n = coarse.at(x, y) * 0.6f + fine.at(x, y) * 0.4f;
       float speck = hash2(x, y, seed + 2);
       float v = 0.35f + n * 0.5f;
       if (speck > 0.93f) v *= 0.7f;
       if (speck < 0.04f) v *= 1.25f;
-      if (theme == "desert") v = 0.5f + (v - 0.5f) * 0.6f + 0.08f * std::sin((x * 0.6f + y * 0.25f) + n * 5);
+      if (desert) v = 0.5f + (v - 0.5f) * 0.6f + 0.08f * std::sin((x * 0.6f + y * 0.25f) + n * 5);
       c[0] = c[1] = c[2] = v;
     });
   });
