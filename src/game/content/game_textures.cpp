@@ -13,46 +13,59 @@ using namespace texgen;
 
 namespace {
 
-// fractal() at the texels of a size-wide texture, with each octave's lattice of hashes worked out
-// once instead of at four corners of every texel: the same numbers, step for step, for a fraction
-// of the work (the ground textures are painted while a battle starts).
+// fractal() at the texels of a size-wide texture, with each octave's lattice of hashes and each
+// column's and row's lattice cell and blend weight worked out once instead of at every texel: the
+// same numbers, step for step, for a fraction of the work (ground textures are painted while a
+// battle starts).
 class FractalTable {
  public:
-  FractalTable(int size, int seed, int base_period) : size_(size), base_(base_period) {
+  FractalTable(int size, int seed, int base_period) {
     for (int o = 0, period = base_period; o < kOctaves; ++o, period *= 2) {
-      lattice_[o].resize(static_cast<size_t>(period) * static_cast<size_t>(period));
+      Octave& oc = octaves_[o];
+      oc.period = period;
+      oc.lattice.resize(static_cast<size_t>(period) * static_cast<size_t>(period));
       for (int j = 0; j < period; ++j)
-        for (int i = 0; i < period; ++i) lattice_[o][static_cast<size_t>(j) * period + i] = hash2(i, j, seed + o);
+        for (int i = 0; i < period; ++i) oc.lattice[static_cast<size_t>(j) * period + i] = hash2(i, j, seed + o);
+      oc.cells.resize(static_cast<size_t>(size));
+      for (int c = 0; c < size; ++c) {
+        // As value_noise() places texel c of the octave.
+        float u = static_cast<float>(c) * period / size;
+        int c0 = static_cast<int>(std::floor(u));
+        float f = u - c0;
+        oc.cells[static_cast<size_t>(c)] = {wrap(c0, period), wrap(c0 + 1, period), f * f * (3 - 2 * f)};
+      }
     }
   }
+  // fractal(x, y, size, seed, base_period) for 0 <= x, y < size.
   float at(int x, int y) const {
     float sum = 0, amp = 0.5f, total = 0;
-    for (int o = 0, period = base_; o < kOctaves; ++o, period *= 2) {
-      sum += amp * noise(o, static_cast<float>(x) * period / size_, static_cast<float>(y) * period / size_, period);
+    for (const Octave& oc : octaves_) {
+      sum += amp * oc.noise(oc.cells[static_cast<size_t>(x)], oc.cells[static_cast<size_t>(y)]);
       total += amp;
       amp *= 0.5f;
     }
     return sum / total;
   }
-
  private:
   static constexpr int kOctaves = 4;
-  static int wrap(int i, int period) { return i >= 0 && i < period ? i : ((i % period) + period) % period; }
-  // value_noise() with the lattice looked up.
-  float noise(int o, float x, float y, int period) const {
-    int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-    float fx = x - x0, fy = y - y0;
-    const std::vector<float>& l = lattice_[o];
-    int i0 = wrap(x0, period), i1 = wrap(x0 + 1, period), j0 = wrap(y0, period), j1 = wrap(y0 + 1, period);
-    auto at = [&](int i, int j) { return l[static_cast<size_t>(j) * period + i]; };
-    float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    float a = at(i0, j0) + (at(i1, j0) - at(i0, j0)) * sx;
-    float b = at(i0, j1) + (at(i1, j1) - at(i0, j1)) * sx;
-    return a + (b - a) * sy;
-  }
-
-  int size_, base_;
-  std::vector<float> lattice_[kOctaves];
+  static int wrap(int i, int period) { return ((i % period) + period) % period; }
+  struct Cell {
+    int i0, i1;  // lattice columns (or rows) on either side
+    float s;     // smoothed blend weight between them
+  };
+  struct Octave {
+    int period = 0;
+    std::vector<float> lattice;
+    std::vector<Cell> cells;
+    // value_noise() with its corners and weights looked up.
+    float noise(const Cell& cx, const Cell& cy) const {
+      auto at = [&](int i, int j) { return lattice[static_cast<size_t>(j) * period + i]; };
+      float a = at(cx.i0, cy.i0) + (at(cx.i1, cy.i0) - at(cx.i0, cy.i0)) * cx.s;
+      float b = at(cx.i0, cy.i1) + (at(cx.i1, cy.i1) - at(cx.i0, cy.i1)) * cx.s;
+      return a + (b - a) * cy.s;
+    }
+  };
+  Octave octaves_[kOctaves];
 };
 
 TexturePtr noisy_ground(const std::string& name, Rgb base, Rgb dark, int seed, float fleck) {
