@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/setup.h"
+#include "game/content/game_textures.h"
 #include "game/core/identifiers.h"
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/autoplay_bot.h"
@@ -54,6 +55,8 @@ int run_app(int argc, char** argv) {
   AppOptions app;
   int code = parse_options(argc, argv, config, app);
   if (code >= 0) return code;
+  // The menus' and the battle HUD's portraits are painted on a worker while the engine starts.
+  PortraitsAhead portraits;
   // Every script is read before the game starts, so one that cannot be read stops it at once.
   std::vector<std::pair<std::string, std::string>> scripts;
   for (const auto& path : app.exec) {

@@ -17,7 +17,9 @@ inline constexpr float kRate = static_cast<float>(kSynthRate);
 // A float buffer of a given length in seconds at kSynthRate.
 struct Buffer {
   std::vector<float> s;
-  explicit Buffer(float seconds) : s(static_cast<size_t>(seconds * kRate), 0.f) {}
+  explicit Buffer(float seconds) : s(samples_for(seconds), 0.f) {}
+  // The length of a buffer of `seconds`, without making one.
+  static size_t samples_for(float seconds) { return static_cast<size_t>(seconds * kRate); }
   size_t size() const { return s.size(); }
   float t(size_t i) const { return static_cast<float>(i) / kRate; }
 };

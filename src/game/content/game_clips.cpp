@@ -233,7 +233,7 @@ const ClipRecipe kRecipes[] = {
 std::vector<AudioClipPtr> lazy_game_clips() {
   std::vector<AudioClipPtr> out;
   for (const ClipRecipe& r : kRecipes)
-    out.push_back(std::make_shared<AudioClip>(r.name, kSynthRate, Buffer(r.seconds).size(), r.make));
+    out.push_back(std::make_shared<AudioClip>(r.name, kSynthRate, Buffer::samples_for(r.seconds), r.make));
   return out;
 }
 

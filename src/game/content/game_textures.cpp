@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <system_error>
 #include <vector>
 
 #include "engine/render/texture_paint.h"
@@ -313,6 +314,21 @@ TexturePtr flag_texture(int index) {
       c[0] = col.r, c[1] = col.g, c[2] = col.b;
     });
   });
+}
+
+PortraitsAhead::PortraitsAhead() {
+  try {
+    worker_ = std::thread([] {
+      for (int i = 0; i < kAvatarCount; ++i) avatar_texture(i);
+      for (int i = 0; i < kFlagCount; ++i) flag_texture(i);
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: they are painted when first asked for.
+  }
+}
+
+PortraitsAhead::~PortraitsAhead() {
+  if (worker_.joinable()) worker_.join();
 }
 
 TexturePtr icon_texture(const std::string& name) {

@@ -3,6 +3,7 @@
 // and icons.
 // Each call returns a shared texture made once (same arguments, same texture).
 #include <string>
+#include <thread>
 
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
@@ -43,6 +44,19 @@ TexturePtr avatar_texture(int index);
 TexturePtr flag_texture(int index);
 // "coin", "star", "heart", "shell", "lock", "pause"; a plain square for other names.
 TexturePtr icon_texture(const std::string& name);
+// Paints every avatar and flag on a worker thread while its owner gets on with other work, so
+// the battle's HUD later finds them made (the same textures whichever thread paints them). Waits
+// for the worker when it goes; without a thread the calls above paint them when first asked.
+class PortraitsAhead {
+ public:
+  PortraitsAhead();
+  ~PortraitsAhead();
+  PortraitsAhead(const PortraitsAhead&) = delete;
+  PortraitsAhead& operator=(const PortraitsAhead&) = delete;
+
+ private:
+  std::thread worker_;
+};
 // Any of the above, or "soft_dot", by name ("grass", "avatar3", "flag7", "icon:coin"); nullptr
 // when unknown.
 TexturePtr game_texture(const std::string& name);
