@@ -25,12 +25,20 @@ bool pool_present() { return WeaponSystem::Pool.get() != nullptr; }
 bool weapons_held(const World& world) { return world.time().time_scale <= 0; }
 
 ScratchLists<Collider*>::Lease borrow_overlap_list() {
-  static ScratchLists<Collider*> lists;  // the game thread's
+  static ScratchLists<Collider*> lists = [] {  // the game thread's
+    ScratchLists<Collider*> l;
+    l.reserve(4, 256);  // an explosion among a crowd of colliders does not grow it mid-battle
+    return l;
+  }();
   return lists.borrow();
 }
 
 ScratchLists<RaycastHit>::Lease borrow_hit_list() {
-  static ScratchLists<RaycastHit> lists;
+  static ScratchLists<RaycastHit> lists = [] {
+    ScratchLists<RaycastHit> l;
+    l.reserve(4, 256);
+    return l;
+  }();
   return lists.borrow();
 }
 
