@@ -76,6 +76,9 @@ void World::register_component(Component* c, SceneObject* owner) {
   c->world_ = this;
   c->handle_ = handles_.add(static_cast<Identified*>(c));
   c->table_id_ = handles_.id();
+  // A type's description (fields, handlers) is built on first use; building it now, while the
+  // scene is made, keeps that work (and its allocations) out of the first broadcast mid-battle.
+  static_cast<void>(c->type());
 }
 
 SceneObject* World::clone_node(const SceneObject& src, SceneObject* parent, bool as_template, CloneRemap& remap,
