@@ -34,6 +34,12 @@ class ScratchLists {
   };
 
   Lease borrow() { return Lease(*this); }
+  // Makes the first `levels` nesting levels now, each with room for `capacity` elements, so
+  // borrowing (nested that deep, filled that far) never allocates.
+  void reserve(size_t levels, size_t capacity) {
+    while (lists_.size() < levels) lists_.emplace_back();
+    for (size_t i = 0; i < levels; ++i) lists_[i].reserve(capacity);
+  }
   // For walking a queue that the walk may add to: the walk goes over what was queued so far,
   // and what it adds waits in the (now empty) queue.
   Lease take_all(std::vector<T>& source) { return Lease(*this, source); }

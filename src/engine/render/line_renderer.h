@@ -10,7 +10,8 @@ namespace tf {
 class LineRenderer : public Component {
   TF_COMPONENT(LineRenderer)
  public:
-  std::vector<Vec3> points;
+  // Pool memory: weapon copies with lines are cloned and handed out all battle long.
+  Array<Vec3> points;
   // When false, points are local to the object and follow it.
   bool world_space = true;
   float width = 0.1f;

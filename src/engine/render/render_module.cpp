@@ -9,6 +9,19 @@
 
 namespace tf {
 
+RenderModule::RenderModule() {
+  // Pooled weapon objects enlist their renderers each time they are handed out; lists made big
+  // enough for a busy battle at the start do not grow (allocate) at a new peak mid-battle.
+  constexpr size_t kReserved = 2048;
+  cameras.reserve(64);
+  lights.reserve(kReserved);
+  mesh_renderers.reserve(4 * kReserved);
+  particle_systems.reserve(kReserved);
+  line_renderers.reserve(kReserved);
+  trail_renderers.reserve(kReserved);
+  animators.reserve(kReserved);
+}
+
 RenderModule* RenderModule::of(World& world) { return world.module<RenderModule>(); }
 
 bool RenderModule::request_screenshot(const std::string&, std::string& error) {

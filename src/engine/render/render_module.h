@@ -26,6 +26,7 @@ class World;
 
 class RenderModule : public EngineModule {
  public:
+  RenderModule();
   const char* name() const override { return "render"; }
   // The world's render module (null when the world has none, as in bare unit tests).
   static RenderModule* of(World& world);

@@ -12,6 +12,8 @@ HandleTable::HandleTable() {
   // Ids are never reused, so a stale id can never name a newer table.
   id_ = static_cast<uint32_t>(registry().size());
   registry().push_back(this);
+  slots_.reserve(kReservedSlots);
+  free_.reserve(kReservedSlots);
 }
 
 HandleTable::~HandleTable() { registry()[id_] = nullptr; }
@@ -24,6 +26,8 @@ Handle HandleTable::add(void* ptr) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
+    // Every slot may come back to the free list: it grows with the table, never on a release.
+    if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
   }
   slots_[index].ptr = ptr;
   ++live_;

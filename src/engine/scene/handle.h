@@ -47,6 +47,9 @@ class HandleTable {
     void* ptr = nullptr;
     uint32_t generation = 1;
   };
+  // Room for a busy battle's objects and components, so their handles come and go without
+  // growing the table.
+  static constexpr size_t kReservedSlots = 16384;
   static std::vector<HandleTable*>& registry();
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;

@@ -7,7 +7,13 @@
 
 namespace tf {
 
-SceneObject::SceneObject(World* world, std::string name) : world_(world), name_(std::move(name)) {}
+SceneObject::SceneObject(World* world, SharedName name) : world_(world), name_(std::move(name)) {}
+
+SceneObject::SharedName SceneObject::make_name(std::string name) {
+  return std::allocate_shared<const std::string>(PooledAllocator<std::string>(), std::move(name));
+}
+
+void SceneObject::set_name(std::string name) { name_ = make_name(std::move(name)); }
 
 SceneObject::~SceneObject() = default;
 
@@ -36,7 +42,7 @@ SceneObject* SceneObject::find_child(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
   for (auto* ch : children_) {
-    if (ch->name_ != first || ch->destroy_marked_) continue;
+    if (*ch->name_ != first || ch->destroy_marked_) continue;
     if (slash == std::string_view::npos) return ch;
     if (SceneObject* deeper = ch->find_child(path.substr(slash + 1))) return deeper;
   }
@@ -131,7 +137,7 @@ std::string SceneObject::path() const {
 void SceneObject::append_path(std::string& out) const {
   if (parent_) parent_->append_path(out);
   out += '/';
-  out += name_;
+  out += *name_;
 }
 
 }  // namespace tf

@@ -21,8 +21,8 @@ class SceneObject : public Identified, public PooledObject {
   SceneObject& operator=(const SceneObject&) = delete;
   ~SceneObject();
 
-  const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return *name_; }
+  void set_name(std::string name);
   const std::string& tag() const { return tag_; }
   // Changes the tag; the tag index follows at once.
   void set_tag(std::string tag);
@@ -118,7 +118,10 @@ class SceneObject : public Identified, public PooledObject {
   friend class World;
   friend class Transform;
   friend class Component;
-  SceneObject(World* world, std::string name);
+  // Copies share their source's name text (copying it would allocate for every long name).
+  using SharedName = std::shared_ptr<const std::string>;
+  SceneObject(World* world, SharedName name);
+  static SharedName make_name(std::string name);
   Component* attach(std::unique_ptr<Component> c);
   template <typename T>
   void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
@@ -129,7 +132,7 @@ class SceneObject : public Identified, public PooledObject {
   }
 
   World* world_;
-  std::string name_;
+  SharedName name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_self_ = true;

@@ -10,6 +10,30 @@ World::World(const WorldOptions& options) : random_(options.seed) {
   routines_.on_error = [this](RoutineOwner* o, std::exception_ptr e) {
     report_error(static_cast<Component*>(o), "routine", e);
   };
+  reserve_lists();
+}
+
+void World::reserve_lists() {
+  // A battle's pools keep cloning, spawning and releasing objects all along; its lists are made
+  // big enough for the busiest one up front, so a new peak in the middle of the fight does not
+  // grow them (and the frame that reaches it does not allocate).
+  active_.reserve(kReservedComponents);
+  snapshot_.reserve(kReservedComponents);
+  first_frame_queue_.reserve(kReservedQueue);
+  first_frame_work_.reserve(kReservedQueue);
+  batch_objects_.reserve(kReservedQueue);
+  destroy_objects_.reserve(kReservedQueue);
+  destroy_components_.reserve(kReservedQueue);
+  timed_destroys_.reserve(kReservedQueue);
+  change_lists_.resize(kReservedDepth);
+  for (auto& list : change_lists_) list.reserve(kReservedQueue);
+  remap_lists_.reserve(kReservedDepth, kReservedQueue);
+  clone_pair_lists_.reserve(kReservedDepth, kReservedQueue);
+  object_ref_lists_.reserve(kReservedDepth, kReservedQueue);
+  component_ref_lists_.reserve(kReservedDepth, kReservedQueue);
+  object_lists_.reserve(kReservedDepth, kReservedQueue);
+  delayed_.reserve(kReservedQueue);
+  routines_.reserve(kReservedQueue);
 }
 
 World::~World() { shutdown(); }
@@ -17,6 +41,10 @@ World::~World() { shutdown(); }
 // ---------------------------------------------------------------- objects
 
 SceneObject* World::new_object(std::string name, SceneObject* parent, bool is_template) {
+  return new_object(SceneObject::make_name(std::move(name)), parent, is_template);
+}
+
+SceneObject* World::new_object(SceneObject::SharedName name, SceneObject* parent, bool is_template) {
   auto obj = std::unique_ptr<SceneObject>(new SceneObject(this, std::move(name)));
   SceneObject* raw = obj.get();
   raw->order_ = next_order_++;
@@ -48,6 +76,9 @@ void World::register_component(Component* c, SceneObject* owner) {
   c->world_ = this;
   c->handle_ = handles_.add(static_cast<Identified*>(c));
   c->table_id_ = handles_.id();
+  // A type's description (fields, handlers) is built on first use; building it now, while the
+  // scene is made, keeps that work (and its allocations) out of the first broadcast mid-battle.
+  static_cast<void>(c->type());
 }
 
 SceneObject* World::clone_node(const SceneObject& src, SceneObject* parent, bool as_template, CloneRemap& remap,
@@ -238,6 +269,7 @@ void World::tag_index_add(SceneObject* obj) {
   if (obj->in_tag_index_) return;
   obj->in_tag_index_ = true;
   auto& list = tag_index_[obj->tag_];
+  if (list.capacity() == 0) list.reserve(kReservedQueue);
   std::pair<uint64_t, SceneObject*> entry{obj->order_, obj};
   list.insert(std::lower_bound(list.begin(), list.end(), entry,
                                [](const auto& a, const auto& b) { return a.first < b.first; }),
@@ -285,14 +317,14 @@ SceneObject* World::find(std::string_view name) const {
     size_t slash = rest.find('/');
     std::string_view first = rest.substr(0, slash);
     for (auto& [order, obj] : objects_) {
-      if (obj->is_template_ || obj->parent_ || obj->name_ != first) continue;
+      if (obj->is_template_ || obj->parent_ || *obj->name_ != first) continue;
       if (slash == std::string_view::npos) return obj.get();
       if (SceneObject* found = obj->find_child(rest.substr(slash + 1))) return found;
     }
     return nullptr;
   }
   for (auto& [order, obj] : objects_)
-    if (!obj->is_template_ && obj->active_in_hierarchy_ && obj->name_ == name) return obj.get();
+    if (!obj->is_template_ && obj->active_in_hierarchy_ && *obj->name_ == name) return obj.get();
   return nullptr;
 }
 

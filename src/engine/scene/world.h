@@ -193,6 +193,7 @@ class World {
   friend class SceneObject;
   friend class Component;
   SceneObject* new_object(std::string name, SceneObject* parent, bool is_template);
+  SceneObject* new_object(SceneObject::SharedName name, SceneObject* parent, bool is_template);
   SceneObject* clone_placed(const SceneObject& source, SceneObject* parent, const Vec3* position,
                             const Quat* rotation);
   SceneObject* clone_node(const SceneObject& src, SceneObject* parent, bool as_template, CloneRemap& remap,
@@ -226,6 +227,12 @@ class World {
   void free_object(SceneObject* obj);
   void apply_scene_load();
   void unload_scene();
+
+  // Capacities reserved when the world is made (see reserve_lists).
+  static constexpr size_t kReservedComponents = 16384;
+  static constexpr size_t kReservedQueue = 512;
+  static constexpr size_t kReservedDepth = 8;
+  void reserve_lists();
 
   HandleTable handles_;
   // Every object by creation order; the map's nodes are recycled from a pool of its own.

@@ -42,6 +42,11 @@ class DelayedCallQueue {
   void run_due(double now, uint64_t frame, Invoke invoke, void* context);
   size_t size() const { return heap_.size(); }
   void clear() { heap_.clear(); }
+  // Room for `n` pending calls, so scheduling one does not grow the queue.
+  void reserve(size_t n) {
+    heap_.reserve(n);
+    deferred_.reserve(n);
+  }
 
  private:
   struct Entry {

@@ -141,6 +141,8 @@ struct RoutineScheduler {
   void resume_due();
   // Stops everything (shutdown).
   void clear();
+  // Room for `n` routines at once, so starting one does not grow the list.
+  void reserve(size_t n) { entries_.reserve(n); }
   size_t count() const;
 
   // Called with the owner and the exception when a routine fails.

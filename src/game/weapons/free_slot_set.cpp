@@ -9,8 +9,8 @@ void FreeSlotSet::grow(uint32_t index) {
   for (size_t level = 0;; ++level) {
     if (level == levels_.size()) {
       // A new level on top: mark the words of the level below that hold bits.
-      const std::vector<uint64_t>& below = levels_[level - 1];
-      std::vector<uint64_t> up((below.size() + 63) / 64, 0);
+      const PooledVector<uint64_t>& below = levels_[level - 1];
+      PooledVector<uint64_t> up((below.size() + 63) / 64, 0);
       for (size_t w = 0; w < below.size(); ++w)
         if (below[w]) up[w >> 6] |= uint64_t{1} << (w & 63);
       levels_.push_back(std::move(up));
@@ -27,7 +27,11 @@ void FreeSlotSet::grow(uint32_t index) {
 
 void FreeSlotSet::insert(uint32_t index) {
   if (index == kNone) return;
-  if (levels_.empty()) levels_.emplace_back(1, 0);
+  if (levels_.empty()) {
+    levels_.reserve(4);
+    levels_.emplace_back(kStartWords, 0);
+    levels_.emplace_back(1, 0);
+  }
   grow(index);
   uint32_t i = index;
   for (auto& level : levels_) {

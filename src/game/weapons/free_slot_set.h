@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/pooled.h"
+
 namespace tf {
 
 class FreeSlotSet {
@@ -23,9 +25,14 @@ class FreeSlotSet {
   void clear() { levels_.clear(); }
 
  private:
+  // Room for this many indices from the first insert on (two levels), so a pool of that many
+  // copies never grows the set.
+  static constexpr uint32_t kStartWords = 64;
   // Makes room for `index` at level 0 and keeps exactly one word at the top level.
   void grow(uint32_t index);
-  std::vector<std::vector<uint64_t>> levels_;
+  // The engine's pool memory: a pool's first release of a template mid-battle takes a recycled
+  // block rather than a fresh allocation.
+  PooledVector<PooledVector<uint64_t>> levels_;
 };
 
 }  // namespace tf

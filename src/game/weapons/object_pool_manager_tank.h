@@ -53,7 +53,10 @@ class ObjectPoolManagerTank : public Component {
   Array<Ref<ObjectPoolTank>> usedObject;
   bool used_exists_ = false;
   // Free copies by template key (the template object's handle).
-  std::unordered_map<uint64_t, FreeSlotSet> free_;
+  // In pool memory, with buckets for many templates made at once.
+  std::unordered_map<uint64_t, FreeSlotSet, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                     PooledAllocator<std::pair<const uint64_t, FreeSlotSet>>>
+      free_{64};
   uint64_t epoch_ = 1;
 };
 

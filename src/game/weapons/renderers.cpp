@@ -1,6 +1,6 @@
 #include "game/weapons/renderers.h"
 
-#include <unordered_map>
+#include <iterator>
 
 #include "engine/scene/reflect.h"
 #include "engine/scene/scene_object.h"
@@ -9,14 +9,20 @@ namespace tf {
 
 bool is_renderer(const Component& c) {
   static constexpr const char* kTypes[] = {"MeshRenderer", "LineRenderer", "TrailRenderer", "ParticleSystem"};
-  // Pooled objects come and go many times a second: each type is looked up by name once.
-  static std::unordered_map<const ComponentType*, bool> known;
+  // Pooled objects come and go many times a second: each type is looked up by name once, into a
+  // table of fixed size (a type met for the first time mid-battle does not allocate).
+  struct Known {
+    const ComponentType* type;
+    bool renderer;
+  };
+  static Known known[256];
+  static size_t count = 0;
   const ComponentType* type = &c.type();
-  auto it = known.find(type);
-  if (it != known.end()) return it->second;
+  for (size_t i = 0; i < count; ++i)
+    if (known[i].type == type) return known[i].renderer;
   bool yes = false;
   for (const char* t : kTypes) yes = yes || type->is_a(t);
-  known.emplace(type, yes);
+  if (count < std::size(known)) known[count++] = {type, yes};
   return yes;
 }
 

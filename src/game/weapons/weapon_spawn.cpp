@@ -24,14 +24,21 @@ bool pool_present() { return WeaponSystem::Pool.get() != nullptr; }
 
 bool weapons_held(const World& world) { return world.time().time_scale <= 0; }
 
-ScratchLists<Collider*>::Lease borrow_overlap_list() {
-  static ScratchLists<Collider*> lists;  // the game thread's
-  return lists.borrow();
+namespace {
+// The game thread's, made with the program (not at the first explosion mid-battle) and with room
+// for a crowd of colliders, so no query grows them.
+template <typename T>
+ScratchLists<T> reserved_lists() {
+  ScratchLists<T> lists;
+  lists.reserve(4, 256);
+  return lists;
 }
+ScratchLists<Collider*> g_overlap_lists = reserved_lists<Collider*>();
+ScratchLists<RaycastHit> g_hit_lists = reserved_lists<RaycastHit>();
+}  // namespace
 
-ScratchLists<RaycastHit>::Lease borrow_hit_list() {
-  static ScratchLists<RaycastHit> lists;
-  return lists.borrow();
-}
+ScratchLists<Collider*>::Lease borrow_overlap_list() { return g_overlap_lists.borrow(); }
+
+ScratchLists<RaycastHit>::Lease borrow_hit_list() { return g_hit_lists.borrow(); }
 
 }  // namespace tf

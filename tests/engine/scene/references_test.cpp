@@ -114,6 +114,22 @@ TEST_F(References, CloneRemapsInsideReferencesAndKeepsOutsideOnes) {
   EXPECT_EQ(world->find("Tank"), copy);
 }
 
+
+// Copies share their source's name text; renaming one must never rename the other.
+TEST_F(References, RenamingACopyOrItsTemplateLeavesTheOtherAsItWas) {
+  SceneObject* tpl = world->create_template("ChainLightningLinkTemplate");
+  SceneObject* a = world->clone(*tpl);
+  SceneObject* b = world->clone(*tpl);
+  EXPECT_EQ(a->name(), "ChainLightningLinkTemplate");
+  a->set_name("RenamedCopyWithALongName");
+  EXPECT_EQ(a->name(), "RenamedCopyWithALongName");
+  EXPECT_EQ(b->name(), "ChainLightningLinkTemplate");
+  EXPECT_EQ(tpl->name(), "ChainLightningLinkTemplate");
+  tpl->set_name("T");
+  EXPECT_EQ(b->name(), "ChainLightningLinkTemplate");
+  EXPECT_EQ(world->clone(*tpl)->name(), "T");
+  EXPECT_EQ(world->find("RenamedCopyWithALongName"), a);
+}
 TEST_F(References, TagIndexFollowsTagChangesActivationAndDestruction) {
   std::vector<SceneObject*> made;
   for (int i = 0; i < 4; ++i) {
