@@ -193,6 +193,11 @@ class PanelBackdrop : public Component {
   Array<Ref<SceneObject>> panels;
   void on_first_frame() override {
     RenderModule* render = RenderModule::of(world());
+    // The headless game shows no panels to anyone: no copies, no checks each frame.
+    if (!battle_is_watched(world())) {
+      set_enabled(false);
+      return;
+    }
     if (!render) return;
     Ref<SceneObject> g = gameplay;
     render->frame_copy.when = [g] { return g && g->active_in_hierarchy(); };
