@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/physics/box_collider.h"
+#include "engine/platform/ad_services.h"
 #include "engine/render/animation_controller.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -78,6 +79,21 @@ Vec2 edge_point(const UiRect& r, Vec2 dir, float inset) {
   float tx = std::fabs(dir.x) > 1e-4f ? hx / std::fabs(dir.x) : 1e9f;
   float ty = std::fabs(dir.y) > 1e-4f ? hy / std::fabs(dir.y) : 1e9f;
   return c + dir * std::min(tx, ty);
+}
+
+// An arrow tip on the screen's edge that falls inside `box` moves back along its ray from the
+// middle of `screen` to where that ray enters the box.
+Vec2 clear_of(const UiRect& box, const UiRect& screen, Vec2 dir, Vec2 tip) {
+  if (box.w <= 0 || !box.contains(tip)) return tip;
+  const Vec2 c = screen.center();
+  float enter = 0;
+  for (int a = 0; a < 2; ++a) {
+    float d = dir[a], lo = a == 0 ? box.x : box.y, hi = lo + (a == 0 ? box.w : box.h);
+    if (std::fabs(d) < 1e-5f) continue;
+    float t0 = (lo - c[a]) / d, t1 = (hi - c[a]) / d;
+    enter = std::max(enter, std::min(t0, t1));
+  }
+  return c + dir * std::max(0.f, enter - 4);
 }
 
 const Color kEnemyRed{1, 0.28f, 0.2f, 0.95f};
@@ -439,9 +455,18 @@ void EnemyMarkersView::draw(World& world, const UiRect& r, const UiPainter& p) {
     }
   }
   std::sort(off_.begin(), off_.end(), [](const Off& a, const Off& b) { return a.distance < b.distance; });
+  // The banner in the top-left corner covers the edge there: arrows stop at its border.
+  UiRect banner{0, 0, 0, 0};
+  if (UiModule* ui = UiModule::of(world)) {
+    VisibleAd ad;
+    ad.position = AdScreenPosition::TopLeft;
+    UiRect px = ad_screen_rect(scr, ad);
+    float k = ui->canvas_scale();
+    banner = {px.x / k - 6, px.y / k - 6, px.w / k + 12, px.h / k + 12};
+  }
   for (int i = 0; i < static_cast<int>(off_.size()) && i < max_arrows; ++i) {
     // The nearest is the largest and fully opaque.
-    Vec2 tip = edge_point(r, off_[i].direction, 14);
+    Vec2 tip = clear_of(banner, r, off_[i].direction, edge_point(r, off_[i].direction, 14));
     float fade = i == 0 ? 1.f : 0.75f;
     draw_chevron(p, tip, off_[i].direction, i == 0 ? 38.f : 30.f, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, fade});
   }

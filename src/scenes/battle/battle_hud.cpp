@@ -460,12 +460,13 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   underline->color = {1, 0.75f, 0.3f, 0.9f};
   h.kill_images.push_back(Ref<SceneObject>(&underline->object()));
 
-  // The controls overlay: shown on the first battle, and on F1 / H.
+  // The controls overlay: shown on the first battle, and on F1 / H; a little below the middle,
+  // clear of the commander card.
   h.help_overlay = w.create_object("ControlsHelp", h.canvas);
-  Image* help = widget<Image>(w, h.help_overlay, "ControlsHelpCard", {0.5f, 0.5f}, {0, 0}, {640, 380});
+  Image* help = widget<Image>(w, h.help_overlay, "ControlsHelpCard", {0.5f, 0.5f}, {0, 25}, {640, 380});
   help->color = {0.03f, 0.05f, 0.08f, 0.88f};
   help->raycast_target = false;
-  text(w, h.help_overlay, "ControlsHelpTitle", "Controls", {0.5f, 0.5f}, {0, -150}, {600, 50}, 40)->raycast_target = false;
+  text(w, h.help_overlay, "ControlsHelpTitle", "Controls", {0.5f, 0.5f}, {0, -125}, {600, 50}, 40)->raycast_target = false;
   static const char* kHelpLines[] = {
       "Drive: W A S D or arrow keys  (touch: joystick, bottom left)",
       "Turn the turret: move the mouse  (touch: drag on the right half)",
@@ -475,7 +476,7 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
       "Destroy the enemies to win. Press any key to start.",
   };
   for (int i = 0; i < 6; ++i)
-    text(w, h.help_overlay, "ControlsHelpLine" + std::to_string(i), kHelpLines[i], {0.5f, 0.5f}, {0, -85 + 44.f * i},
+    text(w, h.help_overlay, "ControlsHelpLine" + std::to_string(i), kHelpLines[i], {0.5f, 0.5f}, {0, -60 + 44.f * i},
          {600, 36}, i == 5 ? 22 : 21);
   h.help_overlay->set_active(false);
 
