@@ -175,6 +175,7 @@ SceneObject* make_wreck(World& w, const Vec3& position, const Quat& rotation, co
       if (drawn(w)) add_smoke(w, wreck, 0.3f, 0.45f, false);
       break;
   }
+  if (!wreck) wreck = mb.rubble("Wreck", size);  // a kind this code does not know: a heap
   wreck->transform().set_position_and_rotation(position, rotation);
   w.destroy(wreck, kWreckSeconds);
   return wreck;
