@@ -45,8 +45,9 @@ bool AdServices::full_screen_showing() const {
                      [](const VisibleAd& v) { return v.kind == VisibleAd::Kind::FullScreen; });
 }
 
-UiRect AdServices::ad_rect(const VisibleAd& ad) const {
-  const Screen& s = world_ ? world_->screen() : Screen{};
+UiRect AdServices::ad_rect(const VisibleAd& ad) const { return ad_screen_rect(world_ ? world_->screen() : Screen{}, ad); }
+
+UiRect ad_screen_rect(const Screen& s, const VisibleAd& ad) {
   float W = static_cast<float>(s.width), H = static_cast<float>(s.height);
   if (ad.kind == VisibleAd::Kind::FullScreen) return {0, 0, W, H};
   // Density-independent pixels as on a phone whose short side is 480 of them.

@@ -13,6 +13,7 @@
 #include "engine/platform/ad_backend.h"
 #include "engine/platform/main_thread_queue.h"
 #include "engine/scene/module.h"
+#include "engine/scene/screen.h"
 #include "engine/ui/ui_types.h"
 
 namespace tf {
@@ -55,6 +56,10 @@ class AdServices : public EngineModule {
   bool holding_ = false;
   float held_scale_ = 1;
 };
+
+// Where an ad of `ad`'s kind, format and position shows on `screen`, in screen pixels (origin
+// top-left): what AdServices::ad_rect answers, for layouts that keep room for an ad.
+UiRect ad_screen_rect(const Screen& screen, const VisibleAd& ad);
 
 // The world's ad services, or null in a world made without them (its ads stay off).
 AdServices* ad_services(World& world);

@@ -2,6 +2,7 @@
 // The seam between the UI module and a drawing library: Dear ImGui draw lists when windowed,
 // the null backend headless (it records what would be drawn and draws nothing). Every call takes
 // screen pixels with the origin at the top-left.
+#include <span>
 #include <string_view>
 
 #include "engine/scene/screen.h"
@@ -28,6 +29,11 @@ class UiBackend {
   virtual void image(const UiRect& px, const Texture& texture, const Color& tint, Vec2 uv0, Vec2 uv1) = 0;
   virtual void text(const UiRect& px, std::string_view text, float size_px, const Color& color, TextAlign align) = 0;
   virtual void circle(Vec2 center_px, float radius_px, const Color& color, bool filled) = 0;
+  // A polygon that every point sees its first point from (a convex one, or an arrow head listed
+  // from its tip), filled with `fill`, then outlined `outline_px` wide (no outline at 0).
+  virtual void polygon(std::span<const Vec2> points_px, const Color& fill, const Color& outline, float outline_px) {
+    (void)points_px, (void)fill, (void)outline, (void)outline_px;
+  }
   // Size of a line of text in pixels.
   virtual Vec2 measure_text(std::string_view text, float size_px) const {
     return {static_cast<float>(text.size()) * size_px * 0.55f, size_px};

@@ -33,6 +33,13 @@ void UiPainter::text(const UiRect& r, std::string_view s, float size, const Colo
 void UiPainter::circle(Vec2 center, float radius, const Color& c, bool filled) const {
   if (backend) backend->circle(center * scale, radius * scale, c, filled);
 }
+void UiPainter::polygon(std::span<const Vec2> points, const Color& fill, const Color& outline, float width) const {
+  constexpr size_t kMax = 16;
+  if (!backend || points.size() < 3 || points.size() > kMax) return;
+  Vec2 px[kMax];
+  for (size_t i = 0; i < points.size(); ++i) px[i] = points[i] * scale;
+  backend->polygon({px, points.size()}, fill, outline, width * scale);
+}
 
 std::string FieldTraits<UiBinding>::to_text(const UiBinding& b) {
   std::string out = b.target ? b.target->path() : std::string("null");

@@ -6,6 +6,7 @@
 // Layout, per axis: the anchors mark a span of the parent (anchor_min..anchor_max, 0..1); the
 // rectangle is that span widened by `size`, its pivot point placed at the span's pivot point
 // plus `position`. Equal anchors give a fixed-size rectangle at a point of the parent.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct UiPainter {
   void image(const UiRect& r, const Texture& t, const Color& tint, Vec2 uv0 = {0, 0}, Vec2 uv1 = {1, 1}) const;
   void text(const UiRect& r, std::string_view s, float size, const Color& c, TextAlign align) const;
   void circle(Vec2 center, float radius, const Color& c, bool filled) const;
+  // A filled, outlined polygon (see UiBackend::polygon); at most 16 points.
+  void polygon(std::span<const Vec2> points, const Color& fill, const Color& outline, float outline_width) const;
 };
 
 // A handler bound by name: on `component` of `target` (empty: every component of the object

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/physics/box_collider.h"
+#include "engine/platform/ad_services.h"
 #include "engine/render/animation_controller.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -12,6 +13,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/scene/world.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_module.h"
+#include "engine/render/render_module.h"
 #include "game/battle/damage_manager_tank.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/player_health.h"
@@ -78,58 +81,115 @@ Vec2 edge_point(const UiRect& r, Vec2 dir, float inset) {
   return c + dir * std::min(tx, ty);
 }
 
+// An arrow tip on the screen's edge that falls inside `box` moves back along its ray from the
+// middle of `screen` to where that ray enters the box.
+Vec2 clear_of(const UiRect& box, const UiRect& screen, Vec2 dir, Vec2 tip) {
+  if (box.w <= 0 || !box.contains(tip)) return tip;
+  const Vec2 c = screen.center();
+  float enter = 0;
+  for (int a = 0; a < 2; ++a) {
+    float d = dir[a], lo = a == 0 ? box.x : box.y, hi = lo + (a == 0 ? box.w : box.h);
+    if (std::fabs(d) < 1e-5f) continue;
+    float t0 = (lo - c[a]) / d, t1 = (hi - c[a]) / d;
+    enter = std::max(enter, std::min(t0, t1));
+  }
+  return c + dir * std::max(0.f, enter - 4);
+}
+
 const Color kEnemyRed{1, 0.28f, 0.2f, 0.95f};
 
 }  // namespace
 
 // ---------------------------------------------------------------- effects placed in the world
 
-SceneObject* make_wreck(World& w, const Vec3& position, const Quat& rotation, const Vec3& size) {
-  SceneObject* wreck = w.create_object("Wreck");
-  wreck->transform().set_position_and_rotation(position, rotation);
-  ModelBuilder mb(w);
-  // A low, charred hulk, a little tilted, with a darker top.
-  mb.part(wreck, "Hulk", "box", {0, size.y * 0.3f, 0}, {size.x * 0.9f, size.y * 0.6f, size.z * 0.85f},
-          ModelBuilder::solid({0.09f, 0.08f, 0.075f, 1}), {2, 0, -3});
-  mb.part(wreck, "Top", "box", {0, size.y * 0.65f, -size.z * 0.1f}, {size.x * 0.55f, size.y * 0.25f, size.z * 0.45f},
-          ModelBuilder::solid({0.05f, 0.045f, 0.04f, 1}), {-4, 12, 0});
-  SceneObject* fire = w.create_object("Fire", wreck);
-  fire->transform().set_local_position({0, size.y * 0.7f, 0});
-  fire->transform().set_local_euler_angles({-90, 0, 0});
-  auto* flames = fire->add_component<ParticleSystem>();
-  flames->rate = 16;
-  flames->lifetime = 0.7f;
-  flames->speed = 2.2f;
-  flames->spread_angle = 18;
-  flames->start_size = 1.3f;
-  flames->end_size = 0.3f;
-  flames->start_color = {1, 0.62f, 0.18f, 0.95f};
-  flames->end_color = {0.6f, 0.15f, 0.05f, 0};
-  flames->max_particles = 16;
+namespace {
+
+bool drawn(World& w) {
+  RenderModule* r = RenderModule::of(w);
+  return r && r->windowed();
+}
+
+// A column of dark smoke over a wreck, and low flames at its foot when `fire` is set.
+void add_smoke(World& w, SceneObject* wreck, float height, float scale, bool fire) {
   SceneObject* smoke = w.create_object("Smoke", wreck);
-  smoke->transform().set_local_position({0, size.y * 0.9f, 0});
+  smoke->transform().set_local_position({0, height, 0});
   smoke->transform().set_local_euler_angles({-90, 0, 0});
   auto* s = smoke->add_component<ParticleSystem>();
-  s->rate = 5;
+  s->rate = 5 * scale;
   s->lifetime = 3.5f;
   s->speed = 1.6f;
   s->spread_angle = 14;
-  s->start_size = 1.2f;
-  s->end_size = 3.8f;
+  s->start_size = 1.2f * scale;
+  s->end_size = 3.8f * scale;
   s->start_color = {0.16f, 0.15f, 0.14f, 0.7f};
   s->end_color = {0.3f, 0.3f, 0.3f, 0};
   s->max_particles = 20;
-  auto* glow = fire->add_component<Light>();
+  if (!fire) return;
+  SceneObject* flames = w.create_object("Fire", wreck);
+  flames->transform().set_local_position({0, height * 0.6f, 0});
+  flames->transform().set_local_euler_angles({-90, 0, 0});
+  auto* f = flames->add_component<ParticleSystem>();
+  f->rate = 16 * scale;
+  f->lifetime = 0.7f;
+  f->speed = 2.2f;
+  f->spread_angle = 18;
+  f->start_size = 1.3f * scale;
+  f->end_size = 0.3f;
+  f->start_color = {1, 0.62f, 0.18f, 0.95f};
+  f->end_color = {0.6f, 0.15f, 0.05f, 0};
+  f->additive = true;
+  f->max_particles = 16;
+  auto* glow = flames->add_component<Light>();
   glow->light_type = LightType::Point;
   glow->color = {1, 0.55f, 0.2f, 1};
   glow->intensity = 1.6f;
   glow->range = 7;
+}
+
+}  // namespace
+
+SceneObject* make_wreck(World& w, const Vec3& position, const Quat& rotation, const Vec3& size, const WreckShape& shape) {
+  ModelBuilder mb(w);
+  SceneObject* wreck = nullptr;
+  switch (shape.kind) {
+    case WreckKind::Tank:
+      // The model burns on its own when a window shows it.
+      wreck = mb.wreck("Wreck", nullptr, shape.body);
+      break;
+    case WreckKind::Post:
+      wreck = mb.toppled_post("Wreck", shape.body);
+      if (drawn(w)) add_smoke(w, wreck, size.y * 0.6f, 1, true);
+      break;
+    case WreckKind::Base:
+      wreck = mb.rubble("Wreck", {size.x * 0.95f, size.y * 0.3f, size.z * 0.95f});
+      if (drawn(w)) add_smoke(w, wreck, size.y * 0.35f, 1.6f, true);
+      break;
+    case WreckKind::Aircraft:
+      wreck = mb.rubble("Wreck", {size.x * 1.3f, 0.7f, size.z * 1.7f});
+      if (drawn(w)) add_smoke(w, wreck, 0.8f, 1.2f, true);
+      break;
+    case WreckKind::Soldier:
+      // What is left where a soldier fell: a scorch and a little debris, a wisp of smoke.
+      wreck = mb.rubble("Wreck", {1.2f, 0.22f, 1.2f});
+      mb.part(wreck, "Scorch", "cylinder", {0, 0.02f, 0}, {2.4f, 0.03f, 2.4f}, ModelBuilder::solid({0.06f, 0.05f, 0.045f, 1}));
+      if (drawn(w)) add_smoke(w, wreck, 0.3f, 0.45f, false);
+      break;
+  }
+  if (!wreck) wreck = mb.rubble("Wreck", size);  // a kind this code does not know: a heap
+  wreck->transform().set_position_and_rotation(position, rotation);
   w.destroy(wreck, kWreckSeconds);
   return wreck;
 }
 
+bool battle_is_watched(World& w) {
+  if (drawn(w)) return true;
+  UiModule* ui = UiModule::of(w);
+  return ui && ui->backend().shows_widgets();
+}
+
 void add_flash_sprite(World& w, SceneObject& muzzle) {
-  if (muzzle.find_child("FlashSprite")) return;
+  // Pooled clones of the template play it at every shot: without a window nobody sees it.
+  if (!drawn(w) || muzzle.find_child("FlashSprite")) return;
   SceneObject* sprite = w.create_object("FlashSprite", &muzzle);
   auto* ps = sprite->add_component<ParticleSystem>();
   ps->looping = false;
@@ -166,9 +226,19 @@ SceneObject* BattleFeedback::player_tank() {
 
 bool BattleFeedback::on_field(const Enemy& e) { return !e.dead && e.shown; }
 
+void BattleFeedback::describe(SceneObject* enemy, const WreckShape& shape) {
+  if (enemy) described_.emplace_back(Ref<SceneObject>(enemy), shape);
+}
+
 void BattleFeedback::on_first_frame() {
   started_ = time().time;
   enemies_.clear();
+  // Cues and wrecks are for the eye: the headless game runs without them.
+  watched_ = battle_is_watched(world());
+  if (!watched_) {
+    set_enabled(false);
+    return;
+  }
   if (SceneObject* bars = enemy_bars.get()) {
     for (SceneObject* bar : bars->children()) {
       auto* follow = bar->get_component<HealthBarFollow>();
@@ -182,6 +252,8 @@ void BattleFeedback::on_first_frame() {
       e.position = target->transform().position();
       e.shown = target->active_in_hierarchy();
       if (auto* box = target->get_component<BoxCollider>()) e.size = box->size;
+      for (const auto& [object, shape] : described_)
+        if (object.get() == target) e.shape = shape;
       enemies_.push_back(e);
     }
   }
@@ -219,7 +291,7 @@ void BattleFeedback::watch_enemies() {
     if (r->HP <= 0 || o->is_destroy_marked()) {
       e.dead = true;
       e.shown = false;
-      make_wreck(world(), o->transform().position(), o->transform().rotation(), e.size);
+      make_wreck(world(), o->transform().position(), o->transform().rotation(), e.size, e.shape);
       e.position = o->transform().position();
       ++wrecks_;
     }
@@ -253,14 +325,15 @@ void BattleFeedback::watch_player() {
 
 // ---------------------------------------------------------------- drawing
 
+std::array<Vec2, 4> chevron_points(Vec2 tip, Vec2 dir, float size) {
+  const Vec2 side{-dir.y, dir.x};
+  const Vec2 back = tip - dir * size;
+  return {tip, back + side * (size * 0.62f), tip - dir * (size * 0.6f), back - side * (size * 0.62f)};
+}
+
 void draw_chevron(const UiPainter& p, Vec2 tip, Vec2 dir, float size, const Color& color) {
-  const float c = std::cos(0.65f), s = std::sin(0.65f);
-  Vec2 back = -dir;
-  Vec2 arms[2] = {{back.x * c - back.y * s, back.x * s + back.y * c}, {back.x * c + back.y * s, -back.x * s + back.y * c}};
-  constexpr int kDots = 3;
-  for (const Vec2& arm : arms)
-    for (int i = arm == arms[0] ? 0 : 1; i < kDots; ++i)  // the tip once
-      p.circle(tip + arm * (size * static_cast<float>(i) / kDots), size * 0.2f, color, true);
+  const std::array<Vec2, 4> pts = chevron_points(tip, dir, size);
+  p.polygon(pts, color, {0.03f, 0.03f, 0.04f, 0.9f * color.a}, std::max(1.5f, size * 0.09f));
 }
 
 TF_COMPONENT_TYPE(BattleCuesView) {
@@ -383,10 +456,20 @@ void EnemyMarkersView::draw(World& world, const UiRect& r, const UiPainter& p) {
     }
   }
   std::sort(off_.begin(), off_.end(), [](const Off& a, const Off& b) { return a.distance < b.distance; });
+  // The banner in the top-left corner covers the edge there: arrows stop at its border.
+  UiRect banner{0, 0, 0, 0};
+  if (UiModule* ui = UiModule::of(world)) {
+    VisibleAd ad;
+    ad.position = AdScreenPosition::TopLeft;
+    UiRect px = ad_screen_rect(scr, ad);
+    float k = ui->canvas_scale();
+    banner = {px.x / k - 6, px.y / k - 6, px.w / k + 12, px.h / k + 12};
+  }
   for (int i = 0; i < static_cast<int>(off_.size()) && i < max_arrows; ++i) {
-    Vec2 tip = edge_point(r, off_[i].direction, 26);
-    float fade = i == 0 ? 1.f : 0.7f;
-    draw_chevron(p, tip, off_[i].direction, 26, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, kEnemyRed.a * fade});
+    // The nearest is the largest and fully opaque.
+    Vec2 tip = clear_of(banner, r, off_[i].direction, edge_point(r, off_[i].direction, 14));
+    float fade = i == 0 ? 1.f : 0.75f;
+    draw_chevron(p, tip, off_[i].direction, i == 0 ? 38.f : 30.f, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, fade});
   }
 }
 
@@ -426,11 +509,8 @@ void MiniMapOverlay::draw(World&, const UiRect& r, const UiPainter& p) {
   Vec2 ahead = on_map(here + t.forward() * 10.f) - c;
   float len = glm::length(ahead);
   Vec2 dir = len > 1e-4f ? ahead / len : Vec2(0, -1);
-  // The player's arrow: a filled head with a short tail.
-  Color me{0.3f, 0.95f, 1, 1};
-  draw_chevron(p, c + dir * 9.f, dir, 14, me);
-  p.circle(c, 4, me, true);
-  p.circle(c - dir * 5.f, 3, me, true);
+  // The player's arrow: an arrow head centred on the tank, pointing where it drives.
+  draw_chevron(p, c + dir * 11.f, dir, 22, {0.3f, 0.95f, 1, 1});
 }
 
 }  // namespace tf

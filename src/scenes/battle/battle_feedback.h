@@ -4,7 +4,9 @@
 // tank is hit, markers over enemies in view and arrows at the screen edge toward the nearest
 // ones out of it, the mini-map's player arrow and enemy dots, the burning wreck a kill leaves,
 // and the flash sprite at the muzzle.
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -22,11 +24,26 @@ class Slider;
 // Seconds a wreck stays on the field.
 inline constexpr float kWreckSeconds = 30;
 
-// The wreck a kill leaves: a darkened hulk of the enemy's size with fire and smoke on it,
-// destroyed after kWreckSeconds. The one place its look is made.
-SceneObject* make_wreck(World& world, const Vec3& position, const Quat& rotation, const Vec3& size);
+// True while someone sees the battle: a window, or a headless world that keeps its frames (the
+// tests'). The headless game keeps none, and leaves out what only the eye would take in.
+bool battle_is_watched(World& world);
 
-// A bright flash sprite on a muzzle-flash template (one large, very short particle).
+// What an enemy leaves when it dies, by what it was.
+enum class WreckKind { Tank, Post, Base, Soldier, Aircraft };
+struct WreckShape {
+  WreckKind kind = WreckKind::Tank;
+  Color body{0.35f, 0.33f, 0.3f, 1};  // a tank's body colour picks its design, as the live model's
+};
+
+// The wreck a kill leaves, named "Wreck": a tank's burnt-out hulk of the tank that died, a post
+// knocked over, rubble where a base or an aircraft came down, a scorch and debris where a soldier
+// fell; darkened, smoking and (tanks) burning when a window shows it, destroyed after
+// kWreckSeconds. `size` is the enemy's collider. The one place its look is made.
+SceneObject* make_wreck(World& world, const Vec3& position, const Quat& rotation, const Vec3& size,
+                        const WreckShape& shape = {});
+
+// A bright flash sprite on a muzzle-flash template (one large, very short particle); only when a
+// window shows it.
 void add_flash_sprite(World& world, SceneObject& muzzle_template);
 
 // Watches the enemies and the player's health and keeps the cues' timers. One per battle, on the
@@ -45,9 +62,13 @@ class BattleFeedback : public Component {
   static constexpr float kHitMarkerSeconds = 0.35f;
   static constexpr float kDamageCueSeconds = 0.8f;
 
+  // What `enemy` leaves when it dies (a tank's hulk unless said otherwise). Call while building.
+  void describe(SceneObject* enemy, const WreckShape& shape);
+
   struct Enemy {
     Ref<SceneObject> object;
     Ref<DamageManagerTank> receiver;
+    WreckShape shape;
     Vec3 size{2};
     Vec3 position{0};  // refreshed a few times a second: enemies hold their ground
     int last_hp = 0;
@@ -78,6 +99,8 @@ class BattleFeedback : public Component {
   void watch_enemies();
   void watch_player();
   std::vector<Enemy> enemies_;
+  std::vector<std::pair<Ref<SceneObject>, WreckShape>> described_;
+  bool watched_ = true;
   float hit_left_ = 0, damage_left_ = 0;
   Vec3 damage_from_{0, 0, 1};
   int last_health_ = -1;
@@ -137,7 +160,10 @@ class BattleCuesView : public Widget {
   void draw_health(const UiPainter& p, const Slider& s);
 };
 
-// Dots along a chevron pointing along `dir` (unit, canvas axes) with its tip at `tip`.
+// The points of an arrow head pointing along `dir` (unit, canvas axes), tip first, `size` long
+// from the tip to the ends of its barbs: tip, one barb, the notch, the other barb.
+std::array<Vec2, 4> chevron_points(Vec2 tip, Vec2 dir, float size);
+// That arrow head, filled with `color` and outlined dark so it reads on sky and ground.
 void draw_chevron(const UiPainter& p, Vec2 tip, Vec2 dir, float size, const Color& color);
 
 }  // namespace tf

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/ad_services.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/joystick.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_module.h"
 #include "game/battle/game_manager.h"
 #include "game/content/game_textures.h"
 #include "game/player/fire_loading_code_f.h"
@@ -193,6 +195,11 @@ class PanelBackdrop : public Component {
   Array<Ref<SceneObject>> panels;
   void on_first_frame() override {
     RenderModule* render = RenderModule::of(world());
+    // The headless game shows no panels to anyone: no copies, no checks each frame.
+    if (!battle_is_watched(world())) {
+      set_enabled(false);
+      return;
+    }
     if (!render) return;
     Ref<SceneObject> g = gameplay;
     render->frame_copy.when = [g] { return g && g->active_in_hierarchy(); };
@@ -222,8 +229,96 @@ class PanelBackdrop : public Component {
   Ref<Image> image_;
 };
 
+// Keeps a group of widgets clear of the ads the battle shows over them: the banner the intro
+// puts in the top-left corner for the whole battle, and the medium rectangle the pause, win and
+// fail panels bring up in the bottom-left one. Just before each layout the group moves down (or
+// right) by as little as puts every rectangle of it clear of those ads at the screen's present
+// size, and no further than keeps it on the screen. Laying out is all it costs: a run that draws
+// nothing never calls it.
+class AdClearance : public Component, public WidgetPlacer {
+  TF_COMPONENT(AdClearance)
+ public:
+  enum Axis : int { Down = 0, Right = 1 };
+  int axis = Down;
+  bool clear_rectangle = false;  // also the medium rectangle (groups shown with the panels)
+  // Gap kept between the group and an ad, canvas units.
+  float margin = 10;
+
+  // Adds a widget to the group, at the place it was given.
+  void add(Widget* w) {
+    if (!w) return;
+    members_.push_back({Ref<Widget>(w), w->position});
+    w->set_placer(this);
+    size_seen_ = {-1, -1};
+  }
+  void place(Widget& w) override {
+    UiModule* ui = UiModule::of(world());
+    if (!ui) return;
+    const Screen& scr = world().screen();
+    if (scr.width != size_seen_.x || scr.height != size_seen_.y) {
+      size_seen_ = {scr.width, scr.height};
+      shift_ = work_out_shift(*ui, scr);
+    }
+    for (const Member& m : members_)
+      if (m.widget.get() == &w) w.position = m.position + shift_;
+  }
+
+ private:
+  struct Member {
+    Ref<Widget> widget;
+    Vec2 position;
+  };
+  Vec2 work_out_shift(UiModule& ui, const Screen& scr) const {
+    const Vec2 canvas = ui.canvas_size();
+    const UiRect whole{0, 0, canvas.x, canvas.y};
+    // The group's outline where it was placed (its parents fill the canvas).
+    bool any = false;
+    Vec2 lo{0}, hi{0};
+    for (const Member& m : members_) {
+      Widget* w = m.widget.get();
+      if (!w) continue;
+      Vec2 keep = w->position;
+      w->position = m.position;
+      UiRect r = w->layout_in(whole);
+      w->position = keep;
+      lo = any ? glm::min(lo, Vec2(r.x, r.y)) : Vec2(r.x, r.y);
+      hi = any ? glm::max(hi, Vec2(r.x + r.w, r.y + r.h)) : Vec2(r.x + r.w, r.y + r.h);
+      any = true;
+    }
+    if (!any) return Vec2(0);
+    const float k = ui.canvas_scale();
+    VisibleAd ads[2];
+    ads[0].format = AdFormat::Banner;
+    ads[0].position = AdScreenPosition::TopLeft;
+    ads[1].format = AdFormat::MediumRectangle;
+    ads[1].position = AdScreenPosition::BottomLeft;
+    Vec2 shift{0};
+    for (int i = 0; i < (clear_rectangle ? 2 : 1); ++i) {
+      UiRect px = ad_screen_rect(scr, ads[i]);
+      UiRect ad{px.x / k - margin, px.y / k - margin, px.w / k + 2 * margin, px.h / k + 2 * margin};
+      Vec2 a = lo + shift, b = hi + shift;
+      bool meets = a.x < ad.x + ad.w && b.x > ad.x && a.y < ad.y + ad.h && b.y > ad.y;
+      if (!meets) continue;
+      if (axis == Down) shift.y += ad.y + ad.h - a.y;
+      else shift.x += ad.x + ad.w - a.x;
+    }
+    // Never off the screen: a group pushed past the far edge comes back to it.
+    if (axis == Down) shift.y = std::max(0.f, std::min(shift.y, canvas.y - margin - hi.y));
+    else shift.x = std::max(0.f, std::min(shift.x, canvas.x - margin - hi.x));
+    return shift;
+  }
+  std::vector<Member> members_;
+  glm::ivec2 size_seen_{-1, -1};
+  Vec2 shift_{0};
+};
+
 }  // namespace
 
+TF_COMPONENT_TYPE(AdClearance) {
+  t.field("axis", &AdClearance::axis);
+  t.field("clear_rectangle", &AdClearance::clear_rectangle);
+  t.field("margin", &AdClearance::margin);
+}
 TF_COMPONENT_TYPE(KillCounter) {}
 TF_COMPONENT_TYPE(WeaponReadout) {}
 TF_COMPONENT_TYPE(ReloadRingView) {
@@ -321,12 +416,23 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   h.health_bar->fill_color = {0.3f, 0.8f, 0.3f, 0};
   h.health_bar->background_color = {0, 0, 0, 0};
   h.health_bar->handle_color = {0, 0, 0, 0};
+  // The card goes below the banner the battle keeps in the top-left corner.
+  auto* card_clear = h.gameplay->add_component<AdClearance>();
+  card_clear->add(frame);
+  for (auto* list : {&h.avatars, &h.flags})
+    for (const Ref<SceneObject>& o : *list) card_clear->add(o->get_component<Widget>());
+  card_clear->add(h.player_name);
+  card_clear->add(h.health_bar);
 
   // Top centre: level, kills and the objective; top right: pause.
   h.level = text(w, h.gameplay, "LevelNumber", "Level : 1", {0.5f, 0}, {0, 30}, {300, 40}, 30);
   h.kills = text(w, h.gameplay, "KillCounter", "Kills 0", {0.5f, 0}, {0, 68}, {300, 34}, 26);
   attach_kill_counter(h.kills);
   h.objective = h.kills;
+  // On narrower screens the banner reaches the middle: the two lines step down below it.
+  auto* top_clear = h.gameplay->add_component<AdClearance>();
+  top_clear->add(h.level);
+  top_clear->add(h.kills);
   Button* pause = button(w, h.gameplay, "PauseButton", "II", {1, 0}, {-50, 50}, {70, 70}, gm, "PauseFn");
   pause->font_size = 30;
   h.pause_button = &pause->object();
@@ -354,12 +460,13 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   underline->color = {1, 0.75f, 0.3f, 0.9f};
   h.kill_images.push_back(Ref<SceneObject>(&underline->object()));
 
-  // The controls overlay: shown on the first battle, and on F1 / H.
+  // The controls overlay: shown on the first battle, and on F1 / H; a little below the middle,
+  // clear of the commander card.
   h.help_overlay = w.create_object("ControlsHelp", h.canvas);
-  Image* help = widget<Image>(w, h.help_overlay, "ControlsHelpCard", {0.5f, 0.5f}, {0, 0}, {640, 380});
+  Image* help = widget<Image>(w, h.help_overlay, "ControlsHelpCard", {0.5f, 0.5f}, {0, 25}, {640, 380});
   help->color = {0.03f, 0.05f, 0.08f, 0.88f};
   help->raycast_target = false;
-  text(w, h.help_overlay, "ControlsHelpTitle", "Controls", {0.5f, 0.5f}, {0, -150}, {600, 50}, 40)->raycast_target = false;
+  text(w, h.help_overlay, "ControlsHelpTitle", "Controls", {0.5f, 0.5f}, {0, -125}, {600, 50}, 40)->raycast_target = false;
   static const char* kHelpLines[] = {
       "Drive: W A S D or arrow keys  (touch: joystick, bottom left)",
       "Turn the turret: move the mouse  (touch: drag on the right half)",
@@ -369,7 +476,7 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
       "Destroy the enemies to win. Press any key to start.",
   };
   for (int i = 0; i < 6; ++i)
-    text(w, h.help_overlay, "ControlsHelpLine" + std::to_string(i), kHelpLines[i], {0.5f, 0.5f}, {0, -85 + 44.f * i},
+    text(w, h.help_overlay, "ControlsHelpLine" + std::to_string(i), kHelpLines[i], {0.5f, 0.5f}, {0, -60 + 44.f * i},
          {600, 36}, i == 5 ? 22 : 21);
   h.help_overlay->set_active(false);
 
@@ -401,6 +508,14 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   h.fail_panel = panel(w, h.canvas, "LoosePanel", "Tank destroyed", {0.26f, 0.08f, 0.07f, 0.92f}, {480, 300});
   button(w, h.fail_panel, "FailRestartButton", "Try again", {0.5f, 0.5f}, {0, -5}, {300, 66}, gm, "RestartFn");
   button(w, h.fail_panel, "FailHomeButton", "Main menu", {0.5f, 0.5f}, {0, 75}, {300, 66}, gm, "HomesFn");
+
+  // The panels bring up the medium rectangle in the bottom-left corner: their cards move right of it.
+  for (SceneObject* p : {h.pause_panel, h.win_panel, h.fail_panel}) {
+    auto* clear = p->add_component<AdClearance>();
+    clear->axis = AdClearance::Right;
+    clear->clear_rectangle = true;
+    for (SceneObject* child : p->children()) clear->add(child->get_component<Widget>());
+  }
 
   auto* backdrop = h.backdrop->add_component<PanelBackdrop>();
   backdrop->gameplay = h.gameplay;

@@ -83,16 +83,26 @@ SceneObject* health_box_template(World& w) {
   return t;
 }
 
-SceneObject* enemy_model(ModelBuilder& mb, const EnemyPlacement& e, int index) {
+// An enemy's model, and what it leaves when it dies.
+SceneObject* enemy_model(ModelBuilder& mb, const EnemyPlacement& e, int index, WreckShape& wreck) {
   static const Color kTankColors[] = {{0.45f, 0.18f, 0.14f, 1}, {0.35f, 0.33f, 0.3f, 1}, {0.22f, 0.22f, 0.25f, 1}};
+  const Color post_body{0.4f, 0.38f, 0.3f, 1};
   switch (e.kind) {
-    case EnemyKind::Tank: return mb.tank(e.name, kTankColors[index % 3]);
-    case EnemyKind::Soldier: return mb.soldier(e.name, {0.35f, 0.3f, 0.2f, 1});
+    case EnemyKind::Tank:
+      wreck = {WreckKind::Tank, kTankColors[index % 3]};
+      return mb.tank(e.name, wreck.body);
+    case EnemyKind::Soldier:
+      wreck = {WreckKind::Soldier, {0.35f, 0.3f, 0.2f, 1}};
+      return mb.soldier(e.name, wreck.body);
     case EnemyKind::Post:
-      if (e.name == object_names::Airplane || e.name == object_names::Jet) return mb.aircraft(e.name, {0.5f, 0.52f, 0.55f, 1});
-      return mb.post(e.name, {0.4f, 0.38f, 0.3f, 1});
+      if (e.name == object_names::Airplane || e.name == object_names::Jet) {
+        wreck = {WreckKind::Aircraft, {0.5f, 0.52f, 0.55f, 1}};
+        return mb.aircraft(e.name, wreck.body);
+      }
+      break;
   }
-  return mb.post(e.name, {0.4f, 0.38f, 0.3f, 1});
+  wreck = {WreckKind::Post, post_body};
+  return mb.post(e.name, post_body);
 }
 
 Vec3 collider_size(EnemyKind k) {
@@ -381,7 +391,9 @@ void add_enemies(BattleBuild& b) {
   SceneObject* enemies = b.w.create_object("Enemies", b.ground.root);
   for (size_t i = 0; i < b.L.enemies.size(); ++i) {
     const EnemyPlacement& e = b.L.enemies[i];
-    SceneObject* o = enemy_model(mb, e, static_cast<int>(i));
+    WreckShape wreck;
+    SceneObject* o = enemy_model(mb, e, static_cast<int>(i), wreck);
+    b.gm_obj->get_component<BattleFeedback>()->describe(o, wreck);
     o->set_parent(enemies, false);
     place_on_ground(o, b.ground, e.position, e.yaw);
     Vec3 size = collider_size(e.kind);
@@ -407,6 +419,7 @@ void add_bases(BattleBuild& b) {
     o->set_parent(bases, false);
     place_on_ground(o, b.ground, placed.position, 180);
     make_receiver(b.w, o, kBaseHp, {8.5f, 5, 8.5f}, 8, b.hud, b.effect);
+    b.gm_obj->get_component<BattleFeedback>()->describe(o, {WreckKind::Base, {0.55f, 0.5f, 0.42f, 1}});
     b.armed.push_back({o, EnemyKind::Post, 3.5f, 5.6f});
     o->set_active(i == row->deactivate);
     b.gm->BaseEnemy.push_back(Ref<SceneObject>(o));
@@ -498,6 +511,9 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
   World& w = b.w;
   ModelBuilder mb(w);
   auto* mover = t->get_component<TankMover>();
+  // The parts are in the driving lists either way; what moves them (spinners, animators, dust)
+  // is for the eye, and the headless game goes without.
+  const bool watched = battle_is_watched(w);
   const Vec3 axle = *rotate::axis_for_tank(index);
   // Road wheels outside the tracks, each turned so the spinner's axis is its axle.
   MaterialPtr rubber = ModelBuilder::solid({0.09f, 0.09f, 0.09f, 1});
@@ -511,9 +527,11 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
               axle == kUp ? Vec3(0) : axle == kForward ? Vec3(90, 0, 0) : Vec3(0, 0, 90));
       mb.part(wheel, "Spoke", "box", {0, 0, 0}, axle == kUp ? Vec3(0.5f, 0.14f, 0.08f) : axle == kForward ? Vec3(0.5f, 0.08f, 0.14f) : Vec3(0.14f, 0.5f, 0.08f),
               ModelBuilder::solid({0.35f, 0.35f, 0.33f, 1}));
-      auto* spin = wheel->add_component<rotate>();
-      spin->turnSpeed = 300;
-      spin->set_enabled(false);
+      if (watched) {
+        auto* spin = wheel->add_component<rotate>();
+        spin->turnSpeed = 300;
+        spin->set_enabled(false);
+      }
       mover->Tyres.push_back(Ref<SceneObject>(wheel));
     }
   }
@@ -522,26 +540,28 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
     SceneObject* hatch = w.create_object("Hatch", turret);
     hatch->transform().set_local_position({0.35f, 0.45f, -0.35f});
     mb.part(hatch, "Lid", "cylinder", {0, 0.03f, 0.22f}, {0.5f, 0.06f, 0.5f}, ModelBuilder::solid({0.2f, 0.2f, 0.2f, 1}));
-    switched_look(hatch, anim_params::tankUP, pose_clip("Closed", "", TrackProperty::EulerAngles, Vec4(-70, 0, 0, 0), Vec4(0), 0.3f),
+    if (watched)
+      switched_look(hatch, anim_params::tankUP, pose_clip("Closed", "", TrackProperty::EulerAngles, Vec4(-70, 0, 0, 0), Vec4(0), 0.3f),
                   pose_clip("Open", "", TrackProperty::EulerAngles, Vec4(0), Vec4(-70, 0, 0, 0), 0.3f));
     mover->CapUp.push_back(Ref<SceneObject>(hatch));
     SceneObject* antenna = w.create_object("Antenna", turret);
     antenna->transform().set_local_position({-0.5f, 0.4f, -0.5f});
     mb.part(antenna, "Whip", "cylinder", {0, 0.8f, 0}, {0.04f, 1.6f, 0.04f}, ModelBuilder::solid({0.15f, 0.15f, 0.15f, 1}));
-    AnimationController* sway = looping_look(antenna, "Sway", TrackProperty::EulerAngles, 0.8f,
-                                             {{0, Vec4(0)}, {0.2f, Vec4(-9, 0, 3, 0)}, {0.6f, Vec4(6, 0, -2, 0)}, {0.8f, Vec4(0)}});
-    sway->set_enabled(false);
+    if (watched)
+      looping_look(antenna, "Sway", TrackProperty::EulerAngles, 0.8f,
+                   {{0, Vec4(0)}, {0.2f, Vec4(-9, 0, 3, 0)}, {0.6f, Vec4(6, 0, -2, 0)}, {0.8f, Vec4(0)}})
+          ->set_enabled(false);
     mover->Anim1.push_back(Ref<SceneObject>(antenna));
     if (SceneObject* barrel = turret->find_child("Barrel")) {
       Vec3 p = barrel->transform().local_position();
       Vec4 rest(p, 0), back(p.x, p.y, p.z - 0.35f, 0);
-      looping_look(barrel, "Recoil", TrackProperty::Position, 0.4f, {{0, rest}, {0.04f, back}, {0.25f, rest}, {0.4f, rest}});
+      if (watched) looping_look(barrel, "Recoil", TrackProperty::Position, 0.4f, {{0, rest}, {0.04f, back}, {0.25f, rest}, {0.4f, rest}});
       mover->OneTankShoot.push_back(Ref<SceneObject>(barrel));
     }
   }
   if (SceneObject* hull = t->find_child("Hull")) {
     Vec3 p = hull->transform().local_position();
-    looping_look(hull, "Bounce", TrackProperty::Position, 0.3f,
+    if (watched) looping_look(hull, "Bounce", TrackProperty::Position, 0.3f,
                  {{0, Vec4(p, 0)}, {0.15f, Vec4(p.x, p.y + 0.04f, p.z, 0)}, {0.3f, Vec4(p, 0)}});
     mover->OneTankWalk.push_back(Ref<SceneObject>(hull));
   }
@@ -557,6 +577,10 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
     const char* name = side < 0 ? "DustLeft" : "DustRight";
     SceneObject* dust = w.create_object(name, smoke);
     dust->transform().set_local_position({side * 1.25f, 0, 0});
+    dust->set_active(false);
+    still->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(0)}}});
+    dusty->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(1, 0, 0, 0)}}});
+    if (!watched) continue;
     auto* ps = dust->add_component<ParticleSystem>();
     ps->rate = 7;
     ps->lifetime = 1.1f;
@@ -567,15 +591,16 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
     ps->start_color = b.L.theme == LevelTheme::Desert ? Color{0.72f, 0.62f, 0.45f, 0.5f} : Color{0.5f, 0.45f, 0.38f, 0.45f};
     ps->end_color = {0.6f, 0.56f, 0.5f, 0};
     ps->max_particles = 10;
-    dust->set_active(false);
-    still->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(0)}}});
-    dusty->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(1, 0, 0, 0)}}});
   }
-  switched_look(smoke, anim_params::TSmoke4, still, dusty);
+  if (watched) switched_look(smoke, anim_params::TSmoke4, still, dusty);
   mover->TyreSmoke.push_back(Ref<SceneObject>(smoke));
   SceneObject* refill = w.create_object("HealthUp", t);
   refill->transform().set_local_position({0, 0.5f, 0});
   refill->transform().set_local_euler_angles({-90, 0, 0});
+  refill->add_component<HideAfter>()->seconds = 1.6f;
+  refill->set_active(false);
+  mover->HealthIncreaseParticles.push_back(Ref<SceneObject>(refill));
+  if (!watched) return;
   auto* sparkle = refill->add_component<ParticleSystem>();
   sparkle->looping = false;
   sparkle->duration = 0.8f;
@@ -589,9 +614,6 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
   sparkle->start_color = {0.4f, 1, 0.45f, 1};
   sparkle->end_color = {0.9f, 1, 0.9f, 0};
   sparkle->max_particles = 60;
-  refill->add_component<HideAfter>()->seconds = 1.6f;
-  refill->set_active(false);
-  mover->HealthIncreaseParticles.push_back(Ref<SceneObject>(refill));
 }
 
 // The garage's tanks, inactive; the manager shows the chosen one at the spawn point.

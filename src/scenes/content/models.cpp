@@ -470,19 +470,32 @@ SceneObject* ModelBuilder::player_tank(const std::string& name, int index, Scene
   return assemble_tank(*this, name, index, parent, camo_material(world(), kDesigns[index].camo));
 }
 
-SceneObject* ModelBuilder::tank(const std::string& name, Color body, SceneObject* parent) {
-  // The design follows the colour, so the same colour always gives the same tank.
-  int design = static_cast<int>(body.r * 97 + body.g * 61 + body.b * 31) % 3;
-  return assemble_tank(*this, name, 10 + design, parent, camo_material(world(), kDesigns[10 + design].camo));
-}
+namespace {
+// The enemy design a body colour gives: the same colour always gives the same tank.
+int enemy_design(Color body) { return 10 + static_cast<int>(body.r * 97 + body.g * 61 + body.b * 31) % 3; }
 
-SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent) {
+// Charred paint: dark, with a faint ember glow; one material for every wreck. Its pattern is
+// painted the first time a window shows it.
+const MaterialPtr& burnt_material(World& w) {
+  static std::mutex mutex;
   static MaterialPtr burnt = [] {
-    auto m = make_material({0.22f, 0.2f, 0.19f, 1}, camouflage_texture(11));
+    auto m = make_material({0.22f, 0.2f, 0.19f, 1});
     m->emissive = {0.05f, 0.015f, 0, 1};
     return m;
   }();
-  SceneObject* root = assemble_tank(*this, name, 11, parent, burnt);
+  std::lock_guard lock(mutex);
+  if (!burnt->texture && drawn(w)) burnt->texture = camouflage_texture(11);
+  return burnt;
+}
+}  // namespace
+
+SceneObject* ModelBuilder::tank(const std::string& name, Color body, SceneObject* parent) {
+  int design = enemy_design(body);
+  return assemble_tank(*this, name, design, parent, camo_material(world(), kDesigns[design].camo));
+}
+
+SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent, Color body) {
+  SceneObject* root = assemble_tank(*this, name, enemy_design(body), parent, burnt_material(world()));
   if (auto* scroll = root->get_component<TrackScroll>()) scroll->set_enabled(false);
   if (SceneObject* t = root->find_child("Turret")) {
     // Knocked askew and down at one side; the gun droops.
@@ -526,6 +539,52 @@ SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent) {
   light->color = {1, 0.5f, 0.2f, 1};
   light->intensity = 2.5f;
   light->range = 9;
+  return root;
+}
+
+SceneObject* ModelBuilder::toppled_post(const std::string& name, Color body, SceneObject* parent) {
+  SceneObject* root = post(name, body, parent);
+  const Color charred{0.32f, 0.29f, 0.27f, 1};
+  if (SceneObject* bunker = root->find_child("Bunker")) {
+    // Slumped to half its height and leaning, the roof caved in.
+    bunker->transform().set_local_scale({1.08f, 0.5f, 1.05f});
+    bunker->transform().set_local_euler_angles({6, 0, -9});
+    bunker->get_component<MeshRenderer>()->tint = charred;
+  }
+  if (SceneObject* f = root->find_child("Fittings")) {
+    f->transform().set_local_scale({1, 0.6f, 1});
+    f->get_component<MeshRenderer>()->tint = charred;
+  }
+  if (SceneObject* gun = root->find_child("Turret")) {
+    // Thrown off its mount: on its side on the ground beside the bunker, tubes skyward.
+    gun->transform().set_local_position({2.4f, 0.45f, 0.6f});
+    gun->transform().set_local_euler_angles({-35, 40, 78});
+    if (SceneObject* b = gun->find_child("Barrel")) b->get_component<MeshRenderer>()->tint = charred;
+  }
+  return root;
+}
+
+SceneObject* ModelBuilder::rubble(const std::string& name, const Vec3& footprint, SceneObject* parent) {
+  // One heap for every size: the object's scale fits it to the footprint.
+  MeshPtr heap = cached_mesh("rubble_heap", [] {
+    Fittings f;
+    // A unit heap (1 x 1 x 1): slabs and blocks piled toward the middle, two beams across.
+    const Swatch kinds[] = {Swatch::Concrete, Swatch::Black, Swatch::DarkSteel, Swatch::Rust};
+    for (int i = 0; i < 14; ++i) {
+      float a = static_cast<float>(i) * 2.39996f;  // spread round the middle without a pattern
+      float r = 0.12f + 0.3f * std::fmod(static_cast<float>(i) * 0.618f, 1.f);
+      float h = 0.18f + 0.3f * (1 - r / 0.42f);
+      f.box(kinds[i % 4], {std::cos(a) * r, h * 0.5f, std::sin(a) * r}, {0.16f + 0.1f * (i % 3), h, 0.14f + 0.08f * (i % 2)},
+            {8.f * (i % 5) - 16, a * 57.3f, 12.f * (i % 3) - 12});
+    }
+    f.box(Swatch::Wood, {0.05f, 0.42f, 0}, {0.06f, 0.06f, 0.95f}, {14, 25, 0});
+    f.box(Swatch::DarkSteel, {-0.1f, 0.35f, 0.05f}, {0.9f, 0.05f, 0.05f}, {0, -20, 10});
+    return f.b.build("rubble_heap");
+  });
+  SceneObject* root = world().create_object(name, parent);
+  SceneObject* pile = mesh_part(root, "Heap", heap, swatches(), nullptr);
+  pile->transform().set_local_scale(footprint);
+  pile->get_component<MeshRenderer>()->tint = {0.45f, 0.42f, 0.4f, 1};
   return root;
 }
 

@@ -41,8 +41,15 @@ class ModelBuilder : public PartBuilder {
   SceneObject* post(const std::string& name, Color body, SceneObject* parent = nullptr);
   SceneObject* soldier(const std::string& name, Color uniform, SceneObject* parent = nullptr);
   SceneObject* aircraft(const std::string& name, Color body, SceneObject* parent = nullptr);
-  // A burnt-out tank: blackened hull, the turret knocked askew, the gun drooping.
-  SceneObject* wreck(const std::string& name, SceneObject* parent = nullptr);
+  // A burnt-out tank: blackened hull, the turret knocked askew, the gun drooping. `body` picks
+  // the design as tank() does, so the hulk is the tank that died.
+  SceneObject* wreck(const std::string& name, SceneObject* parent = nullptr, Color body = kWreckBody);
+  // A missile post knocked over: the bunker slumped and cracked open, the launcher on the ground.
+  SceneObject* toppled_post(const std::string& name, Color body, SceneObject* parent = nullptr);
+  // A low heap of charred blocks and beams, `footprint` (width, height, length) across.
+  SceneObject* rubble(const std::string& name, const Vec3& footprint, SceneObject* parent = nullptr);
+  // The colour wreck() takes when it is given none.
+  static constexpr Color kWreckBody{0.35f, 0.33f, 0.3f, 1};
   // A house `floors` storeys high, `width` by `depth` metres, front towards +z; style 0..2.
   SceneObject* house(const std::string& name, Color walls, Color roof, SceneObject* parent = nullptr);
   SceneObject* city_house(const std::string& name, int style, int floors, float width, float depth,

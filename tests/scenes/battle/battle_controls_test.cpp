@@ -25,6 +25,7 @@
 #include "game/weapons/weapon_controller_tank.h"
 #include "game/weapons/weapon_launcher_tank.h"
 #include "engine/render/animation_controller.h"
+#include "engine/render/mesh_renderer.h"
 #include "scenes/battle/battle_feedback.h"
 #include "scenes/battle/battle_hud.h"
 #include "scenes/battle/battle_scene.h"
@@ -268,6 +269,65 @@ TEST_F(Battle, ADamagingShotShowsTheHitMarkerAndAKillLeavesAWreck) {
   EXPECT_LT(glm::distance(wreck->transform().position(), where), 0.01f);
   step_seconds(kWreckSeconds + 1);
   EXPECT_EQ(world->find("Wreck"), nullptr);
+}
+
+// A kill leaves the shape of what died: the hulk of the very tank design, a toppled post, rubble.
+TEST_F(Battle, AWreckTakesTheShapeOfWhatDied) {
+  struct Case {
+    const char* enemy;
+    const char* part;  // a part only that kind of wreck has
+  };
+  const Case cases[] = {
+      {"Black Track", "Turret/Barrel"}, {"Reban", "Turret/Barrel"}, {"Airplane", "Heap"}, {"Soldier01", "Scorch"}, {"Base", "Heap"}};
+  for (const Case& c : cases) {
+    start(0);
+    SceneObject* enemy = world->find(c.enemy);
+    ASSERT_NE(enemy, nullptr) << c.enemy;
+    SceneObject* hull = enemy->find_child("Hull");
+    MeshPtr design = hull ? hull->get_component<MeshRenderer>()->mesh : nullptr;
+    enemy->get_component<DamageManagerTank>()->ApplyDamage(100000);
+    step(3);
+    SceneObject* wreck = world->find("Wreck");
+    ASSERT_NE(wreck, nullptr) << c.enemy;
+    EXPECT_NE(wreck->find_child(c.part), nullptr) << c.enemy << " left no " << c.part;
+    if (std::string(c.part) == "Turret/Barrel") {
+      // The same design as the tank that died: its hull mesh, not a stock hulk.
+      SceneObject* hulk = wreck->find_child("Hull");
+      ASSERT_TRUE(design && hulk) << c.enemy;
+      EXPECT_EQ(hulk->get_component<MeshRenderer>()->mesh, design) << c.enemy;
+    } else {
+      EXPECT_EQ(wreck->find_child("Turret/Barrel"), nullptr) << c.enemy << " left a tank hulk";
+    }
+  }
+}
+
+// The edge arrows point toward an enemy out of view: the tip on that edge, pointing outward.
+TEST_F(Battle, EdgeArrowsPointTowardAnEnemyOutOfView) {
+  struct Case {
+    const char* where;
+    Vec3 offset;  // from the tank, in the frame of the camera behind it (level 1 faces +z)
+    Vec2 out;     // the edge's outward direction on the screen
+  };
+  const Case cases[] = {{"right", {60, 0, 2}, {1, 0}}, {"left", {-60, 0, 2}, {-1, 0}}, {"behind", {0, 0, -60}, {0, 1}}};
+  for (const Case& c : cases) {
+    start(0);
+    SceneObject* target = world->find("Reban");
+    // One enemy on the field, so there is one arrow.
+    for (SceneObject* e : world->find_all_with_tag(tags::Enemy))
+      if (e != target) e->set_active(false);
+    target->transform().set_position(tank->transform().position() + c.offset);
+    step(20);  // the enemies' places are looked up a few times a second
+    std::vector<const UiDrawRecord*> arrows;
+    for (const UiDrawRecord& r : drawn->last_frame())
+      if (r.kind == UiDrawRecord::Polygon && r.color.r == 1 && std::abs(r.color.g - 0.28f) < 0.01f) arrows.push_back(&r);
+    ASSERT_EQ(arrows.size(), 1u) << c.where;
+    const std::vector<Vec2>& pts = arrows[0]->points;
+    ASSERT_EQ(pts.size(), 4u);
+    Vec2 tip = pts[0], pointing = glm::normalize(pts[0] - pts[2]);  // tip minus notch
+    EXPECT_GT(glm::dot(pointing, c.out), 0.7f) << c.where << ": points " << pointing.x << "," << pointing.y;
+    Vec2 from_middle = tip - Vec2(640, 360);
+    EXPECT_GT(glm::dot(from_middle, c.out), 250.f) << c.where << ": tip at " << tip.x << "," << tip.y;
+  }
 }
 
 TEST_F(Battle, LosingHealthShowsTheDamageCueTowardTheNearestEnemy) {

@@ -12,10 +12,11 @@
 namespace tf {
 
 struct UiDrawRecord {
-  enum Kind { Rect, Image, Text, Circle } kind;
+  enum Kind { Rect, Image, Text, Circle, Polygon } kind;
   UiRect px;
   std::string text;
   Color color;
+  std::vector<Vec2> points;  // a polygon's, in order
 };
 
 class NullUi : public UiBackend {
@@ -44,6 +45,14 @@ class NullUi : public UiBackend {
   void circle(Vec2 center, float r, const Color& c, bool) override {
     put(UiDrawRecord::Circle, {center.x - r, center.y - r, 2 * r, 2 * r}, {}, c);
   }
+  // Kept as its bounding box; `points` holds the points of the last polygon.
+  void polygon(std::span<const Vec2> pts, const Color& fill, const Color&, float) override {
+    Vec2 lo = pts[0], hi = pts[0];
+    for (const Vec2& p : pts) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    put(UiDrawRecord::Polygon, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, {}, fill);
+    UiDrawRecord& r = frame_[used_ - 1];
+    r.points.assign(pts.begin(), pts.end());
+  }
   // What the last complete frame would have drawn, in order.
   std::span<const UiDrawRecord> last_frame() const { return {last_.data(), last_used_}; }
   bool drew_text(std::string_view s) const {
@@ -60,6 +69,7 @@ class NullUi : public UiBackend {
     r.px = px;
     r.text.assign(text);
     r.color = c;
+    r.points.clear();
   }
   std::vector<UiDrawRecord> frame_, last_;
   size_t used_ = 0, last_used_ = 0;

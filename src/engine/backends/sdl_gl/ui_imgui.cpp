@@ -111,6 +111,19 @@ void ImGuiUi::circle(Vec2 c, float radius, const Color& color, bool filled) {
   else dl->AddCircle(ImVec2(c.x * k, c.y * k), radius * k, to_imgui(color), 32, 3 * k);
 }
 
+void ImGuiUi::polygon(std::span<const Vec2> pts, const Color& fill, const Color& outline, float outline_px) {
+  if (!frame_open() || pts.size() < 3 || pts.size() > 16) return;
+  float k = to_points_;
+  ImVec2 v[16];
+  for (size_t i = 0; i < pts.size(); ++i) v[i] = ImVec2(pts[i].x * k, pts[i].y * k);
+  auto* dl = draw_list();
+  // A fan from the first point: right for convex shapes and for arrow heads listed from the tip.
+  if (fill.a > 0)
+    for (size_t i = 1; i + 1 < pts.size(); ++i) dl->AddTriangleFilled(v[0], v[i], v[i + 1], to_imgui(fill));
+  if (outline_px > 0 && outline.a > 0)
+    dl->AddPolyline(v, static_cast<int>(pts.size()), to_imgui(outline), ImDrawFlags_Closed, outline_px * k);
+}
+
 void ImGuiUi::console_window(CommandHost& console, bool& open) {
   if (!frame_open()) return;
   ImGui::SetNextWindowSize(ImVec2(720, 360), ImGuiCond_FirstUseEver);

@@ -20,6 +20,7 @@ class ImGuiUi : public UiBackend {
   void image(const UiRect& px, const Texture& texture, const Color& tint, Vec2 uv0, Vec2 uv1) override;
   void text(const UiRect& px, std::string_view text, float size_px, const Color& color, TextAlign align) override;
   void circle(Vec2 center_px, float radius_px, const Color& color, bool filled) override;
+  void polygon(std::span<const Vec2> points_px, const Color& fill, const Color& outline, float outline_px) override;
   Vec2 measure_text(std::string_view text, float size_px) const override;
   void console_window(CommandHost& console, bool& open) override;
   void set_top_layer(bool on) override { top_layer_ = on; }

@@ -1,0 +1,104 @@
+// The battle's interface keeps clear of the ads: the banner the battle shows in the top-left
+// corner all battle long, and the medium rectangle its pause, win and fail panels bring up in the
+// bottom-left one, at the screen sizes players have.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/engine_world.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/widget.h"
+#include "game/battle/game_manager.h"
+#include "game/core/identifiers.h"
+#include "game/player/desktop_controls.h"
+#include "scenes/battle/battle_scene.h"
+#include "scenes/scene_list.h"
+
+namespace tf::testing {
+namespace {
+
+class BattleLayout : public EngineWorld {
+ protected:
+  void SetUp() override {
+    EngineWorld::SetUp();
+    register_scenes(world->scenes());
+    battle_options().skip_intro = true;
+  }
+  void TearDown() override {
+    battle_options().skip_intro = false;
+    EngineWorld::TearDown();
+  }
+  void start(int width, int height) {
+    world->screen().width = width;
+    world->screen().height = height;
+    prefs(*world).set_int(keys::CurrentLevels, 0);
+    prefs(*world).set_int(DesktopControls::kHelpSeenKey, 1);
+    world->set_time_scale(1);
+    ASSERT_TRUE(world->load_scene_now(2));
+    step_seconds(1.5);  // the controls slide in at the start
+  }
+  // An ad's place on the canvas.
+  UiRect ad_on_canvas(AdFormat format, AdScreenPosition position) {
+    VisibleAd ad;
+    ad.format = format;
+    ad.position = position;
+    UiRect px = ads_services->ad_rect(ad);
+    float k = ui->canvas_scale();
+    return {px.x / k, px.y / k, px.w / k, px.h / k};
+  }
+  // Every widget shown on `parent` (and below) neither meets `ad` nor leaves the canvas.
+  void expect_clear(SceneObject* parent, const UiRect& ad, const std::string& where) {
+    const Vec2 canvas = ui->canvas_size();
+    for (SceneObject* o : parent->children()) {
+      if (!o->active_in_hierarchy()) continue;
+      if (auto* w = o->get_component<Widget>(); w && w->size.x > 0 && w->size.y > 0) {
+        const UiRect& r = w->rect();
+        bool meets = r.x < ad.x + ad.w && r.x + r.w > ad.x && r.y < ad.y + ad.h && r.y + r.h > ad.y;
+        EXPECT_FALSE(meets) << where << ": " << o->path() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= canvas.x + 0.5f && r.y + r.h <= canvas.y + 0.5f)
+            << where << ": " << o->path() << " leaves the screen at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+      }
+      expect_clear(o, ad, where);
+    }
+  }
+};
+
+// Landscape phones, tablets and desktop windows, wide to square-ish.
+constexpr int kSizes[][2] = {{1280, 720}, {1920, 1080}, {2340, 1080}, {2560, 1080}, {1366, 768},
+                             {1280, 800}, {1024, 768}, {1280, 1024}};
+
+TEST_F(BattleLayout, TheBattleInterfaceStaysClearOfTheBanner) {
+  for (const auto& size : kSizes) {
+    start(size[0], size[1]);
+    const std::string where = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+    const UiRect banner = ad_on_canvas(AdFormat::Banner, AdScreenPosition::TopLeft);
+    SceneObject* gameplay = world->find("Gameplay");
+    ASSERT_NE(gameplay, nullptr);
+    ASSERT_TRUE(gameplay->active_in_hierarchy());
+    expect_clear(gameplay, banner, where);
+  }
+}
+
+TEST_F(BattleLayout, ThePanelsStayClearOfBothAds) {
+  for (const auto& size : kSizes) {
+    start(size[0], size[1]);
+    const std::string where = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+    const UiRect banner = ad_on_canvas(AdFormat::Banner, AdScreenPosition::TopLeft);
+    const UiRect rectangle = ad_on_canvas(AdFormat::MediumRectangle, AdScreenPosition::BottomLeft);
+    GameManager* gm = GameManager::instace.get();
+    ASSERT_NE(gm, nullptr);
+    for (const Ref<SceneObject>& ref : {gm->PausePanel, gm->WinPanel, gm->LoosePanel}) {
+      SceneObject* panel = ref.get();
+      ASSERT_NE(panel, nullptr);
+      const std::string name = panel->name();
+      panel->set_active(true);
+      step();
+      expect_clear(panel, banner, where + " " + name);
+      expect_clear(panel, rectangle, where + " " + name);
+      panel->set_active(false);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tf::testing
