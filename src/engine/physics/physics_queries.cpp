@@ -125,8 +125,14 @@ struct ShapeHit {
   int64_t key = 0;  // triangle, for ties inside one mesh
 };
 
+// A ray that starts inside a solid shape or on its surface (within this much) does not hit it:
+// a tank's own rays along its sides pass its hull.
+constexpr double kSurface = 1e-4;
+
 // Entry into a box of half extents `h` centred at the local origin; none from inside.
 bool hit_box(const D3& o, const D3& d, const D3& h, double& t, D3& n) {
+  if (std::fabs(o.x) <= h.x + kSurface && std::fabs(o.y) <= h.y + kSurface && std::fabs(o.z) <= h.z + kSurface)
+    return false;
   int axis = -1;
   double t_in, t_out;
   slab(o, d, -h, h, t_in, t_out, &axis);
@@ -141,8 +147,7 @@ bool hit_box(const D3& o, const D3& d, const D3& h, double& t, D3& n) {
 bool hit_sphere(const D3& o, const D3& d, const D3& c, double r, double& t, D3& n) {
   const D3 m = o - c;
   const double b = glm::dot(m, d);
-  const double c2 = glm::dot(m, m) - r * r;
-  if (c2 < 0 || b > 0) return false;  // inside, or moving away from it
+  if (glm::dot(m, m) <= (r + kSurface) * (r + kSurface) || b > 0) return false;  // inside, or moving away
   const D3 closest = m - d * b;       // the ray's nearest approach, for a stable root
   const double disc = r * r - glm::dot(closest, closest);
   if (disc < 0) return false;
@@ -159,7 +164,7 @@ bool hit_capsule(const D3& o, const D3& d, int axis, double h, double r, double&
   const double along = std::clamp(o[axis], -h, h);
   D3 nearest(0);
   nearest[axis] = along;
-  if (glm::dot(o - nearest, o - nearest) < r * r) return false;
+  if (glm::dot(o - nearest, o - nearest) <= (r + kSurface) * (r + kSurface)) return false;
   bool found = false;
   D3 o2 = o, d2 = d;
   o2[axis] = 0;

@@ -156,6 +156,25 @@ TEST_F(Queries, RayStartingInsideAColliderDoesNotHitIt) {
   EXPECT_EQ(names(hits), (std::vector<std::string>{"Post0", "Post1", "Post2"}));
 }
 
+// A tank's edge rays start on its hull's side face and run along it: they pass the hull, at
+// any heading.
+TEST_F(Queries, RaysAlongAFaceFromItPassTheBox) {
+  SceneObject* hull = world->create_object("Hull");
+  hull->add_component<BoxCollider>()->size = {2.6f, 1, 4};
+  hull->transform().set_position({30, 1, 30});
+  int hits = 0;
+  for (int i = 0; i < 120; ++i) {
+    hull->transform().set_euler_angles({0, float(i) * 3.1f, 0});
+    step();
+    const Transform& t = hull->transform();
+    for (float side : {-1.3f, 1.3f}) {
+      RaycastHit hit;
+      hits += raycast(*world, Ray{t.position() + t.right() * side, t.forward()}, hit, 7.f) && hit.object == hull;
+    }
+  }
+  EXPECT_EQ(hits, 0);
+}
+
 }  // namespace tf::testing
 
 namespace tf::testing {
