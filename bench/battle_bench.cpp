@@ -25,6 +25,7 @@
 #include "game/core/identifiers.h"
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/battle_scene.h"
+#include "scenes/battle/level_data.h"
 #include "scenes/scene_list.h"
 
 
@@ -117,21 +118,49 @@ static void BM_SightQueryPaired(benchmark::State& state) {
 }
 BENCHMARK(BM_SightQueryPaired)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A copy of level 11 whose enemies are repeated (shifted across the map) up to `count`.
+// A copy of level 11 whose enemies are repeated (shifted across the map) up to `count`. Each copy
+// keeps the loader's spacing: a place too near another placement (or off the map) is moved to
+// the nearest free one on a 3 m spiral.
 static std::string scaled_levels_folder(int count) {
   std::ifstream in(std::string(TF_SOURCE_DIR) + "/data/levels/level11.json");
   std::stringstream ss;
   ss << in.rdbuf();
   nlohmann::json level = nlohmann::json::parse(ss.str());
   const nlohmann::json base = level["enemies"];
+  struct Placed {
+    Vec2 at;
+    float radius;
+  };
+  std::vector<Placed> placed;
+  const auto& spawn = level["spawn"]["position"];
+  placed.push_back({{spawn[0].get<float>(), spawn[2].get<float>()}, kSpawnRadius});
+  for (const auto& b : level["bases"]) placed.push_back({{b["position"][0].get<float>(), b["position"][1].get<float>()}, kBaseRadius});
+  auto free_at = [&](Vec2 p, float r) {
+    if (p.x < -100 || p.x > 100 || p.y < -60 || p.y > 100) return false;
+    for (const Placed& q : placed)
+      if (glm::length(p - q.at) < q.radius + r + 0.5f) return false;
+    return true;
+  };
   nlohmann::json enemies = nlohmann::json::array();
   for (int i = 0; i < count; ++i) {
     nlohmann::json e = base[size_t(i) % base.size()];
+    EnemyKind kind = EnemyKind::Tank;
+    const std::string k = e["kind"].get<std::string>();
+    if (k == "post") kind = EnemyKind::Post;
+    else if (k == "soldier") kind = EnemyKind::Soldier;
+    const float r = placement_radius(kind);
     const int copy = i / int(base.size());
     const float dx = float(copy % 4) * 40.f - 60.f + (copy == 0 ? 60.f : 0.f);
     const float dz = float(copy / 4) * 12.f - 18.f + (copy == 0 ? 18.f : 0.f);
-    e["position"][0] = std::clamp(e["position"][0].get<float>() + dx, -100.f, 100.f);
-    e["position"][1] = std::clamp(e["position"][1].get<float>() + dz, -60.f, 100.f);
+    const Vec2 want{e["position"][0].get<float>() + dx, e["position"][1].get<float>() + dz};
+    Vec2 at = want;
+    for (int step = 1; !free_at(at, r) && step < 4000; ++step) {
+      const float a = float(step) * 0.7f, d = 3.f * std::sqrt(float(step) / 3.f);
+      at = want + Vec2(std::cos(a), std::sin(a)) * d;
+    }
+    placed.push_back({at, r});
+    e["position"][0] = at.x;
+    e["position"][1] = at.y;
     enemies.push_back(e);
   }
   level["enemies"] = enemies;

@@ -505,13 +505,6 @@ struct FirstHitSink {
   }
 };
 
-// Keeps every collider's hit.
-struct AllHitsSink {
-  std::vector<Candidate>* out;
-  double bound() const { return kInfinity; }
-  void report(const Candidate& c) { out->push_back(c); }
-};
-
 RaycastHit to_hit(const Candidate& c, const Vec3& origin, const Vec3& dir) {
   RaycastHit hit;
   hit.collider = c.collider;
@@ -522,6 +515,14 @@ RaycastHit to_hit(const Candidate& c, const Vec3& origin, const Vec3& dir) {
   hit.normal = safe_normalize(Vec3(float(c.hit.normal.x), float(c.hit.normal.y), float(c.hit.normal.z)));
   return hit;
 }
+
+// Keeps every collider's hit, in the caller's list.
+struct AllHitsSink {
+  std::vector<RaycastHit>* out;
+  Vec3 origin, dir;
+  double bound() const { return kInfinity; }
+  void report(const Candidate& c) { out->push_back(to_hit(c, origin, dir)); }
+};
 
 bool ray_ok(const Ray& ray, float max_distance, Vec3& dir, float& length) {
   if (!is_finite(ray.origin) || !is_finite(ray.direction) || std::isnan(max_distance)) {
@@ -543,13 +544,12 @@ void PhysicsModule::raycast_all(const Ray& ray, float max_distance, uint32_t lay
   float length;
   if (!ray_ok(ray, max_distance, dir, length)) return;
   flush();
-  std::vector<Candidate> found;
-  AllHitsSink sink{&found};
+  AllHitsSink sink{&out, ray.origin, dir};
   RayWalk walk(*w_, ray.origin, dir, length, layer_mask, hit_triggers(triggers));
   walk.walk(length, -1, sink);
-  std::sort(found.begin(), found.end(), before);
-  out.reserve(found.size());
-  for (const Candidate& c : found) out.push_back(to_hit(c, ray.origin, dir));
+  std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.collider->id() < b.collider->id();
+  });
 }
 
 bool PhysicsModule::raycast(const Ray& ray, RaycastHit& hit, float max_distance, uint32_t layer_mask,
