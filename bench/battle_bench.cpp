@@ -23,6 +23,8 @@
 #include "engine/setup.h"
 #include "game/battle/player_health.h"
 #include "game/core/identifiers.h"
+#include "game/enemies/enemy_posts.h"
+#include "game/enemies/sight_ray.h"
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/battle_scene.h"
 #include "scenes/battle/level_data.h"
@@ -117,6 +119,39 @@ static void BM_SightQueryPaired(benchmark::State& state) {
   state.counters["speedup"] = whole / near_first;
 }
 BENCHMARK(BM_SightQueryPaired)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The sight rays alone, in a frozen moment of level 11 after 10 s: from every sight ray and post
+// toward the tank, near part first and whole rays: the time per ray.
+static void BM_SightRaysFrozen(benchmark::State& state) {
+  auto world = start_battle(10);
+  run_for(*world, 10);
+  std::vector<Vec3> from;
+  for (SightRay* r : world->find_components<SightRay>()) from.push_back(r->transform().position());
+  for (EnemyPost* p : world->find_components<EnemyPost>()) from.push_back(p->transform().position());
+  SceneObject* tank = world->find_with_tag(tags::Player);
+  if (!tank || from.empty()) {
+    state.SkipWithError("no tank or no sight rays");
+    return;
+  }
+  const Vec3 aim = tank->transform().position();
+  auto* physics = world->module<PhysicsModule>();
+  physics->set_near_part_first(state.range(0) != 0);
+  size_t rays = 0, hits = 0;
+  for (auto _ : state) {
+    for (const Vec3& f : from) {
+      const Vec3 to = aim - f;
+      const float d = glm::length(to);
+      RaycastHit hit;
+      hits += raycast_expecting(*world, Ray{f, to / d}, d, hit);
+      ++rays;
+    }
+  }
+  state.counters["time_per_ray"] =
+      benchmark::Counter(double(rays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["rays"] = double(from.size());
+  state.counters["hits_per_ray"] = double(hits) / double(rays ? rays : 1);
+}
+BENCHMARK(BM_SightRaysFrozen)->Arg(1)->Arg(0)->ArgNames({"near_first"});
 
 // A copy of level 11 whose enemies are repeated (shifted across the map) up to `count`. Each copy
 // keeps the loader's spacing: a place too near another placement (or off the map) is moved to

@@ -345,7 +345,7 @@ bool hit_shape(const btCollisionShape* s, const btTransform& pose, const D3& o, 
   hit.key = 0;
   switch (s->getShapeType()) {
     case BOX_SHAPE_PROXYTYPE: {
-      D3 lo, ld, n;
+      D3 lo(0), ld(0), n(0);
       to_local(pose, o, d, lo, ld);
       const D3 h = d3(static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin());
       if (!hit_box(lo, ld, h, hit.t, n)) return false;
@@ -353,7 +353,7 @@ bool hit_shape(const btCollisionShape* s, const btTransform& pose, const D3& o, 
       return true;
     }
     case SPHERE_SHAPE_PROXYTYPE: {
-      D3 n;
+      D3 n(0);
       const double r = static_cast<const btSphereShape*>(s)->getRadius();
       if (!hit_sphere(o, d, d3(pose.getOrigin()), r, hit.t, n)) return false;
       hit.normal = n;
@@ -361,7 +361,7 @@ bool hit_shape(const btCollisionShape* s, const btTransform& pose, const D3& o, 
     }
     case CAPSULE_SHAPE_PROXYTYPE: {
       auto* c = static_cast<const btCapsuleShape*>(s);
-      D3 lo, ld, n;
+      D3 lo(0), ld(0), n(0);
       to_local(pose, o, d, lo, ld);
       if (!hit_capsule(lo, ld, c->getUpAxis(), c->getHalfHeight(), c->getRadius(), hit.t, n)) return false;
       hit.normal = to_world_direction(pose, n);
