@@ -23,8 +23,11 @@
 #include "engine/setup.h"
 #include "game/battle/player_health.h"
 #include "game/core/identifiers.h"
+#include "game/enemies/enemy_posts.h"
+#include "game/enemies/sight_ray.h"
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/battle_scene.h"
+#include "scenes/battle/level_data.h"
 #include "scenes/scene_list.h"
 
 
@@ -117,21 +120,82 @@ static void BM_SightQueryPaired(benchmark::State& state) {
 }
 BENCHMARK(BM_SightQueryPaired)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A copy of level 11 whose enemies are repeated (shifted across the map) up to `count`.
+// The sight rays alone, in a frozen moment of level 11 after 10 s: from every sight ray and post
+// toward the tank, near part first and whole rays: the time per ray.
+static void BM_SightRaysFrozen(benchmark::State& state) {
+  auto world = start_battle(10);
+  run_for(*world, 10);
+  std::vector<Vec3> from;
+  for (SightRay* r : world->find_components<SightRay>()) from.push_back(r->transform().position());
+  for (EnemyPost* p : world->find_components<EnemyPost>()) from.push_back(p->transform().position());
+  SceneObject* tank = world->find_with_tag(tags::Player);
+  if (!tank || from.empty()) {
+    state.SkipWithError("no tank or no sight rays");
+    return;
+  }
+  const Vec3 aim = tank->transform().position();
+  auto* physics = world->module<PhysicsModule>();
+  physics->set_near_part_first(state.range(0) != 0);
+  size_t rays = 0, hits = 0;
+  for (auto _ : state) {
+    for (const Vec3& f : from) {
+      const Vec3 to = aim - f;
+      const float d = glm::length(to);
+      RaycastHit hit;
+      hits += raycast_expecting(*world, Ray{f, to / d}, d, hit);
+      ++rays;
+    }
+  }
+  state.counters["time_per_ray"] =
+      benchmark::Counter(double(rays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["rays"] = double(from.size());
+  state.counters["hits_per_ray"] = double(hits) / double(rays ? rays : 1);
+}
+BENCHMARK(BM_SightRaysFrozen)->Arg(1)->Arg(0)->ArgNames({"near_first"});
+
+// A copy of level 11 whose enemies are repeated (shifted across the map) up to `count`. Each copy
+// keeps the loader's spacing: a place too near another placement (or off the map) is moved to
+// the nearest free one on a 3 m spiral.
 static std::string scaled_levels_folder(int count) {
   std::ifstream in(std::string(TF_SOURCE_DIR) + "/data/levels/level11.json");
   std::stringstream ss;
   ss << in.rdbuf();
   nlohmann::json level = nlohmann::json::parse(ss.str());
   const nlohmann::json base = level["enemies"];
+  struct Placed {
+    Vec2 at;
+    float radius;
+  };
+  std::vector<Placed> placed;
+  const auto& spawn = level["spawn"]["position"];
+  placed.push_back({{spawn[0].get<float>(), spawn[2].get<float>()}, kSpawnRadius});
+  for (const auto& b : level["bases"]) placed.push_back({{b["position"][0].get<float>(), b["position"][1].get<float>()}, kBaseRadius});
+  auto free_at = [&](Vec2 p, float r) {
+    if (p.x < -100 || p.x > 100 || p.y < -60 || p.y > 100) return false;
+    for (const Placed& q : placed)
+      if (glm::length(p - q.at) < q.radius + r + 0.5f) return false;
+    return true;
+  };
   nlohmann::json enemies = nlohmann::json::array();
   for (int i = 0; i < count; ++i) {
     nlohmann::json e = base[size_t(i) % base.size()];
+    EnemyKind kind = EnemyKind::Tank;
+    const std::string k = e["kind"].get<std::string>();
+    if (k == "post") kind = EnemyKind::Post;
+    else if (k == "soldier") kind = EnemyKind::Soldier;
+    const float r = placement_radius(kind);
     const int copy = i / int(base.size());
     const float dx = float(copy % 4) * 40.f - 60.f + (copy == 0 ? 60.f : 0.f);
     const float dz = float(copy / 4) * 12.f - 18.f + (copy == 0 ? 18.f : 0.f);
-    e["position"][0] = std::clamp(e["position"][0].get<float>() + dx, -100.f, 100.f);
-    e["position"][1] = std::clamp(e["position"][1].get<float>() + dz, -60.f, 100.f);
+    const Vec2 want{e["position"][0].get<float>() + dx, e["position"][1].get<float>() + dz};
+    Vec2 at = want;
+    for (int step = 1; !free_at(at, r) && step < 4000; ++step) {
+      const float a = float(step) * 0.7f, d = 3.f * std::sqrt(float(step) / 3.f);
+      at = want + Vec2(std::cos(a), std::sin(a)) * d;
+    }
+    placed.push_back({at, r});
+    e["position"][0] = at.x;
+    e["position"][1] = at.y;
     enemies.push_back(e);
   }
   level["enemies"] = enemies;

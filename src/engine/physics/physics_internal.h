@@ -134,6 +134,20 @@ struct PairEvent {
   size_t first = 0, last = 0;  // its points in raw_points
 };
 
+// The working lists of ray queries, kept so that steady casting allocates nothing.
+struct RayWalkLists {
+  struct Node {
+    const btDbvtNode* node;
+    float entry;  // where the ray enters the node's box
+  };
+  struct Later {
+    const btCollisionObject* object;
+    float entry;
+  };
+  std::vector<Node> stack;
+  std::vector<Later> later;  // triangle shapes, tested after the walk
+};
+
 struct PhysicsWorld {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -169,6 +183,7 @@ struct PhysicsWorld {
   std::vector<PairEvent> events;
   double step_ms = 0, total_ms = 0;
   uint64_t steps = 0;
+  RayWalkLists rays;
 };
 
 inline uint64_t pair_hash(const PairKey& k) { return k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull); }

@@ -51,7 +51,7 @@ class PhysicsModule : public EngineModule {
   bool raycast(const Ray& ray, RaycastHit& hit, float max_distance, uint32_t layer_mask, TriggerHits triggers);
   bool raycast_expecting(const Ray& ray, float expected_distance, RaycastHit& hit, uint32_t layer_mask,
                          TriggerHits triggers);
-  // Off: raycast_expecting casts the whole ray at once (the same hits, for comparisons).
+  // Off: raycast_expecting walks the whole ray at once (the same hits, for comparisons).
   void set_near_part_first(bool on) { near_part_first_ = on; }
   void raycast_all(const Ray& ray, float max_distance, uint32_t layer_mask, TriggerHits triggers,
                    std::vector<RaycastHit>& out);
@@ -88,7 +88,6 @@ class PhysicsModule : public EngineModule {
   std::unique_ptr<PhysicsWorld> w_;
   World* world_ = nullptr;
  private:
-  std::vector<RaycastHit> first_hit_scratch_;
   bool near_part_first_ = true;
 };
 

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btSubSimplexConvexCast.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -17,7 +20,7 @@ namespace tf {
 
 namespace {
 
-// Rays longer than this are cut: Bullet loses precision on huge segments.
+// Rays longer than this are cut.
 constexpr float kMaxRayLength = 100000.f;
 
 bool hit_triggers(TriggerHits t) { return t == TriggerHits::Hit; }
@@ -36,46 +39,6 @@ bool actor_accepts(btBroadphaseProxy* proxy, uint32_t mask, bool triggers) {
   if (a->trigger && !triggers) return false;
   return (a->layer_bits & mask) != 0;
 }
-
-struct RayCollector : btCollisionWorld::RayResultCallback {
-  uint32_t mask = 0;
-  bool triggers = false;
-  bool first_only = false;
-  float length = 0;
-  std::vector<RaycastHit>* out = nullptr;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return actor_accepts(proxy, mask, triggers); }
-
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-    auto* a = static_cast<const Actor*>(r.m_collisionObject->getUserPointer());
-    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = collider_of(a, index);
-    if (!accept(c, mask, triggers)) return m_closestHitFraction;
-    btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    RaycastHit hit;
-    hit.collider = c;
-    hit.object = &c->object();
-    hit.rigidbody = a ? a->body : nullptr;
-    hit.distance = float(r.m_hitFraction) * length;
-    hit.normal = safe_normalize(from_bt(n));
-    if (first_only) {
-      if (out->empty()) out->push_back(hit);
-      else if (hit.distance < (*out)[0].distance) (*out)[0] = hit;
-      m_closestHitFraction = r.m_hitFraction;
-      m_collisionObject = r.m_collisionObject;
-      return r.m_hitFraction;
-    }
-    // One hit per collider: its nearest.
-    for (RaycastHit& h : *out) {
-      if (h.collider != c) continue;
-      if (hit.distance < h.distance) h = hit;
-      return m_closestHitFraction;
-    }
-    out->push_back(hit);
-    return m_closestHitFraction;
-  }
-};
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   uint32_t mask = 0;
@@ -99,102 +62,466 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   }
 };
 
-// The near part of a whole ray: the broadphase and the triangle trees are walked only up to
-// `near_to`, but every collider met there is tested against the whole ray, with the very
-// numbers the whole ray's own test uses. A collider's hit along the whole ray does not depend on
-// how far the walk goes, so the first hit found here is the whole ray's first hit whenever it lies
-// in the near part.
-struct NearPartWalk : btBroadphaseRayCallback {
-  btVector3 from, to, near_to;
-  btTransform from_t, to_t;
-  btCollisionWorld::RayResultCallback& result;
+// ---- exact ray tests
+//
+// Every ray query walks the broadphase trees nearest node first and tests each collider it meets
+// exactly: boxes, spheres and capsules analytically, triangle meshes and heightfields triangle by
+// triangle, other convex shapes (hulls) by a convex cast over the short part of the ray inside
+// the shape's bounds. A collider's hit is measured from the ray's origin and does not depend on
+// how far the walk goes, so a query that looks at the near part first and one that walks the
+// whole ray find the same first hit. Ties go to the lower collider id, then the lower triangle.
 
-  NearPartWalk(const btVector3& f, const btVector3& t, const btVector3& n, btCollisionWorld::RayResultCallback& r)
-      : from(f), to(t), near_to(n), result(r) {
-    from_t.setIdentity();
-    from_t.setOrigin(from);
-    to_t.setIdentity();
-    to_t.setOrigin(to);
-    btVector3 d = (near_to - from).normalized();
-    m_rayDirectionInverse[0] = d[0] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[0];
-    m_rayDirectionInverse[1] = d[1] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[1];
-    m_rayDirectionInverse[2] = d[2] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[2];
-    m_signs[0] = m_rayDirectionInverse[0] < 0;
-    m_signs[1] = m_rayDirectionInverse[1] < 0;
-    m_signs[2] = m_rayDirectionInverse[2] < 0;
-    m_lambda_max = d.dot(near_to - from);
+using D3 = glm::dvec3;
+
+D3 d3(const btVector3& v) { return D3(v.x(), v.y(), v.z()); }
+btVector3 bt3(const D3& v) { return btVector3(btScalar(v.x), btScalar(v.y), btScalar(v.z)); }
+
+// A little past `x`: node and bounds tests are done in floats, so they keep a margin.
+double reach_of(double x) { return x * (1 + 1e-5) + 1e-3; }
+
+// The ray (origin, unit direction) in a pose's own frame.
+void to_local(const btTransform& pose, const D3& o, const D3& d, D3& lo, D3& ld) {
+  const btMatrix3x3& b = pose.getBasis();
+  const D3 p = o - d3(pose.getOrigin());
+  for (int j = 0; j < 3; ++j) {
+    const D3 col(b[0][j], b[1][j], b[2][j]);
+    lo[j] = glm::dot(col, p);
+    ld[j] = glm::dot(col, d);
   }
+}
 
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (result.m_closestHitFraction == btScalar(0)) return false;
-    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!result.needsCollision(o->getBroadphaseHandle())) return true;
-    const btCollisionShape* shape = o->getCollisionShape();
-    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
-      test_triangles(o, static_cast<const btBvhTriangleMeshShape*>(shape));
-    else
-      btCollisionWorld::rayTestSingle(from_t, to_t, o, shape, o->getWorldTransform(), result);
-    return true;
-  }
+D3 to_world_direction(const btTransform& pose, const D3& n) {
+  const btMatrix3x3& b = pose.getBasis();
+  return D3(glm::dot(d3(b[0]), n), glm::dot(d3(b[1]), n), glm::dot(d3(b[2]), n));
+}
 
-  // As the whole ray's triangle-mesh test, with the tree walk cut at the near end.
-  struct TriangleHits : btTriangleRaycastCallback {
-    btCollisionWorld::RayResultCallback* result;
-    const btCollisionObject* object;
-    btTransform pose;
-    TriangleHits(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback* r,
-                 const btCollisionObject* o, const btTransform& p)
-        : btTriangleRaycastCallback(f, t, r->m_flags), result(r), object(o), pose(p) {}
-    btScalar reportHit(const btVector3& normal_local, btScalar fraction, int part, int triangle) override {
-      btCollisionWorld::LocalShapeInfo info;
-      info.m_shapePart = part;
-      info.m_triangleIndex = triangle;
-      btVector3 normal_world = pose.getBasis() * normal_local;
-      btCollisionWorld::LocalRayResult r(object, &info, normal_world, fraction);
-      return result->addSingleResult(r, true);
-    }
-  };
-  struct TriangleNodes : btNodeOverlapCallback {
-    btStridingMeshInterface* mesh;
-    btTriangleCallback* callback;
-    void processNode(int part, int triangle_index) override {
-      const unsigned char* vertices;
-      int vertex_count, stride, index_stride, face_count;
-      PHY_ScalarType type, index_type;
-      const unsigned char* indices;
-      mesh->getLockedReadOnlyVertexIndexBase(&vertices, vertex_count, type, stride, &indices, index_stride, face_count,
-                                             index_type, part);
-      const unsigned char* face = indices + triangle_index * index_stride;
-      const btVector3& scale = mesh->getScaling();
-      btVector3 triangle[3];
-      for (int j = 2; j >= 0; --j) {
-        int k = index_type == PHY_SHORT     ? int(reinterpret_cast<const unsigned short*>(face)[j])
-                : index_type == PHY_INTEGER ? int(reinterpret_cast<const unsigned int*>(face)[j])
-                                            : int(face[j]);
-        if (type == PHY_FLOAT) {
-          const float* v = reinterpret_cast<const float*>(vertices + k * stride);
-          triangle[j] = btVector3(v[0] * scale.getX(), v[1] * scale.getY(), v[2] * scale.getZ());
-        } else {
-          const double* v = reinterpret_cast<const double*>(vertices + k * stride);
-          triangle[j] = btVector3(btScalar(v[0]) * scale.getX(), btScalar(v[1]) * scale.getY(),
-                                  btScalar(v[2]) * scale.getZ());
-        }
+// Where a ray enters and leaves an axis-aligned box (t_in > t_out: it misses).
+void slab(const D3& o, const D3& d, const D3& lo, const D3& hi, double& t_in, double& t_out, int* axis = nullptr) {
+  t_in = -kInfinity;
+  t_out = kInfinity;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) {
+      if (o[i] < lo[i] || o[i] > hi[i]) {
+        t_in = 1;
+        t_out = 0;
+        return;
       }
-      callback->processTriangle(triangle, part, triangle_index);
-      mesh->unLockReadOnlyVertexBase(part);
+      continue;
     }
-  };
-  void test_triangles(const btCollisionObject* o, const btBvhTriangleMeshShape* mesh) {
-    const btTransform& pose = o->getWorldTransform();
-    btTransform to_local = pose.inverse();
-    btVector3 from_local = to_local * from, to_local_end = to_local * to, near_local = to_local * near_to;
-    TriangleHits hits(from_local, to_local_end, &result, o, pose);
-    hits.m_hitFraction = result.m_closestHitFraction;
-    TriangleNodes nodes;
-    nodes.mesh = const_cast<btBvhTriangleMeshShape*>(mesh)->getMeshInterface();
-    nodes.callback = &hits;
-    const_cast<btBvhTriangleMeshShape*>(mesh)->getOptimizedBvh()->reportRayOverlappingNodex(&nodes, from_local, near_local);
+    const double inv = 1 / d[i];
+    double a = (lo[i] - o[i]) * inv, b = (hi[i] - o[i]) * inv;
+    if (a > b) std::swap(a, b);
+    if (a > t_in) {
+      t_in = a;
+      if (axis) *axis = i;
+    }
+    t_out = std::min(t_out, b);
   }
+}
+
+struct ShapeHit {
+  double t = 0;
+  D3 normal{0};   // world space, unit, facing the ray
+  int64_t key = 0;  // triangle, for ties inside one mesh
+};
+
+// A ray that starts inside a solid shape or on its surface (within this much) does not hit it:
+// a tank's own rays along its sides pass its hull.
+constexpr double kSurface = 1e-4;
+
+// Entry into a box of half extents `h` centred at the local origin; none from inside.
+bool hit_box(const D3& o, const D3& d, const D3& h, double& t, D3& n) {
+  if (std::fabs(o.x) <= h.x + kSurface && std::fabs(o.y) <= h.y + kSurface && std::fabs(o.z) <= h.z + kSurface)
+    return false;
+  int axis = -1;
+  double t_in, t_out;
+  slab(o, d, -h, h, t_in, t_out, &axis);
+  if (axis < 0 || t_in > t_out || t_in < 0) return false;
+  t = t_in;
+  n = D3(0);
+  n[axis] = d[axis] > 0 ? -1 : 1;
+  return true;
+}
+
+// Entry into a sphere; none from inside.
+bool hit_sphere(const D3& o, const D3& d, const D3& c, double r, double& t, D3& n) {
+  const D3 m = o - c;
+  const double b = glm::dot(m, d);
+  if (glm::dot(m, m) <= (r + kSurface) * (r + kSurface) || b > 0) return false;  // inside, or moving away
+  const D3 closest = m - d * b;       // the ray's nearest approach, for a stable root
+  const double disc = r * r - glm::dot(closest, closest);
+  if (disc < 0) return false;
+  t = std::max(-b - std::sqrt(disc), 0.0);
+  n = (m + d * t) / r;
+  return true;
+}
+
+// Entry into a capsule along `axis` (half height `h` of the part between the caps); none from inside.
+bool hit_capsule(const D3& o, const D3& d, int axis, double h, double r, double& t, D3& n) {
+  D3 a(0), b(0);
+  a[axis] = -h;
+  b[axis] = h;
+  const double along = std::clamp(o[axis], -h, h);
+  D3 nearest(0);
+  nearest[axis] = along;
+  if (glm::dot(o - nearest, o - nearest) <= (r + kSurface) * (r + kSurface)) return false;
+  bool found = false;
+  D3 o2 = o, d2 = d;
+  o2[axis] = 0;
+  d2[axis] = 0;
+  const double qa = glm::dot(d2, d2);
+  if (qa > 1e-12) {
+    const double qb = glm::dot(o2, d2), qc = glm::dot(o2, o2) - r * r;
+    const double disc = qb * qb - qa * qc;
+    if (disc >= 0) {
+      const double tc = (-qb - std::sqrt(disc)) / qa;
+      const double y = o[axis] + d[axis] * tc;
+      if (tc >= 0 && y >= -h && y <= h) {
+        t = tc;
+        n = (o2 + d2 * tc) / r;
+        found = true;
+      }
+    }
+  }
+  for (const D3& c : {a, b}) {
+    double ts;
+    D3 ns;
+    if (hit_sphere(o, d, c, r, ts, ns) && (!found || ts < t)) {
+      t = ts;
+      n = ns;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// One triangle, from either side (the normal faces the ray).
+bool hit_triangle(const D3& o, const D3& d, const D3& v0, const D3& v1, const D3& v2, double& t, D3& n) {
+  const D3 e1 = v1 - v0, e2 = v2 - v0;
+  const D3 p = glm::cross(d, e2);
+  const double det = glm::dot(e1, p);
+  const D3 g = glm::cross(e1, e2);
+  const double area2 = glm::dot(g, g);
+  if (!(area2 > 0) || det * det <= 1e-24 * area2) return false;  // degenerate or edge-on
+  const double inv = 1 / det;
+  const D3 s = o - v0;
+  const double u = glm::dot(s, p) * inv;
+  if (u < 0 || u > 1) return false;
+  const D3 q = glm::cross(s, e1);
+  const double v = glm::dot(d, q) * inv;
+  if (v < 0 || u + v > 1) return false;
+  t = glm::dot(e2, q) * inv;
+  if (t < 0) return false;
+  n = g / std::sqrt(area2);
+  if (glm::dot(n, d) > 0) n = -n;
+  return true;
+}
+
+// The nearest triangle a local ray meets; `key` orders triangles for ties.
+struct TriangleTest {
+  D3 o, d;
+  bool found = false;
+  double t = 0;
+  D3 n{0};
+  int64_t key = 0;
+  void test(const D3& v0, const D3& v1, const D3& v2, int64_t k) {
+    double tt;
+    D3 nn;
+    if (!hit_triangle(o, d, v0, v1, v2, tt, nn)) return;
+    if (found && (tt > t || (tt == t && k >= key))) return;
+    found = true;
+    t = tt;
+    n = nn;
+    key = k;
+  }
+};
+
+struct MeshNodes : btNodeOverlapCallback {
+  const btStridingMeshInterface* mesh = nullptr;
+  TriangleTest* test = nullptr;
+  void processNode(int part, int triangle_index) override {
+    const unsigned char* vertices;
+    int vertex_count, stride, index_stride, face_count;
+    PHY_ScalarType type, index_type;
+    const unsigned char* indices;
+    mesh->getLockedReadOnlyVertexIndexBase(&vertices, vertex_count, type, stride, &indices, index_stride,
+                                           face_count, index_type, part);
+    const unsigned char* face = indices + triangle_index * index_stride;
+    const btVector3& scale = mesh->getScaling();
+    D3 v[3];
+    for (int j = 0; j < 3; ++j) {
+      const int k = index_type == PHY_SHORT     ? int(reinterpret_cast<const unsigned short*>(face)[j])
+                    : index_type == PHY_INTEGER ? int(reinterpret_cast<const unsigned int*>(face)[j])
+                                                : int(face[j]);
+      if (type == PHY_FLOAT) {
+        const float* p = reinterpret_cast<const float*>(vertices + k * stride);
+        v[j] = D3(p[0] * scale.getX(), p[1] * scale.getY(), p[2] * scale.getZ());
+      } else {
+        const double* p = reinterpret_cast<const double*>(vertices + k * stride);
+        v[j] = D3(p[0] * scale.getX(), p[1] * scale.getY(), p[2] * scale.getZ());
+      }
+    }
+    mesh->unLockReadOnlyVertexBase(part);
+    test->test(v[0], v[1], v[2], (int64_t(part) << 32) | int64_t(uint32_t(triangle_index)));
+  }
+};
+
+struct TriangleFeed : btTriangleCallback {
+  TriangleTest* test = nullptr;
+  void processTriangle(btVector3* triangle, int part, int triangle_index) override {
+    test->test(d3(triangle[0]), d3(triangle[1]), d3(triangle[2]),
+               (int64_t(part) << 32) | int64_t(uint32_t(triangle_index)));
+  }
+};
+
+// Concave shapes: the triangles of the part of the ray inside the shape's bounds and no farther
+// than `reach`.
+bool hit_concave(const btConcaveShape* s, const btTransform& pose, const D3& o, const D3& d, double reach,
+                 ShapeHit& hit) {
+  TriangleTest test;
+  to_local(pose, o, d, test.o, test.d);
+  btVector3 lo, hi;
+  s->getAabb(btTransform::getIdentity(), lo, hi);
+  double t_in, t_out;
+  slab(test.o, test.d, d3(lo), d3(hi), t_in, t_out);
+  t_in = std::max(t_in - 1e-3, 0.0);
+  t_out = std::min(reach_of(t_out), reach);
+  if (!(t_in <= t_out)) return false;
+  const btVector3 from = bt3(test.o + test.d * t_in), to = bt3(test.o + test.d * t_out);
+  if (s->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+    auto* mesh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(s));
+    MeshNodes nodes;
+    nodes.mesh = mesh->getMeshInterface();
+    nodes.test = &test;
+    mesh->getOptimizedBvh()->reportRayOverlappingNodex(&nodes, from, to);
+  } else if (s->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+    TriangleFeed feed;
+    feed.test = &test;
+    static_cast<const btHeightfieldTerrainShape*>(s)->performRaycast(&feed, from, to);
+  } else {
+    TriangleFeed feed;
+    feed.test = &test;
+    btVector3 a = from, b = from;
+    a.setMin(to);
+    b.setMax(to);
+    s->processAllTriangles(&feed, a - btVector3(1e-3f, 1e-3f, 1e-3f), b + btVector3(1e-3f, 1e-3f, 1e-3f));
+  }
+  if (!test.found) return false;
+  hit.t = test.t;
+  hit.normal = glm::normalize(to_world_direction(pose, test.n));
+  hit.key = test.key;
+  return true;
+}
+
+// Other convex shapes: a convex cast over the part of the ray inside the shape's bounds (its
+// length, and so the cast's precision, fixed by the shape alone).
+bool hit_convex_cast(const btConvexShape* s, const btTransform& pose, const D3& o, const D3& d, ShapeHit& hit) {
+  btVector3 lo, hi;
+  s->getAabb(pose, lo, hi);
+  double t_in, t_out;
+  slab(o, d, d3(lo), d3(hi), t_in, t_out);
+  t_in = std::max(t_in - 1e-3, 0.0);
+  t_out = reach_of(t_out);
+  if (!(t_in <= t_out)) return false;
+  btTransform from(btQuaternion::getIdentity(), bt3(o + d * t_in)), to(btQuaternion::getIdentity(), bt3(o + d * t_out));
+  btSphereShape point(0);
+  point.setMargin(0);
+  btVoronoiSimplexSolver simplex;
+  btSubsimplexConvexCast cast(&point, s, &simplex);
+  btConvexCast::CastResult r;
+  r.m_fraction = btScalar(1.0001);
+  if (!cast.calcTimeOfImpact(from, to, pose, pose, r) || !(r.m_normal.length2() > btScalar(0.0001))) return false;
+  if (!(r.m_fraction <= 1)) return false;
+  hit.t = t_in + double(r.m_fraction) * (t_out - t_in);
+  hit.normal = glm::normalize(d3(r.m_normal));
+  if (glm::dot(hit.normal, d) > 0) hit.normal = -hit.normal;
+  return true;
+}
+
+// The ray's entry into one (non-compound) shape at `pose`. Meshes look no farther than `reach`;
+// convex shapes report their entry wherever it lies.
+bool hit_shape(const btCollisionShape* s, const btTransform& pose, const D3& o, const D3& d, double reach,
+               ShapeHit& hit) {
+  hit.key = 0;
+  switch (s->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      D3 lo(0), ld(0), n(0);
+      to_local(pose, o, d, lo, ld);
+      const D3 h = d3(static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin());
+      if (!hit_box(lo, ld, h, hit.t, n)) return false;
+      hit.normal = to_world_direction(pose, n);
+      return true;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      D3 n(0);
+      const double r = static_cast<const btSphereShape*>(s)->getRadius();
+      if (!hit_sphere(o, d, d3(pose.getOrigin()), r, hit.t, n)) return false;
+      hit.normal = n;
+      return true;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* c = static_cast<const btCapsuleShape*>(s);
+      D3 lo(0), ld(0), n(0);
+      to_local(pose, o, d, lo, ld);
+      if (!hit_capsule(lo, ld, c->getUpAxis(), c->getHalfHeight(), c->getRadius(), hit.t, n)) return false;
+      hit.normal = to_world_direction(pose, n);
+      return true;
+    }
+    default:
+      break;
+  }
+  if (s->isConcave()) return hit_concave(static_cast<const btConcaveShape*>(s), pose, o, d, reach, hit);
+  if (s->isConvex()) return hit_convex_cast(static_cast<const btConvexShape*>(s), pose, o, d, hit);
+  return false;
+}
+
+// A candidate first hit; `before` orders them (nearer, then lower collider id, then triangle).
+struct Candidate {
+  Collider* collider = nullptr;
+  const Actor* actor = nullptr;
+  ShapeHit hit;
+};
+
+bool before(const Candidate& a, const Candidate& b) {
+  if (!b.collider) return true;
+  if (a.hit.t != b.hit.t) return a.hit.t < b.hit.t;
+  if (a.collider != b.collider) return a.collider->id() < b.collider->id();
+  return a.hit.key < b.hit.key;
+}
+
+// One walk of the broadphase trees along a ray, nearest node first.
+class RayWalk {
+ public:
+  RayWalk(PhysicsWorld& w, const Vec3& origin, const Vec3& dir, double length, uint32_t mask, bool triggers)
+      : w_(w), o_(origin), d_(dir), length_(length), mask_(mask), triggers_(triggers) {
+    for (int i = 0; i < 3; ++i) {
+      of_[i] = origin[i];
+      // A zero component becomes a tiny one: the node tests stay free of 0 * infinity.
+      const float c = dir[i] == 0 ? 1e-30f : dir[i];
+      inv_[i] = 1.f / c;
+    }
+  }
+
+  // Every collider whose entry lies within `limit` (and the length) and no farther than the
+  // sink's bound is tested and reported; convex leaves entered within `tested_to` are skipped
+  // (an earlier walk tested them). Triangle shapes are tested last, when the bound is tightest.
+  template <typename Sink>
+  void walk(double limit, double tested_to, Sink& sink) {
+    auto& stack = w_.rays.stack;
+    auto& later = w_.rays.later;
+    stack.clear();
+    later.clear();
+    const double far = std::min(limit, length_);
+    auto cutoff = [&] { return reach_of(std::min(far, sink.bound())); };
+    const double skip = tested_to < 0 ? -1.0 : reach_of(tested_to);
+    for (btDbvt* tree : {&w_.broadphase.m_sets[1], &w_.broadphase.m_sets[0]}) {
+      if (!tree->m_root) continue;
+      const float e = entry(tree->m_root->volume);
+      if (e <= cutoff()) stack.push_back({tree->m_root, e});
+    }
+    while (!stack.empty()) {
+      const NodeEntry top = stack.back();
+      stack.pop_back();
+      if (top.entry > cutoff()) continue;
+      const btDbvtNode* node = top.node;
+      if (node->isleaf()) {
+        auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+        if (!actor_accepts(proxy, mask_, triggers_)) continue;
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getCollisionShape()->isConcave()) later.push_back({object, top.entry});
+        else if (!(top.entry <= skip)) test_object(object, sink, kInfinity);
+        continue;
+      }
+      const float e0 = entry(node->childs[0]->volume), e1 = entry(node->childs[1]->volume);
+      const bool first_is_0 = e0 <= e1;
+      const NodeEntry near_child{node->childs[first_is_0 ? 0 : 1], first_is_0 ? e0 : e1};
+      const NodeEntry far_child{node->childs[first_is_0 ? 1 : 0], first_is_0 ? e1 : e0};
+      const double c = cutoff();
+      if (far_child.entry <= c) stack.push_back(far_child);
+      if (near_child.entry <= c) stack.push_back(near_child);
+    }
+    for (const RayWalkLists::Later& l : later)
+      if (l.entry <= cutoff()) test_object(l.object, sink, cutoff());
+  }
+
+  double length() const { return length_; }
+
+ private:
+  using NodeEntry = RayWalkLists::Node;
+
+  // Where the ray enters a node's box, or infinity when it misses.
+  float entry(const btDbvtVolume& v) const {
+    float t_in = 0, t_out = kInfinity;
+    for (int i = 0; i < 3; ++i) {
+      float a = (v.Mins()[i] - of_[i]) * inv_[i], b = (v.Maxs()[i] - of_[i]) * inv_[i];
+      if (a > b) std::swap(a, b);
+      t_in = std::max(t_in, a);
+      t_out = std::min(t_out, b);
+    }
+    // The float slab test keeps a small margin on the far side.
+    return t_in <= t_out * (1 + 1e-5f) + 1e-3f ? t_in : kInfinity;
+  }
+
+  template <typename Sink>
+  void test_object(const btCollisionObject* object, Sink& sink, double reach) {
+    auto* a = static_cast<const Actor*>(object->getUserPointer());
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    Candidate c;
+    c.actor = a;
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        auto* collider = static_cast<Collider*>(child->getUserPointer());
+        if (!accept(collider, mask_, triggers_)) continue;
+        if (!hit_shape(child, pose * compound->getChildTransform(i), o_, d_, reach, c.hit)) continue;
+        c.collider = collider;
+        if (c.hit.t <= length_) sink.report(c);
+      }
+      return;
+    }
+    Collider* collider = collider_of(a, -1);
+    if (!accept(collider, mask_, triggers_)) return;
+    if (!hit_shape(shape, pose, o_, d_, reach, c.hit)) return;
+    c.collider = collider;
+    if (c.hit.t <= length_) sink.report(c);
+  }
+
+  PhysicsWorld& w_;
+  D3 o_, d_;
+  float of_[3], inv_[3];
+  double length_;
+  uint32_t mask_;
+  bool triggers_;
+};
+
+// Keeps the first hit.
+struct FirstHitSink {
+  Candidate best;
+  double bound() const { return best.collider ? best.hit.t : kInfinity; }
+  void report(const Candidate& c) {
+    if (before(c, best)) best = c;
+  }
+};
+
+RaycastHit to_hit(const Candidate& c, const Vec3& origin, const Vec3& dir) {
+  RaycastHit hit;
+  hit.collider = c.collider;
+  hit.object = &c.collider->object();
+  hit.rigidbody = c.actor ? c.actor->body : nullptr;
+  hit.distance = float(c.hit.t);
+  hit.point = origin + dir * hit.distance;
+  hit.normal = safe_normalize(Vec3(float(c.hit.normal.x), float(c.hit.normal.y), float(c.hit.normal.z)));
+  return hit;
+}
+
+// Keeps every collider's hit, in the caller's list.
+struct AllHitsSink {
+  std::vector<RaycastHit>* out;
+  Vec3 origin, dir;
+  double bound() const { return kInfinity; }
+  void report(const Candidate& c) { out->push_back(to_hit(c, origin, dir)); }
 };
 
 bool ray_ok(const Ray& ray, float max_distance, Vec3& dir, float& length) {
@@ -217,14 +544,9 @@ void PhysicsModule::raycast_all(const Ray& ray, float max_distance, uint32_t lay
   float length;
   if (!ray_ok(ray, max_distance, dir, length)) return;
   flush();
-  RayCollector cb;
-  cb.mask = layer_mask;
-  cb.triggers = hit_triggers(triggers);
-  cb.length = length;
-  cb.out = &out;
-  btVector3 from = to_bt(ray.origin), to = to_bt(ray.origin + dir * length);
-  w_->world.rayTest(from, to, cb);
-  for (RaycastHit& h : out) h.point = ray.origin + dir * h.distance;
+  AllHitsSink sink{&out, ray.origin, dir};
+  RayWalk walk(*w_, ray.origin, dir, length, layer_mask, hit_triggers(triggers));
+  walk.walk(length, -1, sink);
   std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.collider->id() < b.collider->id();
   });
@@ -236,19 +558,11 @@ bool PhysicsModule::raycast(const Ray& ray, RaycastHit& hit, float max_distance,
   float length;
   if (!ray_ok(ray, max_distance, dir, length)) return false;
   flush();
-  // One reused list: sight rays cast every step, and a fresh vector would allocate each time.
-  std::vector<RaycastHit>& one = first_hit_scratch_;
-  one.clear();
-  RayCollector cb;
-  cb.mask = layer_mask;
-  cb.triggers = hit_triggers(triggers);
-  cb.first_only = true;
-  cb.length = length;
-  cb.out = &one;
-  w_->world.rayTest(to_bt(ray.origin), to_bt(ray.origin + dir * length), cb);
-  if (one.empty()) return false;
-  hit = one[0];
-  hit.point = ray.origin + dir * hit.distance;
+  FirstHitSink sink;
+  RayWalk walk(*w_, ray.origin, dir, length, layer_mask, hit_triggers(triggers));
+  walk.walk(length, -1, sink);
+  if (!sink.best.collider) return false;
+  hit = to_hit(sink.best, ray.origin, dir);
   return true;
 }
 
@@ -261,20 +575,14 @@ bool PhysicsModule::raycast_expecting(const Ray& ray, float expected_distance, R
   const float near = std::isfinite(expected_distance) ? std::max(expected_distance, 0.f) * 1.01f + 1.f : kInfinity;
   if (!near_part_first_ || !(near < length)) return raycast(ray, hit, kInfinity, layer_mask, triggers);
   flush();
-  std::vector<RaycastHit>& one = first_hit_scratch_;
-  one.clear();
-  RayCollector cb;
-  cb.mask = layer_mask;
-  cb.triggers = hit_triggers(triggers);
-  cb.first_only = true;
-  cb.length = length;
-  cb.out = &one;
-  const btVector3 from = to_bt(ray.origin), to = to_bt(ray.origin + dir * length);
-  NearPartWalk walk(from, to, to_bt(ray.origin + dir * near), cb);
-  w_->broadphase.rayTest(from, walk.near_to, walk);
-  if (one.empty()) return raycast(ray, hit, kInfinity, layer_mask, triggers);
-  hit = one[0];
-  hit.point = ray.origin + dir * hit.distance;
+  FirstHitSink sink;
+  RayWalk walk(*w_, ray.origin, dir, length, layer_mask, hit_triggers(triggers));
+  walk.walk(near, -1, sink);
+  // A hit past the near part may not be the first: something entered past the near part's
+  // end could lie before it. The rest of the ray settles it.
+  if (!sink.best.collider || sink.best.hit.t > near) walk.walk(length, near, sink);
+  if (!sink.best.collider) return false;
+  hit = to_hit(sink.best, ray.origin, dir);
   return true;
 }
 

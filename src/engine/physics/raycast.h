@@ -42,9 +42,11 @@ enum class TriggerHits { Default, Hit, Ignore };
 bool raycast(World& world, const Ray& ray, RaycastHit& hit, float max_distance = kInfinity,
              uint32_t layer_mask = kDefaultRaycastLayers, TriggerHits triggers = TriggerHits::Default);
 // The first hit of the whole ray (as raycast() with no length limit), found for less when the
-// caller knows where a hit is likely: the ray is cast up to `expected_distance` first, and the
-// whole ray only when that part hits nothing. Rays aimed at a collider's centre pass its surface
-// before that distance, so most of them never walk the far part of the world.
+// caller knows where a hit is likely: the ray is walked up to `expected_distance` first, and the
+// rest only when that part holds no hit. Rays aimed at a collider's centre pass its surface
+// before that distance, so most of them never walk the far part of the world. Every query tests
+// each collider exactly (a hit's distance, point and normal are the shape's own), and a ray that
+// starts inside a solid collider or on its surface does not hit it.
 bool raycast_expecting(World& world, const Ray& ray, float expected_distance, RaycastHit& hit,
                        uint32_t layer_mask = kDefaultRaycastLayers, TriggerHits triggers = TriggerHits::Default);
 // Every hit along the ray, nearest first.

@@ -156,4 +156,125 @@ TEST_F(Queries, RayStartingInsideAColliderDoesNotHitIt) {
   EXPECT_EQ(names(hits), (std::vector<std::string>{"Post0", "Post1", "Post2"}));
 }
 
+// A tank's edge rays start on its hull's side face and run along it: they pass the hull, at
+// any heading.
+TEST_F(Queries, RaysAlongAFaceFromItPassTheBox) {
+  SceneObject* hull = world->create_object("Hull");
+  hull->add_component<BoxCollider>()->size = {2.6f, 1, 4};
+  hull->transform().set_position({30, 1, 30});
+  int hits = 0;
+  for (int i = 0; i < 120; ++i) {
+    hull->transform().set_euler_angles({0, float(i) * 3.1f, 0});
+    step();
+    const Transform& t = hull->transform();
+    for (float side : {-1.3f, 1.3f}) {
+      RaycastHit hit;
+      hits += raycast(*world, Ray{t.position() + t.right() * side, t.forward()}, hit, 7.f) && hit.object == hull;
+    }
+  }
+  EXPECT_EQ(hits, 0);
+}
+
+}  // namespace tf::testing
+
+namespace tf::testing {
+
+// Each shape's entry, exact at battle range: where the ray enters, with that point's normal.
+enum class Shape { RotatedBox, Sphere, Capsule, CubeHull, Quad, BodyParts };
+
+struct ShapeCase {
+  const char* name;
+  Shape shape;
+  Ray ray;
+  const char* hit;  // the object hit, or nullptr for a miss
+  float distance;
+  Vec3 normal;
+  float tolerance;  // of the distance and normal; hulls keep a collision margin
+};
+
+class ShapeTable : public PhysicsTest, public ::testing::WithParamInterface<ShapeCase> {
+ protected:
+  // One target centred 60 m down +z.
+  void build(Shape s) {
+    SceneObject* o = world->create_object("Target");
+    o->transform().set_position({0, 0, 60});
+    switch (s) {
+      case Shape::RotatedBox:  // 4 long on its x axis, turned to lie along z: z 58 to 62
+        o->transform().set_euler_angles({0, 90, 0});
+        o->add_component<BoxCollider>()->size = {4, 1, 1};
+        break;
+      case Shape::Sphere:
+        o->add_component<SphereCollider>()->radius = 2;
+        break;
+      case Shape::Capsule: {  // y from -1.5 to 1.5, caps centred at y = -1 and 1
+        auto* c = o->add_component<CapsuleCollider>();
+        c->radius = 0.5f;
+        c->height = 3;
+        break;
+      }
+      case Shape::CubeHull: {
+        auto* hull = o->add_component<MeshCollider>();
+        for (int i = 0; i < 8; ++i)
+          hull->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+        hull->convex = true;
+        break;
+      }
+      case Shape::Quad: {  // two triangles sharing the diagonal x = y, in the plane z = 60
+        auto* m = o->add_component<MeshCollider>();
+        m->vertices = {{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}, {-5, 5, 0}};
+        m->indices = {0, 2, 1, 0, 3, 2};
+        break;
+      }
+      case Shape::BodyParts: {  // a body's box, and a sphere 3 m before it
+        auto* rb = o->add_component<RigidBody>();
+        rb->is_kinematic = true;
+        o->add_component<BoxCollider>()->size = Vec3(2);
+        SceneObject* nose = world->create_object("Nose", o);
+        nose->transform().set_local_position({0, 0, -3});
+        nose->add_component<SphereCollider>()->radius = 1;
+        break;
+      }
+    }
+  }
+};
+
+TEST_P(ShapeTable, EntersWhereTheShapeBegins) {
+  const ShapeCase& c = GetParam();
+  build(c.shape);
+  step();
+  RaycastHit hit;
+  const bool found = raycast(*world, c.ray, hit);
+  ASSERT_EQ(found, c.hit != nullptr) << (found ? hit.object->name() : "");
+  if (!found) return;
+  EXPECT_EQ(hit.object->name(), c.hit);
+  EXPECT_NEAR(hit.distance, c.distance, c.tolerance);
+  EXPECT_LT(glm::length(hit.normal - c.normal), std::max(c.tolerance, 1e-3f)) << hit.normal.x << " " << hit.normal.y << " " << hit.normal.z;
+  // Every hit of the ray lists the same first one.
+  auto all = raycast_all(*world, c.ray);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all[0].collider, hit.collider);
+  EXPECT_EQ(all[0].distance, hit.distance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, ShapeTable,
+    ::testing::Values(
+        ShapeCase{"RotatedBox", Shape::RotatedBox, {{0, 0, 0}, {0, 0, 1}}, "Target", 58, {0, 0, -1}, 1e-4f},
+        ShapeCase{"SphereOffCentre", Shape::Sphere, {{1.2f, 0, 0}, {0, 0, 1}}, "Target", 58.4f, {0.6f, 0, -0.8f}, 1e-4f},
+        ShapeCase{"SphereGrazed", Shape::Sphere, {{2.001f, 0, 0}, {0, 0, 1}}, nullptr, 0, {}, 0},
+        ShapeCase{"CapsuleCap", Shape::Capsule, {{0, 1.3f, 0}, {0, 0, 1}}, "Target", 59.6f, {0, 0.6f, -0.8f}, 1e-4f},
+        ShapeCase{"CapsuleSide", Shape::Capsule, {{0, 0.2f, 0}, {0, 0, 1}}, "Target", 59.5f, {0, 0, -1}, 1e-4f},
+        ShapeCase{"CapsuleFromAbove", Shape::Capsule, {{0, 70, 60}, {0, -1, 0}}, "Target", 68.5f, {0, 1, 0}, 1e-4f},
+        ShapeCase{"CapsuleGrazed", Shape::Capsule, {{0.501f, 0, 0}, {0, 0, 1}}, nullptr, 0, {}, 0},
+        ShapeCase{"CapsuleOverTheTop", Shape::Capsule, {{0, 1.501f, 0}, {0, 0, 1}}, nullptr, 0, {}, 0},
+        ShapeCase{"CubeHull", Shape::CubeHull, {{0.2f, 0.1f, 0}, {0, 0, 1}}, "Target", 59.5f, {0, 0, -1}, 0.05f},
+        ShapeCase{"CubeHullPassed", Shape::CubeHull, {{0.7f, 0, 0}, {0, 0, 1}}, nullptr, 0, {}, 0},
+        ShapeCase{"QuadFront", Shape::Quad, {{2, -1, 0}, {0, 0, 1}}, "Target", 60, {0, 0, -1}, 1e-4f},
+        ShapeCase{"QuadBack", Shape::Quad, {{2, -1, 120}, {0, 0, -1}}, "Target", 60, {0, 0, 1}, 1e-4f},
+        ShapeCase{"QuadSharedEdge", Shape::Quad, {{1, 1, 0}, {0, 0, 1}}, "Target", 60, {0, 0, -1}, 1e-4f},
+        ShapeCase{"QuadEdgeOn", Shape::Quad, {{0, 0, 60}, {1, 0, 0}}, nullptr, 0, {}, 0},
+        ShapeCase{"BodyPartNearest", Shape::BodyParts, {{0, 0, 0}, {0, 0, 1}}, "Nose", 56, {0, 0, -1}, 1e-4f},
+        ShapeCase{"BodyPartBehind", Shape::BodyParts, {{0.5f, 0, 120}, {0, 0, -1}}, "Target", 59, {0, 0, 1}, 1e-4f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace tf::testing
