@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "engine/backends/sdl_gl/gl_render_module.h"
-#include "engine/backends/sdl_gl/sdl_events.h"
+#include "engine/backends/sdl_gl/window_entry.h"
 #include "engine/console/console.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -248,7 +250,11 @@ TEST_F(WindowSmoke, WindowEventsReachTheGame) {
   std::vector<bool> paused;
   world->screen().pause_listeners.push_back([&](bool p) { paused.push_back(p); });
   int seen = 0;
-  int id = add_sdl_event_listener([&](const SDL_Event& e) { seen += e.type == SDL_USEREVENT; });
+  // The hub of the window module this program opened (the same one the window pumps).
+  std::string error;
+  const WindowBackend* backend = window_backend(error);
+  ASSERT_NE(backend, nullptr) << error;
+  int id = backend->add_event_listener([&](const SDL_Event& e) { seen += e.type == SDL_USEREVENT; });
   auto push_window = [&](Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -292,7 +298,7 @@ TEST_F(WindowSmoke, WindowEventsReachTheGame) {
   SDL_PushEvent(&quit);
   frames(1);
   EXPECT_TRUE(world->quit_requested()) << "closing the window quits";
-  remove_sdl_event_listener(id);
+  backend->remove_event_listener(id);
 }
 
 }  // namespace
