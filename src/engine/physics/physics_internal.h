@@ -148,8 +148,19 @@ struct RayWalkLists {
   std::vector<Later> later;  // triangle shapes, tested after the walk
 };
 
+// The collision configuration's starting pools of contact manifolds and pair algorithms. The
+// library's default (4096 of each) writes about 4 MB up front; the busiest battles hold about 40 of
+// each at once. Past a pool's end the library takes further ones from the heap, so the size
+// changes only the memory touched at start, never a contact.
+inline btDefaultCollisionConstructionInfo collision_pools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct PhysicsWorld {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{collision_pools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

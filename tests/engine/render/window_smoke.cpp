@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/sdl_gl/gl_render_module.h"
-#include "engine/backends/sdl_gl/sdl_events.h"
+#include <SDL2/SDL.h>
+
+#include "engine/backends/sdl_gl/window_entry.h"
 #include "engine/console/console.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -240,7 +241,10 @@ TEST_F(WindowSmoke, DrawsTheSceneAndTakesAScreenshot) {
 
 TEST_F(WindowSmoke, WindowEventsReachTheGame) {
   build_scene();
-  auto* gl = static_cast<GlRenderModule*>(render);
+  // The window as SDL knows it (the module's own window, its GL context current here).
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  auto fullscreen = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
   // Let the server's own events of the new window (mapping, focus) arrive and pass first.
   frames(3);
   SDL_Delay(200);
@@ -248,12 +252,16 @@ TEST_F(WindowSmoke, WindowEventsReachTheGame) {
   std::vector<bool> paused;
   world->screen().pause_listeners.push_back([&](bool p) { paused.push_back(p); });
   int seen = 0;
-  int id = add_sdl_event_listener([&](const SDL_Event& e) { seen += e.type == SDL_USEREVENT; });
+  // The hub of the window module this program opened (the same one the window pumps).
+  std::string error;
+  const WindowBackend* backend = window_backend(error);
+  ASSERT_NE(backend, nullptr) << error;
+  int id = backend->add_event_listener([&](const SDL_Event& e) { seen += e.type == SDL_USEREVENT; });
   auto push_window = [&](Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = what;
-    e.window.windowID = SDL_GetWindowID(gl->window());
+    e.window.windowID = SDL_GetWindowID(window);
     SDL_PushEvent(&e);
   };
   SDL_Event user{};
@@ -271,7 +279,7 @@ TEST_F(WindowSmoke, WindowEventsReachTheGame) {
   EXPECT_EQ(paused, (std::vector<bool>{true, false}));
 
   // Resizing: the screen follows the drawable size and the camera its aspect.
-  SDL_SetWindowSize(gl->window(), 800, 600);
+  SDL_SetWindowSize(window, 800, 600);
   for (int i = 0; i < 10 && world->screen().width != 800; ++i) frames(1);
   EXPECT_EQ(world->screen().width, 800);
   EXPECT_EQ(world->screen().height, 600);
@@ -282,17 +290,17 @@ TEST_F(WindowSmoke, WindowEventsReachTheGame) {
   key.key.keysym.sym = SDLK_F11;
   SDL_PushEvent(&key);
   frames(1);
-  EXPECT_TRUE(gl->fullscreen()) << "F11 toggles fullscreen";
+  EXPECT_TRUE(fullscreen()) << "F11 toggles fullscreen";
   SDL_PushEvent(&key);
   frames(1);
-  EXPECT_FALSE(gl->fullscreen());
+  EXPECT_FALSE(fullscreen());
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   frames(1);
   EXPECT_TRUE(world->quit_requested()) << "closing the window quits";
-  remove_sdl_event_listener(id);
+  backend->remove_event_listener(id);
 }
 
 }  // namespace
