@@ -23,11 +23,19 @@ for n in "${names[@]}"; do
   [[ "$n" == battle_bench ]] || continue
   bin="$dir/tankfront"
   data="$(mktemp -d)"
-  now() { date +%s.%N; }
-  t0=$(now)
-  for i in 1 2 3 4 5; do "$bin" --headless --autoplay --level 11 --seed 1 --max-seconds 0.02 --data-dir "$data" >/dev/null 2>&1 || true; done
-  t1=$(now)
-  echo "process start-up to the first battle frame: $(echo "($t1 - $t0) * 1000 / 5" | bc -l | xargs printf '%.1f') ms"
+  now() { echo "$EPOCHREALTIME"; }
+  # Eleven runs after one to warm the file cache; the median and the fastest, since a shared
+  # machine's noise only ever adds time.
+  "$bin" --headless --autoplay --level 11 --seed 1 --max-seconds 0.02 --data-dir "$data" >/dev/null 2>&1 || true
+  starts=()
+  for i in $(seq 1 11); do
+    t0=$(now)
+    "$bin" --headless --autoplay --level 11 --seed 1 --max-seconds 0.02 --data-dir "$data" >/dev/null 2>&1 || true
+    t1=$(now)
+    starts+=("$(echo "($t1 - $t0) * 1000" | bc -l)")
+  done
+  sorted=($(printf '%s\n' "${starts[@]}" | sort -g))
+  echo "process start-up to the first battle frame: median $(printf '%.1f' "${sorted[5]}") ms, fastest $(printf '%.1f' "${sorted[0]}") ms (11 runs)"
   batch="$data/batch.txt"
   for l in $(seq 1 11); do echo "$l 1 1"; done >"$batch"
   t0=$(now)
