@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/data_dir.h"
 #include "engine/core/log.h"
@@ -112,6 +114,19 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir, const PrefSto
   }
   auto store = std::unique_ptr<PrefStore>(new PrefStore);
   OpenResult result = store->open_db(file, options, reason);
+  // Another copy of the game opening or setting up the same file at this moment: in a few cases
+  // (switching the journal, a lock both sides want to raise) the library answers "busy" at once
+  // instead of waiting. Open afresh until the busy timeout has passed rather than give up the
+  // player's file for an in-memory store.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.busy_timeout_ms);
+  for (int attempt = 1; result == OpenResult::Failed && store->db_ &&
+                        (sqlite3_extended_errcode(store->db_) & 0xff) == SQLITE_BUSY &&
+                        std::chrono::steady_clock::now() < deadline;
+       ++attempt) {
+    store = std::unique_ptr<PrefStore>(new PrefStore);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt, 10) * 3 + (getpid() + attempt) % 7));
+    result = store->open_db(file, options, reason);
+  }
   std::string unusable;
   if (result == OpenResult::Failed && unusable_file(file, unusable)) {
     if (unusable == kNotPlainFile) {
