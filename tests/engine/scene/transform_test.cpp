@@ -137,7 +137,9 @@ TEST_P(TransformWorldViews, ChangeShowsAtOnceAndMatchesAFreshHierarchy) {
   target = GetParam().change(*world, warm);
   ASSERT_NE(target, nullptr);
   std::vector<unsigned char> after = world_views(*target);
-  if (GetParam().moves) EXPECT_NE(before, after) << "the change should move the child";
+  if (GetParam().moves) {
+    EXPECT_NE(before, after) << "the change should move the child";
+  }
   EXPECT_TRUE(after == expected) << "world views differ from a freshly built hierarchy";
 }
 
