@@ -53,8 +53,12 @@ Mat4 Transform::local_to_world() const {
 Mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
 
 Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->transform_point(local_position_) : local_position_;
+  if (!(fresh_ & kPositionFresh)) {
+    const Transform* p = parent();
+    world_position_ = p ? p->transform_point(local_position_) : local_position_;
+    fresh_ |= kPositionFresh;
+  }
+  return world_position_;
 }
 
 Quat Transform::rotation() const {

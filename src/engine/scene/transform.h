@@ -67,16 +67,18 @@ class Transform {
   // Forgets the kept world views of this transform and of its descendants. Called on every
   // local change and when the object moves in the hierarchy.
   void mark_stale();
-  enum : uint8_t { kMatrixFresh = 1, kRotationFresh = 2, kScaleFresh = 4 };
+  enum : uint8_t { kMatrixFresh = 1, kRotationFresh = 2, kScaleFresh = 4, kPositionFresh = 8 };
   const Transform* parent() const;
   SceneObject* owner_;
   Vec3 local_position_{0};
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1};
   uint32_t version_ = 0;
-  // Each kept value depends only on the same value of the ancestors, so a value fresh here is
-  // fresh all the way up, and a value stale here is stale all the way down.
+  // Each kept value depends only on the same value of the ancestors (the position on the parent's
+  // matrix), so a transform with any value fresh has some value fresh all the way up, and one
+  // with none fresh has none fresh all the way down.
   mutable uint8_t fresh_ = 0;
+  mutable Vec3 world_position_{0};
   mutable Quat world_rotation_{1, 0, 0, 0};
   mutable Vec3 world_scale_{1};
   mutable Mat4 world_matrix_{1};
