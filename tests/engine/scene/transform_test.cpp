@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ struct ChangeCase {
   // False where the world placement is meant to stay (near enough) where it was.
   bool moves = true;
 };
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 const ChangeCase kChanges[] = {
     {"parent moves", [](World&, Chain& h) { h.p->transform().set_local_position({-4, 0.2f, 9}); return h.c; }},
