@@ -84,6 +84,7 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world) {
     parent->children_.push_back(this);
     keep_alive_ = false;
   }
+  transform_.mark_stale();
   if (keep_world) {
     transform_.set_position_and_rotation(wp, wr);
     Vec3 ps = parent ? parent->transform_.lossy_scale() : Vec3(1);

@@ -11,9 +11,28 @@ const Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-void Transform::set_local_position(const Vec3& p) { local_position_ = p; ++version_; }
-void Transform::set_local_rotation(const Quat& q) { local_rotation_ = glm::normalize(q); ++version_; }
-void Transform::set_local_scale(const Vec3& s) { local_scale_ = s; ++version_; }
+void Transform::mark_stale() {
+  // A transform already stale in every view has only stale descendants.
+  if (fresh_ == 0) return;
+  fresh_ = 0;
+  for (SceneObject* child : owner_->children_) child->transform_.mark_stale();
+}
+
+void Transform::set_local_position(const Vec3& p) {
+  local_position_ = p;
+  ++version_;
+  mark_stale();
+}
+void Transform::set_local_rotation(const Quat& q) {
+  local_rotation_ = glm::normalize(q);
+  ++version_;
+  mark_stale();
+}
+void Transform::set_local_scale(const Vec3& s) {
+  local_scale_ = s;
+  ++version_;
+  mark_stale();
+}
 
 Mat4 Transform::local_matrix() const {
   Mat4 m = glm::translate(Mat4(1), local_position_);
@@ -23,25 +42,41 @@ Mat4 Transform::local_matrix() const {
 }
 
 Mat4 Transform::local_to_world() const {
-  const Transform* p = parent();
-  return p ? p->local_to_world() * local_matrix() : local_matrix();
+  if (!(fresh_ & kMatrixFresh)) {
+    const Transform* p = parent();
+    world_matrix_ = p ? p->local_to_world() * local_matrix() : local_matrix();
+    fresh_ |= kMatrixFresh;
+  }
+  return world_matrix_;
 }
 
 Mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
 
 Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->transform_point(local_position_) : local_position_;
+  if (!(fresh_ & kPositionFresh)) {
+    const Transform* p = parent();
+    world_position_ = p ? p->transform_point(local_position_) : local_position_;
+    fresh_ |= kPositionFresh;
+  }
+  return world_position_;
 }
 
 Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+  if (!(fresh_ & kRotationFresh)) {
+    const Transform* p = parent();
+    world_rotation_ = p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+    fresh_ |= kRotationFresh;
+  }
+  return world_rotation_;
 }
 
 Vec3 Transform::lossy_scale() const {
-  const Transform* p = parent();
-  return p ? p->lossy_scale() * local_scale_ : local_scale_;
+  if (!(fresh_ & kScaleFresh)) {
+    const Transform* p = parent();
+    world_scale_ = p ? p->lossy_scale() * local_scale_ : local_scale_;
+    fresh_ |= kScaleFresh;
+  }
+  return world_scale_;
 }
 
 void Transform::set_position(const Vec3& world) {

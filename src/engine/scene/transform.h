@@ -1,5 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent, with world views.
+// The world matrix, rotation and scale are kept once computed, until this transform or one of
+// its ancestors changes; a change marks the transform and its descendants stale. A kept value
+// is exactly what walking the parent chain would give. Main thread only (the cache is mutable).
 #include "engine/core/math.h"
 
 namespace tf {
@@ -60,12 +63,25 @@ class Transform {
   uint32_t version() const { return version_; }
 
  private:
+  friend class SceneObject;
+  // Forgets the kept world views of this transform and of its descendants. Called on every
+  // local change and when the object moves in the hierarchy.
+  void mark_stale();
+  enum : uint8_t { kMatrixFresh = 1, kRotationFresh = 2, kScaleFresh = 4, kPositionFresh = 8 };
   const Transform* parent() const;
   SceneObject* owner_;
   Vec3 local_position_{0};
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1};
   uint32_t version_ = 0;
+  // Each kept value depends only on the same value of the ancestors (the position on the parent's
+  // matrix), so a transform with any value fresh has some value fresh all the way up, and one
+  // with none fresh has none fresh all the way down.
+  mutable uint8_t fresh_ = 0;
+  mutable Vec3 world_position_{0};
+  mutable Quat world_rotation_{1, 0, 0, 0};
+  mutable Vec3 world_scale_{1};
+  mutable Mat4 world_matrix_{1};
 };
 
 }  // namespace tf
