@@ -24,6 +24,11 @@ RenderModule::RenderModule() {
 
 RenderModule* RenderModule::of(World& world) { return world.module<RenderModule>(); }
 
+bool RenderModule::drawn(World& world) {
+  RenderModule* r = of(world);
+  return r && r->windowed();
+}
+
 bool RenderModule::request_screenshot(const std::string&, std::string& error) {
   error = "screenshot needs a window; this run is headless";
   return false;

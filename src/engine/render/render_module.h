@@ -30,6 +30,8 @@ class RenderModule : public EngineModule {
   const char* name() const override { return "render"; }
   // The world's render module (null when the world has none, as in bare unit tests).
   static RenderModule* of(World& world);
+  // True when the world is drawn in a window: what only the eye needs can be left out otherwise.
+  static bool drawn(World& world);
 
   // ---- what is active now, in activation order
   std::vector<Camera*> cameras;

@@ -99,14 +99,8 @@ struct Puff {
   bool additive = false;
 };
 
-// The extra looks are for the eye only: a run without a window leaves them out.
-bool drawn(World& w) {
-  RenderModule* r = RenderModule::of(w);
-  return r && r->windowed();
-}
-
 ParticleSystem* puff(World& w, SceneObject& parent, const char* name, const Puff& k, const Vec3& euler = Vec3(0)) {
-  if (!drawn(w)) return nullptr;
+  if (!RenderModule::drawn(w)) return nullptr;
   SceneObject* o = w.create_object(name, &parent);
   o->transform().set_local_euler_angles(euler);
   auto* p = o->add_component<ParticleSystem>();
@@ -131,7 +125,7 @@ ParticleSystem* puff(World& w, SceneObject& parent, const char* name, const Puff
 // A flat mark that grows and fades: the blast's shock ring, or the scorch it leaves.
 void ring_mark(World& w, SceneObject& parent, const char* name, const char* shape, Color color, bool additive,
                float from, float to, float seconds, float hold) {
-  if (!drawn(w)) return;
+  if (!RenderModule::drawn(w)) return;
   SceneObject* o = w.create_object(name, &parent);
   o->transform().set_local_position({0, 0.08f, 0});
   auto* r = o->add_component<MeshRenderer>();

@@ -62,22 +62,14 @@ std::vector<float> make_heights(const LevelLayout& L, int samples, float cell) {
   return h;
 }
 
-bool drawn(World& world);
-
 MaterialPtr ground_material(World& world, LevelTheme t) {
   // Ground shading: the layers come from the render settings (apply_theme_look), the texture
   // adds detail noise at two scales (painted only when a window shows it).
   const char* theme = t == LevelTheme::City ? "city" : (t == LevelTheme::Desert ? "desert" : "jungle");
-  auto m = make_material({1, 1, 1, 1}, drawn(world) ? ground_detail_texture(theme) : nullptr);
+  auto m = make_material({1, 1, 1, 1}, RenderModule::drawn(world) ? ground_detail_texture(theme) : nullptr);
   m->shading = Shading::Ground;
   m->texture_scale = {40, 40};
   return m;
-}
-
-// Visual-only decoration (no colliders, nothing the game reads) is made only where it is seen.
-bool drawn(World& world) {
-  RenderModule* r = RenderModule::of(world);
-  return r && r->windowed();
 }
 
 struct Footprint {
@@ -395,7 +387,7 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
     b.box({0.3f, 0.1f, -1.1f}, {0.6f, 0.2f, 0.6f}, {5, 60, 0});
     ruin_wall = b.build("ruin_wall");
   }
-  MaterialPtr concrete = make_material({0.66f, 0.64f, 0.6f, 1}, drawn(world) ? ground_detail_texture("city") : nullptr);
+  MaterialPtr concrete = make_material({0.66f, 0.64f, 0.6f, 1}, RenderModule::drawn(world) ? ground_detail_texture("city") : nullptr);
   MaterialPtr stripe_m = ModelBuilder::solid({0.85f, 0.65f, 0.1f, 1});
   MeshPtr stripe = std::make_shared<Mesh>();
   {
@@ -411,7 +403,7 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
     place(b, x, z, yaw);
     block(b, {3.5f, 1, 0.6f}, {0, 0.5f, 0});
   });
-  MaterialPtr ruin = make_material({0.86f, 0.76f, 0.6f, 1}, drawn(world) ? ground_detail_texture("desert") : nullptr);
+  MaterialPtr ruin = make_material({0.86f, 0.76f, 0.6f, 1}, RenderModule::drawn(world) ? ground_detail_texture("desert") : nullptr);
   scatter(L.props.ruins, 12, [&](float x, float z, float yaw, int i) {
     SceneObject* r = world.create_object("Ruin" + std::to_string(i));
     float hgt = rnd.range(1.5f, 4.f);
@@ -430,7 +422,7 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
       w->get_component<MeshRenderer>()->cast_shadows = false;
     }
   }
-  if (drawn(world)) {
+  if (RenderModule::drawn(world)) {
     // Undergrowth in the jungle, dry scrub in the desert: visual only, its own random stream so
     // the placed props above stay where they are.
     Random deco(static_cast<uint64_t>(L.terrain_seed) * 104729 + 3);

@@ -104,11 +104,6 @@ const Color kEnemyRed{1, 0.28f, 0.2f, 0.95f};
 
 namespace {
 
-bool drawn(World& w) {
-  RenderModule* r = RenderModule::of(w);
-  return r && r->windowed();
-}
-
 // A column of dark smoke over a wreck, and low flames at its foot when `fire` is set.
 void add_smoke(World& w, SceneObject* wreck, float height, float scale, bool fire) {
   SceneObject* smoke = w.create_object("Smoke", wreck);
@@ -158,21 +153,21 @@ SceneObject* make_wreck(World& w, const Vec3& position, const Quat& rotation, co
       break;
     case WreckKind::Post:
       wreck = mb.toppled_post("Wreck", shape.body);
-      if (drawn(w)) add_smoke(w, wreck, size.y * 0.6f, 1, true);
+      if (RenderModule::drawn(w)) add_smoke(w, wreck, size.y * 0.6f, 1, true);
       break;
     case WreckKind::Base:
       wreck = mb.rubble("Wreck", {size.x * 0.95f, size.y * 0.3f, size.z * 0.95f});
-      if (drawn(w)) add_smoke(w, wreck, size.y * 0.35f, 1.6f, true);
+      if (RenderModule::drawn(w)) add_smoke(w, wreck, size.y * 0.35f, 1.6f, true);
       break;
     case WreckKind::Aircraft:
       wreck = mb.rubble("Wreck", {size.x * 1.3f, 0.7f, size.z * 1.7f});
-      if (drawn(w)) add_smoke(w, wreck, 0.8f, 1.2f, true);
+      if (RenderModule::drawn(w)) add_smoke(w, wreck, 0.8f, 1.2f, true);
       break;
     case WreckKind::Soldier:
       // What is left where a soldier fell: a scorch and a little debris, a wisp of smoke.
       wreck = mb.rubble("Wreck", {1.2f, 0.22f, 1.2f});
       mb.part(wreck, "Scorch", "cylinder", {0, 0.02f, 0}, {2.4f, 0.03f, 2.4f}, ModelBuilder::solid({0.06f, 0.05f, 0.045f, 1}));
-      if (drawn(w)) add_smoke(w, wreck, 0.3f, 0.45f, false);
+      if (RenderModule::drawn(w)) add_smoke(w, wreck, 0.3f, 0.45f, false);
       break;
   }
   if (!wreck) wreck = mb.rubble("Wreck", size);  // a kind this code does not know: a heap
@@ -182,14 +177,14 @@ SceneObject* make_wreck(World& w, const Vec3& position, const Quat& rotation, co
 }
 
 bool battle_is_watched(World& w) {
-  if (drawn(w)) return true;
+  if (RenderModule::drawn(w)) return true;
   UiModule* ui = UiModule::of(w);
   return ui && ui->backend().shows_widgets();
 }
 
 void add_flash_sprite(World& w, SceneObject& muzzle) {
   // Pooled clones of the template play it at every shot: without a window nobody sees it.
-  if (!drawn(w) || muzzle.find_child("FlashSprite")) return;
+  if (!RenderModule::drawn(w) || muzzle.find_child("FlashSprite")) return;
   SceneObject* sprite = w.create_object("FlashSprite", &muzzle);
   auto* ps = sprite->add_component<ParticleSystem>();
   ps->looping = false;

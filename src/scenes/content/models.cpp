@@ -349,12 +349,6 @@ const TankMeshes& tank_meshes(int design) {
   return it->second;
 }
 
-// Painted textures cost time to make: a run without a window never shows them.
-bool drawn(World& w) {
-  RenderModule* r = RenderModule::of(w);
-  return r && r->windowed();
-}
-
 MaterialPtr swatches() {
   static MaterialPtr m = make_material({1, 1, 1, 1}, swatch_texture());
   return m;
@@ -367,7 +361,7 @@ MaterialPtr camo_material(World& w, int scheme) {
   auto& m = cache[scheme];
   if (!m) m = make_material({1, 1, 1, 1});
   // The pattern is painted the first time a window shows it.
-  if (!m->texture && drawn(w)) m->texture = camouflage_texture(scheme);
+  if (!m->texture && RenderModule::drawn(w)) m->texture = camouflage_texture(scheme);
   return m;
 }
 
@@ -418,7 +412,7 @@ TF_COMPONENT_TYPE(TrackScroll) {
 
 void TrackScroll::on_first_frame() {
   // Nobody sees the tracks without a window.
-  if (only_when_drawn && !drawn(world())) {
+  if (only_when_drawn && !RenderModule::drawn(world())) {
     set_enabled(false);
     return;
   }
@@ -484,7 +478,7 @@ const MaterialPtr& burnt_material(World& w) {
     return m;
   }();
   std::lock_guard lock(mutex);
-  if (!burnt->texture && drawn(w)) burnt->texture = camouflage_texture(11);
+  if (!burnt->texture && RenderModule::drawn(w)) burnt->texture = camouflage_texture(11);
   return burnt;
 }
 }  // namespace
@@ -528,7 +522,7 @@ SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent, C
     p->start_offset = {0.45f, 0.45f, 0.1f};
     p->additive = additive;
   };
-  if (!drawn(world())) return root;  // fire and glow are for the eye only
+  if (!RenderModule::drawn(world())) return root;  // fire and glow are for the eye only
   emitter("Flames", {0, 1.5f, -0.3f}, 34, 0.7f, 1.3f, 0.3f, {1, 0.62f, 0.2f, 1}, {0.8f, 0.15f, 0.02f, 0}, 2.2f, 0.15f, true);
   emitter("EngineFire", {0, 1.2f, -1.5f}, 20, 0.55f, 0.9f, 0.2f, {1, 0.55f, 0.15f, 1}, {0.7f, 0.1f, 0, 0}, 1.8f, 0.1f, true);
   emitter("Smoke", {0, 2.2f, -0.6f}, 9, 4.5f, 1.4f, 6.5f, {0.08f, 0.07f, 0.07f, 0.8f}, {0.3f, 0.3f, 0.3f, 0}, 2.6f, 0.05f, false);
@@ -1013,7 +1007,13 @@ SceneObject* ModelBuilder::rock(const std::string& name, SceneObject* parent, in
     b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 3, 5);
     return b.build("rock_low");
   });
-  static MaterialPtr stone = make_material({0.62f, 0.6f, 0.56f, 1}, ground_detail_texture("rock"));
+  // Its grain is painted the first time a window shows a rock.
+  static std::mutex mutex;
+  static MaterialPtr stone = make_material({0.62f, 0.6f, 0.56f, 1});
+  {
+    std::lock_guard lock(mutex);
+    if (!stone->texture && RenderModule::drawn(world())) stone->texture = ground_detail_texture("rock");
+  }
   mesh_part(root, "Stone", mesh, stone, coarse, kPropDetail);
   return root;
 }
