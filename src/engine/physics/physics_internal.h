@@ -60,6 +60,15 @@ struct Actor {
   uint32_t collide_mask = 0;                  // layers they collide with
   Vec3 last_position{0};
   Quat last_rotation{1, 0, 0, 0};
+  // What the broadphase was last told of a static actor's bounds, with the pose and shape they
+  // came from (see DynamicsWorld).
+  struct Bounds {
+    float pose[16];
+    float lo[3], hi[3], scale[3];
+    const void* shape = nullptr;
+    const void* proxy = nullptr;
+    bool known = false;
+  } bounds;
 };
 
 struct ColliderImpl : PooledObject {
@@ -159,12 +168,23 @@ inline btDefaultCollisionConstructionInfo collision_pools() {
   return info;
 }
 
+// The dynamics world. Each step the library recomputes every collider's bounds and hands them to
+// the broadphase, even for static colliders that have not moved (the broadphase then keeps its
+// tree as it was and only files the proxy under the current stage). For such a collider the world
+// does that filing alone; anything else — a moved, reshaped, re-added or rescaled collider, or a
+// proxy whose bounds someone else changed — takes the library's full update.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+  bool keep_static_bounds = true;
+};
+
 struct PhysicsWorld {
   btDefaultCollisionConfiguration config{collision_pools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
   std::vector<RigidBody*> bodies;       // registered bodies

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/pooled.h"
@@ -727,6 +728,81 @@ void PhysicsModule::apply_body_fields(RigidBody* b) {
         }
       }
     }
+}
+
+// ---------------------------------------------------------------- static bounds
+
+namespace {
+
+// The broadphase's stage lists, as the broadphase itself keeps them.
+void stage_remove(btDbvtProxy* item, btDbvtProxy*& list) {
+  if (item->links[0]) item->links[0]->links[1] = item->links[1];
+  else list = item->links[1];
+  if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+void stage_append(btDbvtProxy* item, btDbvtProxy*& list) {
+  item->links[0] = nullptr;
+  item->links[1] = list;
+  if (list) list->links[0] = item;
+  list = item;
+}
+
+void remember_bounds(Actor::Bounds& b, const btCollisionObject* o) {
+  auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+  std::memcpy(b.pose, &o->getWorldTransform(), sizeof b.pose);
+  const btVector3& scale = o->getCollisionShape()->getLocalScaling();
+  for (int i = 0; i < 3; ++i) {
+    b.lo[i] = proxy->m_aabbMin[i];
+    b.hi[i] = proxy->m_aabbMax[i];
+    b.scale[i] = scale[i];
+  }
+  b.shape = o->getCollisionShape();
+  b.proxy = proxy;
+  b.known = true;
+}
+
+// The bounds a full update would compute are the ones the broadphase already holds.
+bool bounds_unchanged(const Actor::Bounds& b, const btCollisionObject* o) {
+  auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+  if (!b.known || b.proxy != proxy || b.shape != o->getCollisionShape()) return false;
+  if (std::memcmp(b.pose, &o->getWorldTransform(), sizeof b.pose) != 0) return false;
+  const btVector3& scale = o->getCollisionShape()->getLocalScaling();
+  for (int i = 0; i < 3; ++i)
+    if (b.lo[i] != proxy->m_aabbMin[i] || b.hi[i] != proxy->m_aabbMax[i] || b.scale[i] != scale[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+void PhysicsModule::set_static_bounds_kept(bool on) { w_->world.keep_static_bounds = on; }
+
+void DynamicsWorld::updateAabbs() {
+  auto* bp = static_cast<btDbvtBroadphase*>(getBroadphase());
+  static_assert(sizeof(Actor::Bounds::pose) == sizeof(btTransform));
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    auto* a = static_cast<Actor*>(o->getUserPointer());
+    const bool is_static = a && keep_static_bounds && o->getBroadphaseHandle() &&
+                           (o->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT);
+    if (!is_static) {
+      updateSingleAabb(o);
+      continue;
+    }
+    auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+    // A proxy in the fixed set would move back to the moving set: the full update does that.
+    if (proxy->stage != btDbvtBroadphase::STAGECOUNT && bounds_unchanged(a->bounds, o)) {
+      // What the broadphase does for bounds its leaf already contains.
+      ++bp->m_updates_call;
+      stage_remove(proxy, bp->m_stageRoots[proxy->stage]);
+      proxy->stage = bp->m_stageCurrent;
+      stage_append(proxy, bp->m_stageRoots[bp->m_stageCurrent]);
+      continue;
+    }
+    updateSingleAabb(o);
+    remember_bounds(a->bounds, o);
+  }
 }
 
 // ---------------------------------------------------------------- the step

@@ -53,6 +53,9 @@ class PhysicsModule : public EngineModule {
                          TriggerHits triggers);
   // Off: raycast_expecting walks the whole ray at once (the same hits, for comparisons).
   void set_near_part_first(bool on) { near_part_first_ = on; }
+  // Unmoved static colliders' bounds are filed without being recomputed each step (on by
+  // default; off recomputes them all, as the library does, for comparison).
+  void set_static_bounds_kept(bool on);
   void raycast_all(const Ray& ray, float max_distance, uint32_t layer_mask, TriggerHits triggers,
                    std::vector<RaycastHit>& out);
   void overlap_sphere(const Vec3& center, float radius, uint32_t layer_mask, TriggerHits triggers,

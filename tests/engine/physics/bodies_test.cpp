@@ -1,5 +1,6 @@
 // Rigid bodies: fields, forces, explosions, cloning, pooling, bad data, repeatability.
 #include <cmath>
+#include <cstring>
 
 #include "physics_fixture.h"
 
@@ -265,6 +266,50 @@ TEST_F(PhysicsTest, SameSceneRepeatsExactly) {
   std::vector<float> first = run();
   std::vector<float> second = run();
   EXPECT_EQ(first, second);
+}
+
+// Static colliders' bounds are filed without being recomputed while they stay put; a run must be
+// bit for bit the run with every bound recomputed each step, also when statics move, change size,
+// leave and come back while crates tumble among them.
+TEST_F(PhysicsTest, KeptStaticBoundsChangeNothing) {
+  auto run = [this](bool keep) {
+    world = std::make_unique<World>(WorldOptions{7});
+    physics = world->add_module(std::make_unique<PhysicsModule>());
+    physics->set_static_bounds_kept(keep);
+    make_ground(GroundKind::TriangleMesh);
+    std::vector<SceneObject*> posts;
+    for (int i = 0; i < 24; ++i) {
+      SceneObject* p = world->create_object("Post");
+      p->transform().set_position({float(i % 6) * 1.3f - 3.f, 0.5f, float(i / 6) * 1.3f - 2.f});
+      p->transform().set_euler_angles({0, float(i) * 17.f, 0});
+      p->add_component<BoxCollider>()->size = {0.4f, 1.f + float(i % 3) * 0.4f, 0.4f};
+      posts.push_back(p);
+    }
+    std::vector<SceneObject*> crates;
+    for (int i = 0; i < 30; ++i)
+      crates.push_back(make_body("Crate", {float(i % 5) * 0.9f - 2.f, 2.f + float(i) * 0.6f, float(i % 4) * 0.8f - 1.5f}, i % 4));
+    std::vector<float> out;
+    auto record = [&] {
+      for (auto* c : crates) {
+        Vec3 p = c->transform().position();
+        Quat q = c->transform().rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+      }
+    };
+    for (int s = 0; s < 240; ++s) {
+      if (s == 60) posts[3]->transform().translate({0.7f, 0, 0.2f});                    // moved
+      if (s == 90) posts[8]->get_component<BoxCollider>()->size = {1.2f, 0.5f, 1.2f};   // resized
+      if (s == 120) posts[11]->set_active(false);                                       // gone
+      if (s == 150) posts[11]->set_active(true);                                        // back
+      if (s == 180) posts[14]->transform().set_euler_angles({0, 45, 0});                // turned
+      step();
+      record();
+    }
+    return out;
+  };
+  const std::vector<float> kept = run(true), recomputed = run(false);
+  ASSERT_EQ(kept.size(), recomputed.size());
+  EXPECT_EQ(0, std::memcmp(kept.data(), recomputed.data(), kept.size() * sizeof(float)));
 }
 
 }  // namespace tf::testing
