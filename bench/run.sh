@@ -18,7 +18,7 @@ for n in "${names[@]}"; do
   "$dir/bench/$n"
 done
 # The battle benchmark's process-level figures: start-up of a whole process to the first battle
-# frame, and 11 battles (levels 1-11, seed 1) in one process against 11 processes.
+# frame, and batches of 11 battles in one process against 11 processes.
 for n in "${names[@]}"; do
   [[ "$n" == battle_bench ]] || continue
   bin="$dir/tankfront"
@@ -36,18 +36,25 @@ for n in "${names[@]}"; do
   done
   sorted=($(printf '%s\n' "${starts[@]}" | sort -g))
   echo "process start-up to the first battle frame: median $(printf '%.1f' "${sorted[5]}") ms, fastest $(printf '%.1f' "${sorted[0]}") ms (11 runs)"
-  batch="$data/batch.txt"
-  for l in $(seq 1 11); do echo "$l 1 1"; done >"$batch"
-  t0=$(now)
-  "$bin" --headless --batch "$batch" --data-dir "$data/one" >"$data/one.txt" 2>/dev/null || true
-  t1=$(now)
-  for l in $(seq 1 11); do
-    d="$data/p$l"
-    "$bin" --headless --autoplay --level "$l" --seed 1 --data-dir "$d" 2>/dev/null | grep '^result:' >>"$data/many.txt" || true
-  done
-  t2=$(now)
-  same=$(cmp -s <(grep '^result:' "$data/one.txt") "$data/many.txt" && echo "the same result lines" || echo "DIFFERENT result lines")
-  echo "11 battles: one process $(echo "$t1 - $t0" | bc -l | xargs printf '%.2f') s, 11 processes $(echo "$t2 - $t1" | bc -l | xargs printf '%.2f') s," \
-    "throughput x$(echo "($t2 - $t1) / ($t1 - $t0)" | bc -l | xargs printf '%.2f'), $same"
+  # A batch of battles in one process against the same battles as separate processes: the
+  # levels 1-11 at seed 1, and a bot farm's day on one level (level 1, seeds 1-11).
+  batch_vs_processes() {
+    local key="$1" name="$2" list="$3" one="$data/$1-one" many="$data/$1-many.txt"
+    t0=$(now)
+    "$bin" --headless --batch "$list" --data-dir "$one" >"$one.txt" 2>/dev/null || true
+    t1=$(now)
+    while read -r level tank seed; do
+      "$bin" --headless --autoplay --level "$level" --tank "$tank" --seed "$seed" --data-dir "$data/$key-p$level-$seed" 2>/dev/null |
+        grep '^result:' >>"$many" || true
+    done <"$list"
+    t2=$(now)
+    same=$(cmp -s <(grep '^result:' "$one.txt") "$many" && echo "the same result lines" || echo "DIFFERENT result lines")
+    echo "$name: one process $(echo "$t1 - $t0" | bc -l | xargs printf '%.2f') s, $(wc -l <"$list") processes $(echo "$t2 - $t1" | bc -l | xargs printf '%.2f') s," \
+      "throughput x$(echo "($t2 - $t1) / ($t1 - $t0)" | bc -l | xargs printf '%.2f'), $same"
+  }
+  for l in $(seq 1 11); do echo "$l 1 1"; done >"$data/levels.txt"
+  for s in $(seq 1 11); do echo "1 1 $s"; done >"$data/farm.txt"
+  batch_vs_processes levels "11 battles (levels 1-11, seed 1)" "$data/levels.txt"
+  batch_vs_processes farm "11 battles (level 1, seeds 1-11)" "$data/farm.txt"
   rm -rf "$data"
 done
