@@ -37,9 +37,11 @@ class Component : public Identified, public PooledObject, public RoutineOwner {
   virtual void on_deactivate() {}
   // Before its first frame, once.
   virtual void on_first_frame() {}
-  virtual void on_frame() {}
-  virtual void on_physics_step() {}
-  virtual void on_gui() {}
+  // The three hooks called every frame or step. A class that leaves one as it is here is seen
+  // doing so at the first call, and the world stops calling it.
+  virtual void on_frame() { idle_hooks_ |= kFrameHook; }
+  virtual void on_physics_step() { idle_hooks_ |= kPhysicsStepHook; }
+  virtual void on_gui() { idle_hooks_ |= kGuiHook; }
   virtual void on_collision_begin(const Collision&) {}
   virtual void on_collision_stay(const Collision&) {}
   virtual void on_collision_end(const Collision&) {}
@@ -102,6 +104,9 @@ class Component : public Identified, public PooledObject, public RoutineOwner {
   bool pending_first_ = false; // queued for on_first_frame
   bool destroy_marked_ = false;
   int32_t active_slot_ = -1;  // place in the world's list of active components
+  // The per-frame hooks this component's class does not override, as learnt when first called.
+  enum : uint8_t { kFrameHook = 1, kPhysicsStepHook = 2, kGuiHook = 4 };
+  uint8_t idle_hooks_ = 0;
 };
 
 }  // namespace tf

@@ -19,6 +19,7 @@ void World::reserve_lists() {
   // grow them (and the frame that reaches it does not allocate).
   active_.reserve(kReservedComponents);
   snapshot_.reserve(kReservedComponents);
+  for (HookList& h : hook_lists_) h.components.reserve(kReservedComponents);
   first_frame_queue_.reserve(kReservedQueue);
   first_frame_work_.reserve(kReservedQueue);
   batch_objects_.reserve(kReservedQueue);
@@ -237,6 +238,7 @@ void World::activate_component(Component* c) {
     c->activated_ = true;
     c->active_slot_ = static_cast<int32_t>(active_.size());
     active_.push_back(c);
+    ++active_version_;
     if (!c->first_framed_ && !c->pending_first_) {
       c->pending_first_ = true;
       first_frame_queue_.emplace_back(c);
@@ -251,6 +253,7 @@ void World::deactivate_component(Component* c) {
   if (c->active_slot_ >= 0 && static_cast<size_t>(c->active_slot_) < active_.size() && active_[c->active_slot_] == c) {
     active_[c->active_slot_] = nullptr;
     ++active_holes_;
+    ++active_version_;
   }
   c->active_slot_ = -1;
   guarded(c, "on_deactivate", [c] { c->on_deactivate(); });
@@ -516,6 +519,29 @@ void World::compact_active() {
   }
   active_.resize(w);
   active_holes_ = 0;
+  ++active_version_;
+}
+
+// One per-frame hook on every active component that has it, in activation order. The list is
+// taken at the start: components activated meanwhile wait for the next pass, and those
+// deactivated or marked for destruction meanwhile are skipped.
+template <typename Call>
+void World::run_hook(int index, uint8_t bit, const char* name, Call call) {
+  HookList& h = hook_lists_[index];
+  if (h.built_at != active_version_) {
+    h.components.clear();
+    for (Component* c : active_)
+      if (c && !(c->idle_hooks_ & bit)) h.components.push_back(c);
+    h.built_at = active_version_;
+  }
+  snapshot_.assign(h.components.begin(), h.components.end());
+  bool learnt = false;
+  for (Component* c : snapshot_) {
+    if (!c->activated_ || !c->first_framed_ || c->destroy_marked_) continue;
+    guarded(c, name, [c, &call] { call(c); });
+    learnt |= (c->idle_hooks_ & bit) != 0;
+  }
+  if (learnt) h.built_at = ~0ull;
 }
 
 void World::run_first_frames() {
@@ -544,11 +570,7 @@ void World::run_physics_steps() {
     time_.fixed_time += Time::kPhysicsStep;
     float frame_dt = time_.delta_time;
     time_.delta_time = Time::kPhysicsStep;
-    snapshot_.assign(active_.begin(), active_.end());
-    for (Component* c : snapshot_) {
-      if (!c || !c->activated_ || !c->first_framed_ || c->destroy_marked_) continue;
-      guarded(c, "on_physics_step", [c] { c->on_physics_step(); });
-    }
+    run_hook(1, Component::kPhysicsStepHook, "on_physics_step", [](Component* c) { c->on_physics_step(); });
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->on_physics_step(*this);
     time_.delta_time = frame_dt;
     time_.in_physics_step = false;
@@ -559,19 +581,11 @@ void World::run_physics_steps() {
 }
 
 void World::run_frame_hooks() {
-  snapshot_.assign(active_.begin(), active_.end());
-  for (Component* c : snapshot_) {
-    if (!c || !c->activated_ || !c->first_framed_ || c->destroy_marked_) continue;
-    guarded(c, "on_frame", [c] { c->on_frame(); });
-  }
+  run_hook(0, Component::kFrameHook, "on_frame", [](Component* c) { c->on_frame(); });
 }
 
 void World::run_gui_hooks() {
-  snapshot_.assign(active_.begin(), active_.end());
-  for (Component* c : snapshot_) {
-    if (!c || !c->activated_ || !c->first_framed_ || c->destroy_marked_) continue;
-    guarded(c, "on_gui", [c] { c->on_gui(); });
-  }
+  run_hook(2, Component::kGuiHook, "on_gui", [](Component* c) { c->on_gui(); });
 }
 
 // ---------------------------------------------------------------- destruction

@@ -255,6 +255,16 @@ class World {
   size_t active_holes_ = 0;
   void compact_active();
   std::vector<Component*> snapshot_;
+  // For each per-frame hook, the active components whose class has it, in the order of active_;
+  // rebuilt when active_ has changed or a component turned out not to have it.
+  struct HookList {
+    std::vector<Component*> components;
+    uint64_t built_at = ~0ull;
+  };
+  HookList hook_lists_[3];
+  uint64_t active_version_ = 0;
+  template <typename Call>
+  void run_hook(int index, uint8_t bit, const char* name, Call call);
   std::vector<Ref<Component>> first_frame_queue_;
   std::vector<Ref<Component>> first_frame_work_;
   std::vector<Ref<SceneObject>> batch_objects_;

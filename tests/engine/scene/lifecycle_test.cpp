@@ -248,4 +248,58 @@ TEST_F(Lifecycle, NestedActivationsEachRunTheirHooks) {
   EXPECT_EQ(log_count(LogLevel::Error), 0u);
 }
 
+// Only on_frame of its own: the world learns it has no gui or physics hook and stops calling
+// those, while the components around it keep their order through every change.
+class FrameOnly : public Component {
+  TF_COMPONENT(FrameOnly)
+ public:
+  std::string label = "f";
+  Probe* wake = nullptr;      // activated from this component's frame
+  Probe* put_out = nullptr;   // deactivated from it
+  void on_frame() override {
+    journal().push_back(label + ":frame");
+    if (wake) wake->set_enabled(true);
+    if (put_out) put_out->set_enabled(false);
+    wake = put_out = nullptr;
+  }
+};
+TF_COMPONENT_TYPE(FrameOnly) {}
+
+TEST_F(Lifecycle, PerFrameHooksKeepActivationOrderWhileSkippingComponentsWithoutThem) {
+  SceneObject* o = world->create_object("A");
+  auto probe = [&](const char* label) {
+    auto* p = o->add_component<Probe>();
+    p->label = label;
+    return p;
+  };
+  Probe* a = probe("a");
+  auto* f = o->add_component<FrameOnly>();
+  Probe* b = probe("b");
+  Probe* c = probe("c");
+  c->set_enabled(false);
+  step(2);
+  take();
+  // c woken by f's frame joins from the next frame; b put out by it misses its own frame and gui.
+  f->wake = c;
+  f->put_out = b;
+  step();
+  EXPECT_EQ(take(), (V{"a:frame", "f:frame", "c:activate", "b:deactivate", "a:gui"}));
+  // Back again, b comes after c; f, re-enabled, after both.
+  b->set_enabled(true);
+  f->set_enabled(false);
+  f->set_enabled(true);
+  take();
+  step();
+  EXPECT_EQ(take(), (V{"c:first", "a:frame", "c:frame", "b:frame", "f:frame", "a:gui", "c:gui", "b:gui"}));
+  // A component added later, and one destroyed, in a long run.
+  probe("d");
+  world->destroy(a);
+  step();
+  take();
+  step(3);
+  EXPECT_EQ(take(), (V{"c:frame", "b:frame", "f:frame", "d:frame", "c:gui", "b:gui", "d:gui",
+                       "c:frame", "b:frame", "f:frame", "d:frame", "c:gui", "b:gui", "d:gui",
+                       "c:frame", "b:frame", "f:frame", "d:frame", "c:gui", "b:gui", "d:gui"}));
+}
+
 }  // namespace tf::testing
