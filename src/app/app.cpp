@@ -55,8 +55,9 @@ int run_app(int argc, char** argv) {
   AppOptions app;
   int code = parse_options(argc, argv, config, app);
   if (code >= 0) return code;
-  // The menus' and the battle HUD's portraits are painted on a worker while the engine starts.
-  PortraitsAhead portraits;
+  // The menus' and the battle HUD's portraits are painted on a worker while the engine starts
+  // (a run without a window shows none).
+  PortraitsAhead portraits(!config.headless);
   // Every script is read before the game starts, so one that cannot be read stops it at once.
   std::vector<std::pair<std::string, std::string>> scripts;
   for (const auto& path : app.exec) {

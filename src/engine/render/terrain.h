@@ -21,6 +21,7 @@ struct TerrainDesc {
 };
 
 // A "Terrain" object (under `parent`) with one child renderer per chunk; nullptr on bad input.
+// In a world that is not drawn the chunks are the same objects over one empty mesh.
 SceneObject* build_terrain(World& world, const TerrainDesc& desc, const MaterialPtr& material,
                            SceneObject* parent = nullptr);
 

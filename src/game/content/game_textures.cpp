@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
+#include "engine/render/render_module.h"
 #include "engine/render/texture_paint.h"
 
 namespace tf {
@@ -13,6 +16,9 @@ namespace tf {
 using namespace texgen;
 
 namespace {
+
+// Avatars and flags are square, this many texels a side.
+constexpr int kPortraitSize = 64;
 
 // fractal() at the texels of a size-wide texture, with each octave's lattice of hashes and each
 // column's and row's lattice cell and blend weight worked out once instead of at every texel: the
@@ -280,7 +286,7 @@ TexturePtr avatar_texture(int index) {
     Rgb bg = hsv(index / 10.f, 0.45f, 0.85f);
     Rgb skin = hsv(0.07f, 0.25f + 0.05f * (index % 4), 0.95f - 0.08f * (index % 5));
     Rgb helmet = hsv(0.25f + 0.07f * index, 0.5f, 0.4f);
-    return paint(64, name, [&](int x, int y, float c[4]) {
+    return paint(kPortraitSize, name, [&](int x, int y, float c[4]) {
       // y runs top to bottom in the image; draw a head, a helmet and shoulders.
       float u = (x + 0.5f) / 32.f - 1, v = 1 - (y + 0.5f) / 32.f;
       Rgb col = bg;
@@ -300,7 +306,7 @@ TexturePtr flag_texture(int index) {
   std::string name = "flag" + std::to_string(index);
   return cached(name, [index, name] {
     Rgb a = hsv(index * 0.137f, 0.8f, 0.85f), b = {0.95f, 0.95f, 0.95f}, d = hsv(index * 0.137f + 0.5f, 0.7f, 0.5f);
-    return paint(64, name, [&](int x, int y, float c[4]) {
+    return paint(kPortraitSize, name, [&](int x, int y, float c[4]) {
       float u = (x + 0.5f) / 64.f, v = (y + 0.5f) / 64.f;
       Rgb col;
       switch (index % 5) {
@@ -316,7 +322,32 @@ TexturePtr flag_texture(int index) {
   });
 }
 
-PortraitsAhead::PortraitsAhead() {
+namespace {
+// A white square standing in for a texture nobody sees, cached apart from the painted ones.
+TexturePtr blank(const std::string& name, int size) {
+  static std::mutex mutex;
+  static std::map<std::string, TexturePtr> cache;
+  std::lock_guard lock(mutex);
+  auto& t = cache[name];
+  if (!t) t = std::make_shared<Texture>(size, size, std::vector<uint8_t>{}, name);
+  return t;
+}
+}  // namespace
+
+TexturePtr avatar_texture(World& world, int index) {
+  if (RenderModule::drawn(world)) return avatar_texture(index);
+  index = ((index % kAvatarCount) + kAvatarCount) % kAvatarCount;
+  return blank("avatar" + std::to_string(index), kPortraitSize);
+}
+
+TexturePtr flag_texture(World& world, int index) {
+  if (RenderModule::drawn(world)) return flag_texture(index);
+  index = ((index % kFlagCount) + kFlagCount) % kFlagCount;
+  return blank("flag" + std::to_string(index), kPortraitSize);
+}
+
+PortraitsAhead::PortraitsAhead(bool wanted) {
+  if (!wanted) return;
   try {
     worker_ = std::thread([] {
       for (int i = 0; i < kAvatarCount; ++i) avatar_texture(i);

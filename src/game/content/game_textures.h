@@ -11,6 +11,8 @@
 
 namespace tf {
 
+class World;
+
 constexpr int kAvatarCount = 10;
 constexpr int kFlagCount = 10;
 
@@ -42,14 +44,19 @@ TexturePtr lock_on_texture();
 // Index 0..9 (wrapped).
 TexturePtr avatar_texture(int index);
 TexturePtr flag_texture(int index);
+// The same for `world`: painted when it is drawn in a window; otherwise a blank of the same name
+// and size, which costs no painting (nobody sees it) and is never handed to a drawn world.
+TexturePtr avatar_texture(World& world, int index);
+TexturePtr flag_texture(World& world, int index);
 // "coin", "star", "heart", "shell", "lock", "pause"; a plain square for other names.
 TexturePtr icon_texture(const std::string& name);
 // Paints every avatar and flag on a worker thread while its owner gets on with other work, so
 // the battle's HUD later finds them made (the same textures whichever thread paints them). Waits
 // for the worker when it goes; without a thread the calls above paint them when first asked.
+// Not `wanted` (a run without a window, which shows none of them): it paints nothing.
 class PortraitsAhead {
  public:
-  PortraitsAhead();
+  explicit PortraitsAhead(bool wanted = true);
   ~PortraitsAhead();
   PortraitsAhead(const PortraitsAhead&) = delete;
   PortraitsAhead& operator=(const PortraitsAhead&) = delete;

@@ -402,11 +402,11 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   frame->color = {0.05f, 0.07f, 0.1f, 0.55f};
   for (int i = 0; i < 10; ++i) {
     Image* a = widget<Image>(w, h.gameplay, "Avatar" + std::to_string(i), {0, 0}, {52, 62}, {80, 80});
-    a->texture = avatar_texture(i);
+    a->texture = avatar_texture(w, i);
     a->object().set_active(false);
     h.avatars.push_back(Ref<SceneObject>(&a->object()));
     Image* f = widget<Image>(w, h.gameplay, "Flag" + std::to_string(i), {0, 0}, {330, 40}, {54, 36});
-    f->texture = flag_texture(i);
+    f->texture = flag_texture(w, i);
     f->object().set_active(false);
     h.flags.push_back(Ref<SceneObject>(&f->object()));
   }

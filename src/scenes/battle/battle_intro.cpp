@@ -394,7 +394,7 @@ SceneObject* add_girl(Intro& I) {
   frame->color = {0.05f, 0.07f, 0.1f, 0.8f};
   frame->raycast_target = false;
   Image* face = widget<Image>(I.w, &frame->object(), "GirlPortrait", {0.5f, 0.5f}, {0, -8}, {96, 96});
-  face->texture = avatar_texture(3);
+  face->texture = avatar_texture(I.w, 3);
   face->raycast_target = false;
   Label* call = widget<Label>(I.w, &frame->object(), "GirlCallSign", {0.5f, 1}, {0, -10}, {120, 22});
   call->text = "RADIO OPS";

@@ -116,6 +116,23 @@ struct TankMeshes {
   float gun_z = 0;
 };
 
+// Where a design's tracks and gun sit: what the game reads (the objects are placed by it), with
+// or without the meshes.
+TankMeshes tank_frame(const TankDesign& s) {
+  TankMeshes m;
+  m.track_x = s.width * 0.5f - s.track_w * 0.5f;
+  float y0 = s.hull_top - kTurretPivot.y, th = s.turret_size.y, tl = s.turret_size.z;
+  float front = s.turret_z + tl * 0.5f;
+  m.gun_height = y0 + th * 0.48f;
+  switch (s.turret) {
+    case 0:
+    case 1: m.gun_z = front; break;
+    case 2: m.gun_z = front - 0.05f; break;
+    default: m.gun_z = front + 0.1f; break;
+  }
+  return m;
+}
+
 // The closed loop of one track (centred on x = 0) in the side view: top run, sprocket, front
 // slope, ground run, rear slope, idler. Texture u runs along the loop so scrolling u rolls it.
 MeshPtr track_mesh(const TankDesign& s, float links_per_metre) {
@@ -148,9 +165,8 @@ MeshPtr track_mesh(const TankDesign& s, float links_per_metre) {
 }
 
 TankMeshes build_tank_meshes(const TankDesign& s) {
-  TankMeshes m;
+  TankMeshes m = tank_frame(s);
   float L = s.length, W = s.width, zf = L * 0.5f, zr = -zf, yt = s.track_h, ht = s.hull_top;
-  m.track_x = W * 0.5f - s.track_w * 0.5f;
   float inner = m.track_x - s.track_w * 0.5f - 0.02f;
   m.track = track_mesh(s, 1.2f);
   {
@@ -234,7 +250,6 @@ TankMeshes build_tank_meshes(const TankDesign& s) {
   // Turret in the turret's own frame: its floor sits on the deck.
   float y0 = ht - kTurretPivot.y, tw = s.turret_size.x, th = s.turret_size.y, tl = s.turret_size.z, tz = s.turret_z;
   float front = tz + tl * 0.5f, back = tz - tl * 0.5f;
-  m.gun_height = y0 + th * 0.48f;
   MeshBuilder t;
   t.set_projected_uv(0.32f);
   t.cylinder({0, y0 - 0.05f, tz}, {0, y0 + 0.08f, tz}, tw * 0.45f, 16);  // the ring
@@ -242,14 +257,12 @@ TankMeshes build_tank_meshes(const TankDesign& s) {
     case 0:
       t.sphere({0, y0 + th * 0.32f, tz}, {tw, th * 1.9f, tl}, 8, 16);
       t.cylinder({-tw * 0.32f, m.gun_height, front - 0.12f}, {tw * 0.32f, m.gun_height, front - 0.12f}, th * 0.42f, 12);
-      m.gun_z = front;
       break;
     case 1:
       t.block({Vec3{-tw * 0.5f, y0, back}, Vec3{tw * 0.5f, y0, back}, Vec3{tw * 0.5f, y0, front - 0.15f},
                Vec3{-tw * 0.5f, y0, front - 0.15f}, Vec3{-tw * 0.36f, y0 + th, back + 0.12f}, Vec3{tw * 0.36f, y0 + th, back + 0.12f},
                Vec3{tw * 0.36f, y0 + th, front - 0.45f}, Vec3{-tw * 0.36f, y0 + th, front - 0.45f}});
       t.box({0, m.gun_height, front - 0.12f}, {tw * 0.42f, th * 0.7f, 0.3f});
-      m.gun_z = front;
       break;
     case 2:
       // A flat wedge: the front narrows to a point-like nose around the gun.
@@ -261,13 +274,11 @@ TankMeshes build_tank_meshes(const TankDesign& s) {
                  Vec3{side * 0.2f, y0, front}, Vec3{side * tw * 0.42f, y0 + th, front - 0.8f}, Vec3{side * 0.2f, y0 + th, front - 0.8f},
                  Vec3{side * 0.2f, y0 + th, front - 0.1f}, Vec3{side * 0.2f, y0 + th, front - 0.1f}});
       t.box({0, m.gun_height, front - 0.25f}, {0.42f, th * 0.8f, 0.5f});
-      m.gun_z = front - 0.05f;
       break;
     default:
       t.tapered(y0, y0 + th, {tw * 0.5f, tl * 0.4f}, {tw * 0.46f, tl * 0.36f}, tz + tl * 0.08f, -0.05f);
       t.tapered(y0 + th * 0.3f, y0 + th * 0.95f, {tw * 0.44f, tl * 0.16f}, {tw * 0.42f, tl * 0.15f}, back + tl * 0.1f);
       t.box({0, m.gun_height, front + 0.02f}, {tw * 0.5f, th * 0.62f, 0.28f});
-      m.gun_z = front + 0.1f;
       break;
   }
   m.turret = t.build("tank_turret");
@@ -340,17 +351,47 @@ TankMeshes build_tank_meshes(const TankDesign& s) {
   return m;
 }
 
-const TankMeshes& tank_meshes(int design) {
+// A design's frame with meshes that hold no geometry, each named as the real one: for a world
+// nobody sees, which needs where the parts sit but not their shapes. Kept apart from the real
+// meshes, so a world drawn later never gets these.
+TankMeshes bare_tank(const TankDesign& s) {
+  static const std::array<MeshPtr, 12> bare = [] {
+    const char* names[12] = {"tank_hull",   "tank_hull_low",   "tank_gear",           "tank_gear_low",
+                             "track",       "track_low",       "tank_turret",         "tank_turret_fit",
+                             "tank_turret_fit_low", "tank_turret_low", "tank_barrel", "tank_barrel_low"};
+    std::array<MeshPtr, 12> out;
+    for (size_t i = 0; i < out.size(); ++i) {
+      out[i] = std::make_shared<Mesh>();
+      out[i]->name = names[i];
+    }
+    return out;
+  }();
+  TankMeshes m = tank_frame(s);
+  MeshPtr* parts[12] = {&m.hull,  &m.hull_low, &m.gear,       &m.gear_low,       &m.track,      &m.track_low,
+                        &m.turret, &m.turret_fit, &m.turret_fit_low, &m.turret_low, &m.barrel, &m.barrel_low};
+  for (size_t i = 0; i < bare.size(); ++i) *parts[i] = bare[i];
+  return m;
+}
+
+// The meshes of a design, built once per process; only the frame when the world is not drawn.
+const TankMeshes& tank_meshes(int design, bool drawn) {
   static std::mutex mutex;
-  static std::map<int, TankMeshes> cache;
+  static std::map<int, TankMeshes> built, bare;
   std::lock_guard lock(mutex);
+  auto& cache = drawn ? built : bare;
   auto it = cache.find(design);
-  if (it == cache.end()) it = cache.emplace(design, build_tank_meshes(kDesigns[design])).first;
+  if (it == cache.end())
+    it = cache.emplace(design, drawn ? build_tank_meshes(kDesigns[design]) : bare_tank(kDesigns[design])).first;
   return it->second;
 }
 
-MaterialPtr swatches() {
-  static MaterialPtr m = make_material({1, 1, 1, 1}, swatch_texture());
+// One material for every swatch-painted part. Its texture is painted the first time a window
+// shows one.
+MaterialPtr swatches(World& w) {
+  static std::mutex mutex;
+  static MaterialPtr m = make_material({1, 1, 1, 1});
+  std::lock_guard lock(mutex);
+  if (!m->texture && RenderModule::drawn(w)) m->texture = swatch_texture();
   return m;
 }
 
@@ -365,28 +406,36 @@ MaterialPtr camo_material(World& w, int scheme) {
   return m;
 }
 
-// A mesh cached by key, built by `make` the first time.
+// A mesh cached by key, built by `make` the first time a drawn world asks for it. A world nobody
+// sees gets an empty mesh named by the key instead, from a cache of its own, so a world drawn
+// later still gets the built one.
 template <typename F>
-MeshPtr cached_mesh(const std::string& key, F make) {
+MeshPtr cached_mesh(World& w, const std::string& key, F make) {
   static std::mutex mutex;
-  static std::map<std::string, MeshPtr> cache;
+  static std::map<std::string, MeshPtr> built, bare;
+  const bool drawn = RenderModule::drawn(w);
   std::lock_guard lock(mutex);
-  auto& m = cache[key];
-  if (!m) m = make();
+  auto& m = (drawn ? built : bare)[key];
+  if (!m && drawn) m = make();
+  if (!m) {
+    m = std::make_shared<Mesh>();
+    m->name = key;
+  }
   return m;
 }
 
 SceneObject* assemble_tank(ModelBuilder& mb, const std::string& name, int design, SceneObject* parent,
                            const MaterialPtr& body) {
   const TankDesign& s = kDesigns[design];
-  const TankMeshes& m = tank_meshes(design);
   World& w = mb.world();
+  const bool drawn = RenderModule::drawn(w);
+  const TankMeshes& m = tank_meshes(design, drawn);
   SceneObject* root = w.create_object(name, parent);
   mb.mesh_part(root, "Hull", m.hull, body, m.hull_low, kTankDetail);
-  mb.mesh_part(root, "RunningGear", m.gear, swatches(), m.gear_low, kTankDetail);
+  mb.mesh_part(root, "RunningGear", m.gear, swatches(w), m.gear_low, kTankDetail);
   for (float side : {-1.f, 1.f}) {
     // Each track its own material: the two roll at different speeds in a turn.
-    auto tread = make_material({0.85f, 0.85f, 0.82f, 1}, track_texture());
+    auto tread = make_material({0.85f, 0.85f, 0.82f, 1}, drawn ? track_texture() : nullptr);
     SceneObject* tr = mb.mesh_part(root, side < 0 ? "TrackLeft" : "TrackRight", m.track, tread, m.track_low, kTankDetail);
     tr->transform().set_local_position({side * m.track_x, 0, 0});
   }
@@ -395,7 +444,7 @@ SceneObject* assemble_tank(ModelBuilder& mb, const std::string& name, int design
   SceneObject* turret = w.create_object("Turret", root);
   turret->transform().set_local_position(kTurretPivot);
   mb.mesh_part(turret, "Shell", m.turret, body, m.turret_low, kTankDetail);
-  mb.mesh_part(turret, "Fittings", m.turret_fit, swatches(), m.turret_fit_low, kTankDetail * 0.6f);
+  mb.mesh_part(turret, "Fittings", m.turret_fit, swatches(w), m.turret_fit_low, kTankDetail * 0.6f);
   SceneObject* barrel = mb.mesh_part(turret, "Barrel", m.barrel, body, m.barrel_low, kTankDetail);
   barrel->transform().set_local_position({0, m.gun_height, m.gun_z - 0.45f});
   barrel->transform().set_local_euler_angles({90, 0, 0});
@@ -560,7 +609,7 @@ SceneObject* ModelBuilder::toppled_post(const std::string& name, Color body, Sce
 
 SceneObject* ModelBuilder::rubble(const std::string& name, const Vec3& footprint, SceneObject* parent) {
   // One heap for every size: the object's scale fits it to the footprint.
-  MeshPtr heap = cached_mesh("rubble_heap", [] {
+  MeshPtr heap = cached_mesh(world(), "rubble_heap", [] {
     Fittings f;
     // A unit heap (1 x 1 x 1): slabs and blocks piled toward the middle, two beams across.
     const Swatch kinds[] = {Swatch::Concrete, Swatch::Black, Swatch::DarkSteel, Swatch::Rust};
@@ -576,7 +625,7 @@ SceneObject* ModelBuilder::rubble(const std::string& name, const Vec3& footprint
     return f.b.build("rubble_heap");
   });
   SceneObject* root = world().create_object(name, parent);
-  SceneObject* pile = mesh_part(root, "Heap", heap, swatches(), nullptr);
+  SceneObject* pile = mesh_part(root, "Heap", heap, swatches(world()), nullptr);
   pile->transform().set_local_scale(footprint);
   pile->get_component<MeshRenderer>()->tint = {0.45f, 0.42f, 0.4f, 1};
   return root;
@@ -584,7 +633,7 @@ SceneObject* ModelBuilder::rubble(const std::string& name, const Vec3& footprint
 
 SceneObject* ModelBuilder::base(const std::string& name, Color body, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
-  MeshPtr walls = cached_mesh("base_walls", [] {
+  MeshPtr walls = cached_mesh(world(), "base_walls", [] {
     MeshBuilder b;
     b.set_projected_uv(0.33f);
     b.tapered(0, 3.0f, {4.1f, 4.1f}, {3.8f, 3.8f});      // sloped bunker walls
@@ -594,13 +643,13 @@ SceneObject* ModelBuilder::base(const std::string& name, Color body, SceneObject
     b.cylinder({2.5f, 6.2f, 2.5f}, {2.5f, 6.6f, 2.5f}, 1.0f, 12);        // its platform
     return b.build("base_walls");
   });
-  MeshPtr walls_low = cached_mesh("base_walls_low", [] {
+  MeshPtr walls_low = cached_mesh(world(), "base_walls_low", [] {
     MeshBuilder b;
     b.tapered(0, 3.3f, {4.2f, 4.2f}, {3.9f, 3.9f});
     b.box({2.5f, 4.9f, 2.5f}, {1.6f, 3.4f, 1.6f});
     return b.build("base_walls_low");
   });
-  MeshPtr fit = cached_mesh("base_fittings", [] {
+  MeshPtr fit = cached_mesh(world(), "base_fittings", [] {
     Fittings f;
     f.box(Swatch::Black, {0, 1.1f, 4.02f}, {1.6f, 2.2f, 0.1f});                 // the door
     f.box(Swatch::DarkSteel, {0, 2.35f, 4.1f}, {2.2f, 0.15f, 0.5f});            // over it
@@ -629,19 +678,19 @@ SceneObject* ModelBuilder::base(const std::string& name, Color body, SceneObject
   });
   auto* wm = mesh_part(root, "Block", walls, ModelBuilder::solid({body.r * 1.1f, body.g * 1.1f, body.b * 1.1f, 1}), walls_low);
   (void)wm;
-  MeshPtr fit_low = cached_mesh("base_fittings_low", [] {
+  MeshPtr fit_low = cached_mesh(world(), "base_fittings_low", [] {
     Fittings f;
     f.box(Swatch::TeamRed, {0, 2.75f, 0}, {7.8f, 0.3f, 7.8f});
     f.cyl(Swatch::Steel, {-2.5f, 3.3f, -2.5f}, {-2.5f, 9.5f, -2.5f}, 0.07f, 4);
     return f.b.build("base_fittings_low");
   });
-  mesh_part(root, "Fittings", fit, swatches(), fit_low, kPropDetail * 0.8f);
+  mesh_part(root, "Fittings", fit, swatches(world()), fit_low, kPropDetail * 0.8f);
   return root;
 }
 
 SceneObject* ModelBuilder::post(const std::string& name, Color body, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
-  MeshPtr bunker = cached_mesh("post_bunker", [] {
+  MeshPtr bunker = cached_mesh(world(), "post_bunker", [] {
     MeshBuilder b;
     b.set_projected_uv(0.4f);
     b.cone({0, 0, 0}, {0, 2.6f, 0}, 1.9f, 8);  // only its lower part shows: cut by the roof
@@ -649,7 +698,7 @@ SceneObject* ModelBuilder::post(const std::string& name, Color body, SceneObject
     b.cylinder({0, 1.5f, 0}, {0, 1.7f, 0}, 1.8f, 8);
     return b.build("post_bunker");
   });
-  MeshPtr fit = cached_mesh("post_fittings", [] {
+  MeshPtr fit = cached_mesh(world(), "post_fittings", [] {
     Fittings f;
     f.box(Swatch::Black, {0, 1.1f, 1.55f}, {1.8f, 0.22f, 0.3f});
     f.box(Swatch::TeamRed, {0, 0.55f, 1.62f}, {1.2f, 0.18f, 0.1f});
@@ -660,7 +709,7 @@ SceneObject* ModelBuilder::post(const std::string& name, Color body, SceneObject
     }
     return f.b.build("post_fittings");
   });
-  MeshPtr launcher = cached_mesh("post_launcher", [] {
+  MeshPtr launcher = cached_mesh(world(), "post_launcher", [] {
     Fittings f;
     f.cyl(Swatch::DarkSteel, {0, -0.1f, 0}, {0, 0.15f, 0}, 0.45f, 10);
     f.box(Swatch::Olive, {0, 0.3f, 0}, {1.0f, 0.35f, 0.8f});
@@ -672,21 +721,21 @@ SceneObject* ModelBuilder::post(const std::string& name, Color body, SceneObject
     return f.b.build("post_launcher");
   });
   mesh_part(root, "Bunker", bunker, ModelBuilder::solid(body), nullptr);
-  MeshPtr fit_low = cached_mesh("post_fittings_low", [] {
+  MeshPtr fit_low = cached_mesh(world(), "post_fittings_low", [] {
     Fittings f;
     f.box(Swatch::Black, {0, 1.1f, 1.55f}, {1.8f, 0.22f, 0.3f});
     return f.b.build("post_fittings_low");
   });
-  mesh_part(root, "Fittings", fit, swatches(), fit_low, kPropDetail * 0.7f);
+  mesh_part(root, "Fittings", fit, swatches(world()), fit_low, kPropDetail * 0.7f);
   SceneObject* gun = world().create_object("Turret", root);
   gun->transform().set_local_position({0, 1.8f, 0});
-  mesh_part(gun, "Barrel", launcher, swatches(), nullptr);
+  mesh_part(gun, "Barrel", launcher, swatches(world()), nullptr);
   return root;
 }
 
 SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
-  MeshPtr figure = cached_mesh("soldier", [] {
+  MeshPtr figure = cached_mesh(world(), "soldier", [] {
     Fittings f;
     // Legs in a slight stride, boots, belt.
     for (float side : {-1.f, 1.f}) {
@@ -720,7 +769,7 @@ SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, Scene
   });
   // The rifle is a part of its own, held at the grip, so the soldier's poses can raise it.
   const Vec3 grip{0.08f, 1.2f, 0.36f};
-  MeshPtr rifle = cached_mesh("soldier_rifle", [grip] {
+  MeshPtr rifle = cached_mesh(world(), "soldier_rifle", [grip] {
     Fittings f;
     // Stock, body, barrel, pointing ahead and up.
     f.cyl(Swatch::Wood, Vec3{0.16f, 1.08f, 0.12f} - grip, Vec3{0.05f, 1.25f, 0.42f} - grip, 0.035f, 6);
@@ -728,7 +777,7 @@ SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, Scene
     f.box(Swatch::DarkSteel, Vec3{0.08f, 1.2f, 0.36f} - grip, {0.05f, 0.12f, 0.06f});
     return f.b.build("soldier_rifle");
   });
-  MeshPtr coarse = cached_mesh("soldier_low", [] {
+  MeshPtr coarse = cached_mesh(world(), "soldier_low", [] {
     Fittings f;
     f.box(Swatch::Khaki, {0, 0.46f, 0}, {0.34f, 0.92f, 0.22f});
     f.box(Swatch::Olive, {0, 1.2f, 0}, {0.46f, 0.56f, 0.26f});
@@ -736,15 +785,15 @@ SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, Scene
     return f.b.build("soldier_low");
   });
   (void)uniform;
-  mesh_part(root, "Body", figure, swatches(), coarse, 30);
-  SceneObject* held = mesh_part(root, "Rifle", rifle, swatches(), nullptr);
+  mesh_part(root, "Body", figure, swatches(world()), coarse, 30);
+  SceneObject* held = mesh_part(root, "Rifle", rifle, swatches(world()), nullptr);
   held->transform().set_local_position(grip);
   return root;
 }
 
 SceneObject* ModelBuilder::aircraft(const std::string& name, Color body, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
-  MeshPtr frame = cached_mesh("aircraft", [] {
+  MeshPtr frame = cached_mesh(world(), "aircraft", [] {
     MeshBuilder b;
     b.set_projected_uv(0.3f);
     b.cylinder({0, 0, -1.6f}, {0, 0, 1.9f}, 0.48f, 12);   // fuselage
@@ -763,7 +812,7 @@ SceneObject* ModelBuilder::aircraft(const std::string& name, Color body, SceneOb
              Vec3{-0.03f, 1.3f, -4.1f}, Vec3{0.03f, 1.3f, -4.1f}, Vec3{0.03f, 1.3f, -3.6f}, Vec3{-0.03f, 1.3f, -3.6f}});
     return b.build("aircraft");
   });
-  MeshPtr fit = cached_mesh("aircraft_fittings", [] {
+  MeshPtr fit = cached_mesh(world(), "aircraft_fittings", [] {
     Fittings f;
     f.ball(Swatch::Glass, {0, 0.42f, 0.5f}, {0.62f, 0.5f, 1.5f}, 6, 10);  // canopy
     for (float side : {-1.f, 1.f}) {
@@ -776,7 +825,7 @@ SceneObject* ModelBuilder::aircraft(const std::string& name, Color body, SceneOb
     f.box(Swatch::TeamRed, {0, 0.95f, -3.85f}, {0.08f, 0.4f, 0.4f});  // fin flash
     return f.b.build("aircraft_fittings");
   });
-  MeshPtr coarse = cached_mesh("aircraft_low", [] {
+  MeshPtr coarse = cached_mesh(world(), "aircraft_low", [] {
     MeshBuilder b;
     b.box({0, 0, -0.6f}, {0.9f, 0.9f, 6.4f});
     b.box({0, 0, 0.5f}, {7.4f, 0.15f, 1.2f});
@@ -784,15 +833,15 @@ SceneObject* ModelBuilder::aircraft(const std::string& name, Color body, SceneOb
     return b.build("aircraft_low");
   });
   mesh_part(root, "Fuselage", frame, ModelBuilder::solid(body), coarse, 70);
-  MeshPtr fit_low = cached_mesh("aircraft_fittings_low", [] {
+  MeshPtr fit_low = cached_mesh(world(), "aircraft_fittings_low", [] {
     Fittings f;
     f.ball(Swatch::Glass, {0, 0.42f, 0.5f}, {0.62f, 0.5f, 1.5f}, 3, 5);
     return f.b.build("aircraft_fittings_low");
   });
-  mesh_part(root, "Fittings", fit, swatches(), fit_low, 45);
+  mesh_part(root, "Fittings", fit, swatches(world()), fit_low, 45);
   SceneObject* rotor = world().create_object("Rotor", root);
   rotor->transform().set_local_position({0, 0, 2.65f});
-  MeshPtr prop = cached_mesh("propeller", [] {
+  MeshPtr prop = cached_mesh(world(), "propeller", [] {
     Fittings f;
     f.cone(Swatch::TeamRed, {0, 0, -0.1f}, {0, 0, 0.45f}, 0.26f, 10);
     for (int k = 0; k < 3; ++k) {
@@ -802,7 +851,7 @@ SceneObject* ModelBuilder::aircraft(const std::string& name, Color body, SceneOb
     }
     return f.b.build("propeller");
   });
-  mesh_part(rotor, "Blade", prop, swatches(), nullptr);
+  mesh_part(rotor, "Blade", prop, swatches(world()), nullptr);
   return root;
 }
 
@@ -815,7 +864,7 @@ SceneObject* ModelBuilder::city_house(const std::string& name, int style, int fl
   std::string key = std::to_string(floors) + "x" + std::to_string(bays) + "x" + std::to_string(dbays);
   // Built at 3 m bays and storeys; the object's scale fits it to the size asked for.
   float W = bays * 3.f, D = dbays * 3.f, H = floors * 3.f;
-  MeshPtr walls = cached_mesh("house_walls" + key, [&] {
+  MeshPtr walls = cached_mesh(world(), "house_walls" + key, [&] {
     MeshBuilder b;
     b.box({0, H * 0.5f + 0.3f, 0}, {W, H, D});
     // Facade texture: one window a bay and a storey.
@@ -829,7 +878,7 @@ SceneObject* ModelBuilder::city_house(const std::string& name, int style, int fl
     }
     return b.build("house_walls");
   });
-  MeshPtr fit = cached_mesh("house_fit" + key, [&] {
+  MeshPtr fit = cached_mesh(world(), "house_fit" + key, [&] {
     Fittings f;
     // A plinth, the pavement round the house with its kerb, the door with its step and canopy.
     f.box(Swatch::Slate, {0, 0.15f, 0}, {W + 0.2f, 0.3f, D + 0.2f});
@@ -857,7 +906,7 @@ SceneObject* ModelBuilder::city_house(const std::string& name, int style, int fl
     }
     return f.b.build("house_fit");
   });
-  MeshPtr coarse = cached_mesh("house_low" + key, [&] {
+  MeshPtr coarse = cached_mesh(world(), "house_low" + key, [&] {
     MeshBuilder b;
     b.box({0, H * 0.5f + 0.3f, 0}, {W, H, D});
     return b.build("house_low");
@@ -880,7 +929,7 @@ SceneObject* ModelBuilder::city_house(const std::string& name, int style, int fl
   SceneObject* body = world().create_object("Building", root);
   body->transform().set_local_scale({width / W, 1, depth / D});
   mesh_part(body, "Walls", walls, wall, coarse, 90);
-  MeshPtr fit_low = cached_mesh("house_fit_low" + key, [&] {
+  MeshPtr fit_low = cached_mesh(world(), "house_fit_low" + key, [&] {
     Fittings f;
     f.box(Swatch::Concrete, {0, 0.06f, 0}, {W + 3.0f, 0.12f, D + 3.0f});
     if (floors < 3)
@@ -890,7 +939,7 @@ SceneObject* ModelBuilder::city_house(const std::string& name, int style, int fl
                                  Vec3{W * 0.5f + 0.3f, H + 2.1f, 0.05f}, Vec3{-W * 0.5f - 0.3f, H + 2.1f, 0.05f}});
     return f.b.build("house_fit_low");
   });
-  mesh_part(body, "Fittings", fit, swatches(), fit_low, 60);
+  mesh_part(body, "Fittings", fit, swatches(world()), fit_low, 60);
   return root;
 }
 
@@ -903,7 +952,7 @@ SceneObject* ModelBuilder::house(const std::string& name, Color walls, Color roo
 SceneObject* ModelBuilder::tree(const std::string& name, SceneObject* parent, int variant) {
   SceneObject* root = world().create_object(name, parent);
   variant = ((variant % 4) + 4) % 4;
-  MeshPtr mesh = cached_mesh("tree" + std::to_string(variant), [variant] {
+  MeshPtr mesh = cached_mesh(world(), "tree" + std::to_string(variant), [variant] {
     Fittings f;
     switch (variant) {
       case 0:  // broadleaf: a few lumps of leaves on a forked trunk
@@ -938,7 +987,7 @@ SceneObject* ModelBuilder::tree(const std::string& name, SceneObject* parent, in
     }
     return f.b.build("tree");
   });
-  MeshPtr coarse = cached_mesh("tree_low" + std::to_string(variant), [variant] {
+  MeshPtr coarse = cached_mesh(world(), "tree_low" + std::to_string(variant), [variant] {
     Fittings f;
     f.box(Swatch::Bark, {0, 1.2f, 0}, {0.35f, 2.4f, 0.35f});
     float y = variant == 3 ? 5.8f : (variant == 2 ? 4.6f : 3.9f);
@@ -946,14 +995,14 @@ SceneObject* ModelBuilder::tree(const std::string& name, SceneObject* parent, in
     else f.ball(Swatch::Leaf, {0, y, 0}, {3.6f, 2.4f, 3.6f}, 4, 7);
     return f.b.build("tree_low");
   });
-  mesh_part(root, "Crown", mesh, swatches(), coarse, 40);
+  mesh_part(root, "Crown", mesh, swatches(world()), coarse, 40);
   return root;
 }
 
 SceneObject* ModelBuilder::bush(const std::string& name, int variant, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
   variant = ((variant % 3) + 3) % 3;
-  MeshPtr mesh = cached_mesh("bush" + std::to_string(variant), [variant] {
+  MeshPtr mesh = cached_mesh(world(), "bush" + std::to_string(variant), [variant] {
     Fittings f;
     Swatch a = variant == 2 ? Swatch::Khaki : Swatch::Leaf, b = variant == 2 ? Swatch::Bark : Swatch::LeafDark;
     f.ball(a, {0, 0.45f, 0}, {1.6f, 1.0f, 1.4f}, 4, 7);
@@ -961,7 +1010,7 @@ SceneObject* ModelBuilder::bush(const std::string& name, int variant, SceneObjec
     f.ball(a, {-0.45f, 0.3f, -0.25f}, {0.9f, 0.7f, 0.9f}, 4, 6);
     return f.b.build("bush");
   });
-  auto* r = mesh_part(root, "Leaves", mesh, swatches(), nullptr)->get_component<MeshRenderer>();
+  auto* r = mesh_part(root, "Leaves", mesh, swatches(world()), nullptr)->get_component<MeshRenderer>();
   r->cast_shadows = false;
   return root;
 }
@@ -969,7 +1018,7 @@ SceneObject* ModelBuilder::bush(const std::string& name, int variant, SceneObjec
 SceneObject* ModelBuilder::rock(const std::string& name, SceneObject* parent, int variant) {
   SceneObject* root = world().create_object(name, parent);
   variant = ((variant % 3) + 3) % 3;
-  MeshPtr mesh = cached_mesh("rock" + std::to_string(variant), [variant] {
+  MeshPtr mesh = cached_mesh(world(), "rock" + std::to_string(variant), [variant] {
     MeshBuilder b;
     b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 7, 11);
     // Dents and bulges, repeatable per variant: a sum of a few waves over the direction.
@@ -1002,7 +1051,7 @@ SceneObject* ModelBuilder::rock(const std::string& name, SceneObject* parent, in
     m->name = "rock";
     return m;
   });
-  MeshPtr coarse = cached_mesh("rock_low", [] {
+  MeshPtr coarse = cached_mesh(world(), "rock_low", [] {
     MeshBuilder b;
     b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 3, 5);
     return b.build("rock_low");

@@ -3,6 +3,8 @@
 // rocks. Each model is a few objects over meshes built once and shared (hull, running gear,
 // tracks, turret, gun), with coarse versions for distance and the shadow map. Named objects
 // ("Hull", "Turret", "Turret/Barrel", "Rotor") let game code and animations move them.
+// A world that is not drawn gets the same objects, placed the same, with empty meshes and
+// unpainted materials: nobody sees them, and nothing but the drawing reads them.
 #include <string>
 
 #include "engine/core/math.h"

@@ -53,7 +53,8 @@ TEST(Meshes, HeightfieldChunksAndDistantDetail) {
   EXPECT_TRUE(make_heightfield(h, 65, 66, 2)->vertices.empty()) << "too few samples: an empty mesh";
 }
 
-class ModelTest : public RenderWorld {};
+// The ground as a window shows it (a world nobody sees gets its chunks without triangles).
+class ModelTest : public DrawnRenderWorld {};
 
 TEST_F(ModelTest, TerrainIsChunkedAndCastsNoShadows) {
   TerrainDesc d;

@@ -3,20 +3,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "engine/audio/synth.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/render/render_fixture.h"
+#include "engine/render/terrain.h"
 #include "game/content/game_clips.h"
 #include "game/content/game_textures.h"
+#include "scenes/content/hierarchy_text.h"
 #include "scenes/content/models.h"
 
 namespace tf::testing {
 namespace {
 
-class ModelTest : public RenderWorld {};
+// Models as a window shows them.
+class ModelTest : public DrawnRenderWorld {};
 
 TEST_F(ModelTest, ModelsShareMeshesAndNameTheirParts) {
   ModelBuilder mb(*world);
@@ -76,7 +80,6 @@ TEST_F(ModelTest, GarageTanksHaveTheirOwnShapesAndCoarseVersions) {
 TEST_F(ModelTest, TracksScrollWithDrivingAndTurning) {
   ModelBuilder mb(*world);
   SceneObject* t = mb.player_tank("T", 0);
-  t->get_component<TrackScroll>()->only_when_drawn = false;  // this world has no window
   auto offset = [&](const char* side) { return t->find_child(side)->get_component<MeshRenderer>()->material->texture_offset.x; };
   step(1);
   t->transform().set_position({0, 0, 2});
@@ -87,6 +90,92 @@ TEST_F(ModelTest, TracksScrollWithDrivingAndTurning) {
   t->transform().set_euler_angles({0, 30, 0});
   step(1);
   EXPECT_GT(std::abs((offset("TrackLeft") - l) - (offset("TrackRight") - r)), 0.5f);
+}
+
+std::unique_ptr<World> world_with(std::unique_ptr<RenderModule> render) {
+  auto w = std::make_unique<World>(WorldOptions{42});
+  w->add_module<RenderModule>(std::move(render));
+  return w;
+}
+
+// A world nobody sees gets every model with the same objects, placed the same to the bit, with
+// the same components and fields, but no mesh data; a drawn world built after it (and one built
+// before it) still gets the full meshes and painted materials, and one after that is bare again.
+TEST(UnseenModels, KeepEveryPartAndPlacementOfTheDrawnOnes) {
+  using Make = std::function<SceneObject*(ModelBuilder&)>;
+  const std::vector<std::pair<const char*, Make>> models = {
+      {"garage tanks", [](ModelBuilder& mb) {
+         SceneObject* all = mb.world().create_object("Garage");
+         for (int i = 0; i < 10; ++i) mb.player_tank("T" + std::to_string(i), i, all);
+         return all;
+       }},
+      {"enemy tanks", [](ModelBuilder& mb) {
+         SceneObject* all = mb.world().create_object("Enemies");
+         for (Color c : {Color{0.3f, 0.4f, 0.2f, 1}, Color{0.5f, 0.3f, 0.2f, 1}, Color{0.45f, 0.45f, 0.45f, 1}})
+           mb.tank("E", c, all);
+         return all;
+       }},
+      {"wreck", [](ModelBuilder& mb) { return mb.wreck("W"); }},
+      {"base", [](ModelBuilder& mb) { return mb.base("B", {0.6f, 0.5f, 0.4f, 1}); }},
+      {"toppled post", [](ModelBuilder& mb) { return mb.toppled_post("P", {0.6f, 0.5f, 0.4f, 1}); }},
+      {"soldier", [](ModelBuilder& mb) { return mb.soldier("S", {0.3f, 0.4f, 0.2f, 1}); }},
+      {"aircraft", [](ModelBuilder& mb) { return mb.aircraft("A", {0.5f, 0.5f, 0.5f, 1}); }},
+      {"city house", [](ModelBuilder& mb) { return mb.city_house("H", 4, 3, 9, 7); }},
+      {"tree, bush, rock, rubble", [](ModelBuilder& mb) {
+         SceneObject* all = mb.world().create_object("Props");
+         for (int v = 0; v < 4; ++v) mb.tree("Tree", all, v);
+         mb.bush("Bush", 1, all);
+         mb.rock("Rock", all, 2);
+         mb.rubble("Rubble", {3, 1, 4}, all);
+         return all;
+       }},
+  };
+  for (const auto& [what, make] : models) {
+    auto unseen = world_with(std::make_unique<NullRenderModule>());
+    auto drawn = world_with(std::make_unique<SeenRenderModule>());
+    auto unseen_again = world_with(std::make_unique<NullRenderModule>());
+    ModelBuilder a(*unseen), b(*drawn), c(*unseen_again);
+    SceneObject* bare = make(a);  // first in this process: nothing built yet
+    SceneObject* full = make(b);
+    SceneObject* bare_again = make(c);
+    // The wreck's fire and glow are made for a window only, as before.
+    EXPECT_EQ(hierarchy_text(*bare, true), hierarchy_text(*full, true)) << what;
+    EXPECT_EQ(hierarchy_text(*bare_again, true), hierarchy_text(*full, true)) << what;
+    EXPECT_EQ(mesh_vertices(*bare), 0u) << what;
+    EXPECT_EQ(mesh_vertices(*bare_again), 0u) << what;
+    for (const MeshRenderer* r : full->get_components_in_children<MeshRenderer>(true))
+      EXPECT_GT(r->mesh->triangle_count(), 0u) << what << ": " << r->object().name();
+  }
+}
+
+// Tanks' camouflage, tracks and fittings are painted for a window even when a world nobody saw
+// asked for them first.
+TEST(UnseenModels, PaintedMaterialsReachTheFirstDrawnWorld) {
+  auto unseen = world_with(std::make_unique<NullRenderModule>());
+  auto drawn = world_with(std::make_unique<SeenRenderModule>());
+  ModelBuilder a(*unseen), b(*drawn);
+  SceneObject* bare = a.player_tank("T", 4);
+  EXPECT_EQ(bare->find_child("TrackLeft")->get_component<MeshRenderer>()->material->texture, nullptr);
+  SceneObject* full = b.player_tank("T", 4);
+  for (const char* part : {"Hull", "RunningGear", "TrackLeft", "TrackRight", "Turret/Shell", "Turret/Fittings", "Turret/Barrel"})
+    EXPECT_NE(full->find_child(part)->get_component<MeshRenderer>()->material->texture, nullptr) << part;
+  EXPECT_EQ(full->find_child("Hull")->get_component<MeshRenderer>()->material->texture, camouflage_texture(4));
+}
+
+// The ground of a world nobody sees: the same chunks over an empty mesh.
+TEST(UnseenModels, TerrainChunksKeepTheirObjectsWithoutTriangles) {
+  TerrainDesc d;
+  d.cols = d.rows = 97;
+  d.heights.resize(97 * 97);
+  for (size_t i = 0; i < d.heights.size(); ++i) d.heights[i] = static_cast<float>(i % 7) * 0.3f;
+  auto unseen = world_with(std::make_unique<NullRenderModule>());
+  auto drawn = world_with(std::make_unique<SeenRenderModule>());
+  SceneObject* bare = build_terrain(*unseen, d, nullptr);
+  SceneObject* full = build_terrain(*drawn, d, nullptr);
+  ASSERT_TRUE(bare && full);
+  EXPECT_EQ(hierarchy_text(*bare), hierarchy_text(*full));
+  EXPECT_EQ(mesh_vertices(*bare), 0u);
+  EXPECT_EQ(mesh_vertices(*full), 9u * (33 * 33 + 17 * 17));
 }
 
 TEST(Textures, AvatarsAndFlagsAreTenDistinctImages) {
@@ -102,6 +191,26 @@ TEST(Textures, AvatarsAndFlagsAreTenDistinctImages) {
   for (const char* n : {"grass", "sand", "asphalt", "camouflage", "crosshair", "lock_on", "icon:coin", "flag7"})
     EXPECT_NE(game_texture(n), nullptr) << n;
   EXPECT_EQ(game_texture("nope"), nullptr);
+}
+
+// The commander card of a world nobody sees takes blanks of the portraits' names and sizes; a
+// drawn world asking after it gets the painted ones.
+TEST(Textures, PortraitsOfAnUnseenWorldAreBlanksOfTheSameSize) {
+  auto unseen = world_with(std::make_unique<NullRenderModule>());
+  auto drawn = world_with(std::make_unique<SeenRenderModule>());
+  for (int i = 0; i < kAvatarCount; ++i) {
+    TexturePtr blank[2] = {avatar_texture(*unseen, i), flag_texture(*unseen, i)};
+    TexturePtr painted[2] = {avatar_texture(*drawn, i), flag_texture(*drawn, i)};
+    EXPECT_EQ(painted[0], avatar_texture(i));
+    EXPECT_EQ(painted[1], flag_texture(i));
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_NE(blank[k], painted[k]);
+      EXPECT_EQ(blank[k]->name(), painted[k]->name());
+      EXPECT_EQ(blank[k]->width(), painted[k]->width());
+      EXPECT_EQ(blank[k]->height(), painted[k]->height());
+    }
+  }
+  EXPECT_EQ(avatar_texture(*unseen, 13), avatar_texture(*unseen, 3)) << "wrapped, and made once";
 }
 
 TEST(AudioClips, EveryBuiltInClipIsAudibleAndRepeatable) {
