@@ -3,6 +3,9 @@
 // detection zone, and explosion overlaps count solid parts only.
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -369,6 +372,10 @@ class RayWalk {
       const float c = dir[i] == 0 ? 1e-30f : dir[i];
       inv_[i] = 1.f / c;
     }
+#if defined(__SSE2__)
+    o4_ = _mm_setr_ps(of_[0], of_[1], of_[2], 0);
+    inv4_ = _mm_setr_ps(inv_[0], inv_[1], inv_[2], 0);
+#endif
   }
 
   // Every collider whose entry lies within `limit` (and the length) and no farther than the
@@ -381,36 +388,44 @@ class RayWalk {
     stack.clear();
     later.clear();
     const double far = std::min(limit, length_);
+    // The farthest entry worth a look; it shrinks only when the sink takes a hit.
     auto cutoff = [&] { return reach_of(std::min(far, sink.bound())); };
+    double cut = cutoff();
     const double skip = tested_to < 0 ? -1.0 : reach_of(tested_to);
     for (btDbvt* tree : {&w_.broadphase.m_sets[1], &w_.broadphase.m_sets[0]}) {
       if (!tree->m_root) continue;
       const float e = entry(tree->m_root->volume);
-      if (e <= cutoff()) stack.push_back({tree->m_root, e});
+      if (e <= cut) stack.push_back({tree->m_root, e});
     }
     while (!stack.empty()) {
       const NodeEntry top = stack.back();
       stack.pop_back();
-      if (top.entry > cutoff()) continue;
+      if (top.entry > cut) continue;
       const btDbvtNode* node = top.node;
       if (node->isleaf()) {
         auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
         if (!actor_accepts(proxy, mask_, triggers_)) continue;
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object->getCollisionShape()->isConcave()) later.push_back({object, top.entry});
-        else if (!(top.entry <= skip)) test_object(object, sink, kInfinity);
+        if (object->getCollisionShape()->isConcave()) {
+          later.push_back({object, top.entry});
+        } else if (!(top.entry <= skip)) {
+          test_object(object, sink, kInfinity);
+          cut = cutoff();
+        }
         continue;
       }
       const float e0 = entry(node->childs[0]->volume), e1 = entry(node->childs[1]->volume);
       const bool first_is_0 = e0 <= e1;
       const NodeEntry near_child{node->childs[first_is_0 ? 0 : 1], first_is_0 ? e0 : e1};
       const NodeEntry far_child{node->childs[first_is_0 ? 1 : 0], first_is_0 ? e1 : e0};
-      const double c = cutoff();
-      if (far_child.entry <= c) stack.push_back(far_child);
-      if (near_child.entry <= c) stack.push_back(near_child);
+      if (far_child.entry <= cut) stack.push_back(far_child);
+      if (near_child.entry <= cut) stack.push_back(near_child);
     }
-    for (const RayWalkLists::Later& l : later)
-      if (l.entry <= cutoff()) test_object(l.object, sink, cutoff());
+    for (const RayWalkLists::Later& l : later) {
+      if (l.entry > cut) continue;
+      test_object(l.object, sink, cut);
+      cut = cutoff();
+    }
   }
 
   double length() const { return length_; }
@@ -420,6 +435,21 @@ class RayWalk {
 
   // Where the ray enters a node's box, or infinity when it misses.
   float entry(const btDbvtVolume& v) const {
+#if defined(__SSE2__)
+    // The three axes at once: the same products as one axis at a time, never NaN (finite bounds
+    // times finite inverses), so their lesser and greater are the numbers a swap gives.
+    const __m128 lo = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(static_cast<const btScalar*>(v.Mins())), o4_), inv4_);
+    const __m128 hi = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(static_cast<const btScalar*>(v.Maxs())), o4_), inv4_);
+    // The fourth lane holds no axis: 0 on the way in, infinity on the way out.
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    __m128 a = _mm_and_ps(_mm_min_ps(lo, hi), xyz);
+    __m128 b = _mm_or_ps(_mm_and_ps(_mm_max_ps(lo, hi), xyz), _mm_andnot_ps(xyz, _mm_set1_ps(kInfinity)));
+    a = _mm_max_ps(a, _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1)));
+    a = _mm_max_ps(a, _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 3, 2)));
+    b = _mm_min_ps(b, _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 3, 0, 1)));
+    b = _mm_min_ps(b, _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 0, 3, 2)));
+    const float t_in = _mm_cvtss_f32(a), t_out = _mm_cvtss_f32(b);
+#else
     float t_in = 0, t_out = kInfinity;
     for (int i = 0; i < 3; ++i) {
       float a = (v.Mins()[i] - of_[i]) * inv_[i], b = (v.Maxs()[i] - of_[i]) * inv_[i];
@@ -427,6 +457,7 @@ class RayWalk {
       t_in = std::max(t_in, a);
       t_out = std::min(t_out, b);
     }
+#endif
     // The float slab test keeps a small margin on the far side.
     return t_in <= t_out * (1 + 1e-5f) + 1e-3f ? t_in : kInfinity;
   }
@@ -460,6 +491,9 @@ class RayWalk {
   PhysicsWorld& w_;
   D3 o_, d_;
   float of_[3], inv_[3];
+#if defined(__SSE2__)
+  __m128 o4_, inv4_;
+#endif
   double length_;
   uint32_t mask_;
   bool triggers_;
