@@ -49,8 +49,6 @@ struct HeightGrid::Line {
   Line(const Bounds& bounds, double origin, double dir)
       : b(dir < 0 ? bounds.down.data() : bounds.up.data()), slabs(bounds.slabs()), mirrored(dir < 0),
         o(dir < 0 ? -origin : origin), d(dir < 0 ? -dir : dir) {}
-  // The slab's index in the grid (and back: the same map).
-  int grid_index(int i) const { return mirrored ? slabs - 1 - i : i; }
   // The walk's slabs for the grid's slabs lo..hi.
   void walk_range(int lo, int hi, int& first, int& last) const {
     first = mirrored ? slabs - 1 - hi : lo;
