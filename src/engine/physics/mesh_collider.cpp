@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/physics/height_grid.h"
 #include "engine/physics/mesh_tree.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigid_body.h"
@@ -46,7 +47,8 @@ void assemble_triangle_mesh(ShapeData& out) {
   part.m_vertexStride = 3 * sizeof(float);
   part.m_indexType = PHY_INTEGER;
   part.m_vertexType = PHY_FLOAT;
-  out.mesh = std::make_unique<btTriangleIndexVertexArray>();
+  // A height grid keeps its cells for rays beside the arrays.
+  out.mesh = triangle_arrays(HeightGrid::recognise(out.floats, out.ints));
   out.mesh->addIndexedMesh(part, PHY_INTEGER);
   out.shape = build_mesh_shape(*out.mesh, MeshTreeBuilder::Ours);
 }

@@ -155,6 +155,9 @@ struct RayWalkLists {
   };
   std::vector<Node> stack;
   std::vector<Later> later;  // triangle shapes, tested after the walk
+  // Off: meshes laid out as height grids walk their tree like any other mesh (the same hits; for
+  // comparisons).
+  bool height_grids = true;
 };
 
 // The collision configuration's starting pools of contact manifolds and pair algorithms. The

@@ -3,6 +3,9 @@
 // detection zone, and explosion overlaps count solid parts only.
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -11,8 +14,10 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/height_grid.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_module.h"
+#include "engine/physics/ray_triangle.h"
 #include "engine/physics/raycast.h"
 #include "engine/scene/world.h"
 
@@ -71,7 +76,7 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 // how far the walk goes, so a query that looks at the near part first and one that walks the
 // whole ray find the same first hit. Ties go to the lower collider id, then the lower triangle.
 
-using D3 = glm::dvec3;
+using ray::D3;
 
 D3 d3(const btVector3& v) { return D3(v.x(), v.y(), v.z()); }
 btVector3 bt3(const D3& v) { return btVector3(btScalar(v.x), btScalar(v.y), btScalar(v.z)); }
@@ -195,46 +200,7 @@ bool hit_capsule(const D3& o, const D3& d, int axis, double h, double r, double&
   return found;
 }
 
-// One triangle, from either side (the normal faces the ray).
-bool hit_triangle(const D3& o, const D3& d, const D3& v0, const D3& v1, const D3& v2, double& t, D3& n) {
-  const D3 e1 = v1 - v0, e2 = v2 - v0;
-  const D3 p = glm::cross(d, e2);
-  const double det = glm::dot(e1, p);
-  const D3 g = glm::cross(e1, e2);
-  const double area2 = glm::dot(g, g);
-  if (!(area2 > 0) || det * det <= 1e-24 * area2) return false;  // degenerate or edge-on
-  const double inv = 1 / det;
-  const D3 s = o - v0;
-  const double u = glm::dot(s, p) * inv;
-  if (u < 0 || u > 1) return false;
-  const D3 q = glm::cross(s, e1);
-  const double v = glm::dot(d, q) * inv;
-  if (v < 0 || u + v > 1) return false;
-  t = glm::dot(e2, q) * inv;
-  if (t < 0) return false;
-  n = g / std::sqrt(area2);
-  if (glm::dot(n, d) > 0) n = -n;
-  return true;
-}
-
-// The nearest triangle a local ray meets; `key` orders triangles for ties.
-struct TriangleTest {
-  D3 o, d;
-  bool found = false;
-  double t = 0;
-  D3 n{0};
-  int64_t key = 0;
-  void test(const D3& v0, const D3& v1, const D3& v2, int64_t k) {
-    double tt;
-    D3 nn;
-    if (!hit_triangle(o, d, v0, v1, v2, tt, nn)) return;
-    if (found && (tt > t || (tt == t && k >= key))) return;
-    found = true;
-    t = tt;
-    n = nn;
-    key = k;
-  }
-};
+using ray::TriangleTest;
 
 struct MeshNodes : btNodeOverlapCallback {
   const btStridingMeshInterface* mesh = nullptr;
@@ -275,36 +241,42 @@ struct TriangleFeed : btTriangleCallback {
 };
 
 // Concave shapes: the triangles of the part of the ray inside the shape's bounds and no farther
-// than `reach`.
+// than `reach`. A mesh laid out as a height grid walks its cells instead of its tree (`grids`).
 bool hit_concave(const btConcaveShape* s, const btTransform& pose, const D3& o, const D3& d, double reach,
-                 ShapeHit& hit) {
+                 bool grids, ShapeHit& hit) {
   TriangleTest test;
   to_local(pose, o, d, test.o, test.d);
-  btVector3 lo, hi;
-  s->getAabb(btTransform::getIdentity(), lo, hi);
-  double t_in, t_out;
-  slab(test.o, test.d, d3(lo), d3(hi), t_in, t_out);
-  t_in = std::max(t_in - 1e-3, 0.0);
-  t_out = std::min(reach_of(t_out), reach);
-  if (!(t_in <= t_out)) return false;
-  const btVector3 from = bt3(test.o + test.d * t_in), to = bt3(test.o + test.d * t_out);
-  if (s->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-    auto* mesh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(s));
-    MeshNodes nodes;
-    nodes.mesh = mesh->getMeshInterface();
-    nodes.test = &test;
-    mesh->getOptimizedBvh()->reportRayOverlappingNodex(&nodes, from, to);
-  } else if (s->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
-    TriangleFeed feed;
-    feed.test = &test;
-    static_cast<const btHeightfieldTerrainShape*>(s)->performRaycast(&feed, from, to);
+  const bool tree = s->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+  if (const HeightGrid* grid =
+          grids && tree ? height_grid_of(static_cast<const btBvhTriangleMeshShape*>(s)->getMeshInterface()) : nullptr) {
+    grid->walk(0, reach, test);  // it keeps to its own bounds
   } else {
-    TriangleFeed feed;
-    feed.test = &test;
-    btVector3 a = from, b = from;
-    a.setMin(to);
-    b.setMax(to);
-    s->processAllTriangles(&feed, a - btVector3(1e-3f, 1e-3f, 1e-3f), b + btVector3(1e-3f, 1e-3f, 1e-3f));
+    btVector3 lo, hi;
+    s->getAabb(btTransform::getIdentity(), lo, hi);
+    double t_in, t_out;
+    slab(test.o, test.d, d3(lo), d3(hi), t_in, t_out);
+    t_in = std::max(t_in - 1e-3, 0.0);
+    t_out = std::min(reach_of(t_out), reach);
+    if (!(t_in <= t_out)) return false;
+    const btVector3 from = bt3(test.o + test.d * t_in), to = bt3(test.o + test.d * t_out);
+    if (tree) {
+      auto* mesh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(s));
+      MeshNodes nodes;
+      nodes.mesh = mesh->getMeshInterface();
+      nodes.test = &test;
+      mesh->getOptimizedBvh()->reportRayOverlappingNodex(&nodes, from, to);
+    } else if (s->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+      TriangleFeed feed;
+      feed.test = &test;
+      static_cast<const btHeightfieldTerrainShape*>(s)->performRaycast(&feed, from, to);
+    } else {
+      TriangleFeed feed;
+      feed.test = &test;
+      btVector3 a = from, b = from;
+      a.setMin(to);
+      b.setMax(to);
+      s->processAllTriangles(&feed, a - btVector3(1e-3f, 1e-3f, 1e-3f), b + btVector3(1e-3f, 1e-3f, 1e-3f));
+    }
   }
   if (!test.found) return false;
   hit.t = test.t;
@@ -341,7 +313,7 @@ bool hit_convex_cast(const btConvexShape* s, const btTransform& pose, const D3& 
 // The ray's entry into one (non-compound) shape at `pose`. Meshes look no farther than `reach`;
 // convex shapes report their entry wherever it lies.
 bool hit_shape(const btCollisionShape* s, const btTransform& pose, const D3& o, const D3& d, double reach,
-               ShapeHit& hit) {
+               bool grids, ShapeHit& hit) {
   hit.key = 0;
   switch (s->getShapeType()) {
     case BOX_SHAPE_PROXYTYPE: {
@@ -370,7 +342,7 @@ bool hit_shape(const btCollisionShape* s, const btTransform& pose, const D3& o, 
     default:
       break;
   }
-  if (s->isConcave()) return hit_concave(static_cast<const btConcaveShape*>(s), pose, o, d, reach, hit);
+  if (s->isConcave()) return hit_concave(static_cast<const btConcaveShape*>(s), pose, o, d, reach, grids, hit);
   if (s->isConvex()) return hit_convex_cast(static_cast<const btConvexShape*>(s), pose, o, d, hit);
   return false;
 }
@@ -400,6 +372,10 @@ class RayWalk {
       const float c = dir[i] == 0 ? 1e-30f : dir[i];
       inv_[i] = 1.f / c;
     }
+#if defined(__SSE2__)
+    o4_ = _mm_setr_ps(of_[0], of_[1], of_[2], 0);
+    inv4_ = _mm_setr_ps(inv_[0], inv_[1], inv_[2], 0);
+#endif
   }
 
   // Every collider whose entry lies within `limit` (and the length) and no farther than the
@@ -412,36 +388,44 @@ class RayWalk {
     stack.clear();
     later.clear();
     const double far = std::min(limit, length_);
+    // The farthest entry worth a look; it shrinks only when the sink takes a hit.
     auto cutoff = [&] { return reach_of(std::min(far, sink.bound())); };
+    double cut = cutoff();
     const double skip = tested_to < 0 ? -1.0 : reach_of(tested_to);
     for (btDbvt* tree : {&w_.broadphase.m_sets[1], &w_.broadphase.m_sets[0]}) {
       if (!tree->m_root) continue;
       const float e = entry(tree->m_root->volume);
-      if (e <= cutoff()) stack.push_back({tree->m_root, e});
+      if (e <= cut) stack.push_back({tree->m_root, e});
     }
     while (!stack.empty()) {
       const NodeEntry top = stack.back();
       stack.pop_back();
-      if (top.entry > cutoff()) continue;
+      if (top.entry > cut) continue;
       const btDbvtNode* node = top.node;
       if (node->isleaf()) {
         auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
         if (!actor_accepts(proxy, mask_, triggers_)) continue;
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object->getCollisionShape()->isConcave()) later.push_back({object, top.entry});
-        else if (!(top.entry <= skip)) test_object(object, sink, kInfinity);
+        if (object->getCollisionShape()->isConcave()) {
+          later.push_back({object, top.entry});
+        } else if (!(top.entry <= skip)) {
+          test_object(object, sink, kInfinity);
+          cut = cutoff();
+        }
         continue;
       }
       const float e0 = entry(node->childs[0]->volume), e1 = entry(node->childs[1]->volume);
       const bool first_is_0 = e0 <= e1;
       const NodeEntry near_child{node->childs[first_is_0 ? 0 : 1], first_is_0 ? e0 : e1};
       const NodeEntry far_child{node->childs[first_is_0 ? 1 : 0], first_is_0 ? e1 : e0};
-      const double c = cutoff();
-      if (far_child.entry <= c) stack.push_back(far_child);
-      if (near_child.entry <= c) stack.push_back(near_child);
+      if (far_child.entry <= cut) stack.push_back(far_child);
+      if (near_child.entry <= cut) stack.push_back(near_child);
     }
-    for (const RayWalkLists::Later& l : later)
-      if (l.entry <= cutoff()) test_object(l.object, sink, cutoff());
+    for (const RayWalkLists::Later& l : later) {
+      if (l.entry > cut) continue;
+      test_object(l.object, sink, cut);
+      cut = cutoff();
+    }
   }
 
   double length() const { return length_; }
@@ -451,6 +435,21 @@ class RayWalk {
 
   // Where the ray enters a node's box, or infinity when it misses.
   float entry(const btDbvtVolume& v) const {
+#if defined(__SSE2__)
+    // The three axes at once: the same products as one axis at a time, never NaN (finite bounds
+    // times finite inverses), so their lesser and greater are the numbers a swap gives.
+    const __m128 lo = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(static_cast<const btScalar*>(v.Mins())), o4_), inv4_);
+    const __m128 hi = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(static_cast<const btScalar*>(v.Maxs())), o4_), inv4_);
+    // The fourth lane holds no axis: 0 on the way in, infinity on the way out.
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    __m128 a = _mm_and_ps(_mm_min_ps(lo, hi), xyz);
+    __m128 b = _mm_or_ps(_mm_and_ps(_mm_max_ps(lo, hi), xyz), _mm_andnot_ps(xyz, _mm_set1_ps(kInfinity)));
+    a = _mm_max_ps(a, _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1)));
+    a = _mm_max_ps(a, _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 3, 2)));
+    b = _mm_min_ps(b, _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 3, 0, 1)));
+    b = _mm_min_ps(b, _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 0, 3, 2)));
+    const float t_in = _mm_cvtss_f32(a), t_out = _mm_cvtss_f32(b);
+#else
     float t_in = 0, t_out = kInfinity;
     for (int i = 0; i < 3; ++i) {
       float a = (v.Mins()[i] - of_[i]) * inv_[i], b = (v.Maxs()[i] - of_[i]) * inv_[i];
@@ -458,6 +457,7 @@ class RayWalk {
       t_in = std::max(t_in, a);
       t_out = std::min(t_out, b);
     }
+#endif
     // The float slab test keeps a small margin on the far side.
     return t_in <= t_out * (1 + 1e-5f) + 1e-3f ? t_in : kInfinity;
   }
@@ -475,7 +475,7 @@ class RayWalk {
         const btCollisionShape* child = compound->getChildShape(i);
         auto* collider = static_cast<Collider*>(child->getUserPointer());
         if (!accept(collider, mask_, triggers_)) continue;
-        if (!hit_shape(child, pose * compound->getChildTransform(i), o_, d_, reach, c.hit)) continue;
+        if (!hit_shape(child, pose * compound->getChildTransform(i), o_, d_, reach, w_.rays.height_grids, c.hit)) continue;
         c.collider = collider;
         if (c.hit.t <= length_) sink.report(c);
       }
@@ -483,7 +483,7 @@ class RayWalk {
     }
     Collider* collider = collider_of(a, -1);
     if (!accept(collider, mask_, triggers_)) return;
-    if (!hit_shape(shape, pose, o_, d_, reach, c.hit)) return;
+    if (!hit_shape(shape, pose, o_, d_, reach, w_.rays.height_grids, c.hit)) return;
     c.collider = collider;
     if (c.hit.t <= length_) sink.report(c);
   }
@@ -491,6 +491,9 @@ class RayWalk {
   PhysicsWorld& w_;
   D3 o_, d_;
   float of_[3], inv_[3];
+#if defined(__SSE2__)
+  __m128 o4_, inv4_;
+#endif
   double length_;
   uint32_t mask_;
   bool triggers_;
