@@ -4,6 +4,8 @@
 // moved, turned and scaled ground, and on a real level's ground as the battle plays.
 #include <gtest/gtest.h>
 
+#include "common/live_battle.h"
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -283,22 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, GridRays,
 
 // ---- a real level's ground as the battle plays
 
-class LevelGround : public EngineWorld {
- protected:
-  LevelGround() : EngineWorld(modules::Physics) {}
-  void SetUp() override {
-    EngineWorld::SetUp();
-    register_scenes(world->scenes());
-    prefs(*world).set_int(keys::CurrentLevels, 10);
-    TankSelection::countingR = 3;
-    battle_options().autoplay = true;  // the bot drives, so tanks and shots move between rounds
-    ASSERT_TRUE(world->load_scene_now(scenes::kBattleIndex));
-  }
-  void TearDown() override {
-    battle_options().autoplay = false;
-    EngineWorld::TearDown();
-  }
-};
+class LevelGround : public LiveBattle {};
 
 TEST_F(LevelGround, GridWalkFindsTheTreesHits) {
   MeshCollider* ground = nullptr;

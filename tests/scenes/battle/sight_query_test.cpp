@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine_world.h"
+#include "common/live_battle.h"
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/raycast.h"
@@ -14,22 +15,7 @@
 
 namespace tf::testing {
 
-class SightQuery : public EngineWorld {
- protected:
-  SightQuery() : EngineWorld(modules::Physics) {}
-  void SetUp() override {
-    EngineWorld::SetUp();
-    register_scenes(world->scenes());
-    prefs(*world).set_int(keys::CurrentLevels, 10);
-    TankSelection::countingR = 3;
-    battle_options().autoplay = true;  // the bot drives, so tanks and shots move between rounds
-    ASSERT_TRUE(world->load_scene_now(scenes::kBattleIndex));
-  }
-  void TearDown() override {
-    battle_options().autoplay = false;
-    EngineWorld::TearDown();
-  }
-};
+class SightQuery : public LiveBattle {};
 
 TEST_F(SightQuery, NearPartFirstFindsTheWholeRaysFirstHit) {
   Random rnd(11);
