@@ -38,7 +38,8 @@ class Component : public Identified, public PooledObject, public RoutineOwner {
   // Before its first frame, once.
   virtual void on_first_frame() {}
   // The three hooks called every frame or step. A class that leaves one as it is here is seen
-  // doing so at the first call, and the world stops calling it.
+  // doing so at the first call, and the world stops calling it. So an override must not call
+  // these base versions: they do nothing but mark the hook as unused.
   virtual void on_frame() { idle_hooks_ |= kFrameHook; }
   virtual void on_physics_step() { idle_hooks_ |= kPhysicsStepHook; }
   virtual void on_gui() { idle_hooks_ |= kGuiHook; }
