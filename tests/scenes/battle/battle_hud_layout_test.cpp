@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/battle_world.h"
 #include "common/engine_world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/widget.h"
@@ -17,17 +18,9 @@
 namespace tf::testing {
 namespace {
 
-class BattleLayout : public EngineWorld {
+class BattleLayout : public BattleWorld {
  protected:
-  void SetUp() override {
-    EngineWorld::SetUp();
-    register_scenes(world->scenes());
-    battle_options().skip_intro = true;
-  }
-  void TearDown() override {
-    battle_options().skip_intro = false;
-    EngineWorld::TearDown();
-  }
+  BattleLayout() : BattleWorld(modules::All) {}
   void start(int width, int height) {
     world->screen().width = width;
     world->screen().height = height;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/battle_world.h"
 #include "common/engine_world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/label.h"
@@ -12,22 +13,6 @@
 #include "scenes/scene_list.h"
 
 namespace tf::testing {
-
-// The game's scenes registered on a world with physics, as the game has them; battles start
-// without their intro (the intro has tests of its own).
-class BattleWorld : public EngineWorld {
- protected:
-  BattleWorld() : EngineWorld(modules::Physics) {}
-  void SetUp() override {
-    EngineWorld::SetUp();
-    register_scenes(world->scenes());
-    battle_options().skip_intro = true;
-  }
-  void TearDown() override {
-    battle_options().skip_intro = false;
-    EngineWorld::TearDown();
-  }
-};
 
 class BattleScene : public BattleWorld, public ::testing::WithParamInterface<int> {};
 
