@@ -36,7 +36,7 @@ void ignore_collision(Collider* a, Collider* b, bool ignore) {
 Collider::Collider() : impl_(std::make_unique<ColliderImpl>()) { impl_->seq = g_next_collider++; }
 
 Collider::~Collider() {
-  if (impl_->registered && impl_->module) impl_->module->forget_collider(this);
+  if (impl_->module) impl_->module->forget_collider(this);
 }
 
 uint64_t Collider::id() const { return impl_->seq; }

@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <mutex>
 
@@ -36,8 +37,11 @@ std::vector<AheadBuild>& ahead_builds() {
   return list;
 }
 
+std::atomic<uint64_t> g_triangle_mesh_builds{0};
+
 // The triangle-mesh shape over the packed vertices and indices already in `out`.
 void assemble_triangle_mesh(ShapeData& out) {
+  g_triangle_mesh_builds.fetch_add(1, std::memory_order_relaxed);
   btIndexedMesh part;
   part.m_numTriangles = int(out.ints.size() / 3);
   part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(out.ints.data());
@@ -102,6 +106,9 @@ void MeshCollider::build_shape_ahead() {
     if (i < 0 || static_cast<size_t>(i) >= vertices.size()) return;
   if (object().get_component_in_parent<RigidBody>() != nullptr) return;
   Vec3 scale = object().transform().lossy_scale();
+  // The last battle on this ground left its shape: the physics step takes that one.
+  const uint64_t hash = shape_hash();
+  if (has_spare_mesh(hash, scale)) return;
   ShapeData data;
   data.local_center = center;
   copy_triangles(data.floats, data.ints, scale);
@@ -109,7 +116,7 @@ void MeshCollider::build_shape_ahead() {
   std::lock_guard lock(ahead_mutex());
   auto& list = ahead_builds();
   if (list.size() >= kAheadBuilds) list.erase(list.begin());
-  list.push_back({shape_hash(), scale, std::async(std::launch::async, [d = std::move(data)]() mutable {
+  list.push_back({hash, scale, std::async(std::launch::async, [d = std::move(data)]() mutable {
                     assemble_triangle_mesh(d);
                     return std::move(d);
                   })});
@@ -128,6 +135,8 @@ bool take_shape_built_ahead(uint64_t hash, const Vec3& scale, ShapeData& out) {
   out = result.get();
   return out.shape != nullptr;
 }
+
+uint64_t triangle_mesh_builds() { return g_triangle_mesh_builds.load(std::memory_order_relaxed); }
 
 uint64_t MeshCollider::shape_hash() const {
   uint64_t h = hash_floats(0x3E5Bull, &center.x, 3);

@@ -28,5 +28,7 @@ class MeshCollider : public Collider {
 
 // Takes the shape built ahead for a mesh of this hash and scale (waiting for it), if there is one.
 bool take_shape_built_ahead(uint64_t hash, const Vec3& scale, ShapeData& out);
+// How many triangle-mesh trees this process has built so far (on any thread).
+uint64_t triangle_mesh_builds();
 
 }  // namespace tf

@@ -227,6 +227,10 @@ Collider* collider_of(const Actor* actor, int index);
 // The world pose of a collider's shape origin.
 void collider_pose(const Collider& c, Vec3& position, Quat& rotation);
 
+// True while a built triangle-mesh shape of this hash and scale waits for its next collider
+// (left by a collider of the same mesh that is gone); building it again would be wasted.
+bool has_spare_mesh(uint64_t hash, const Vec3& scale);
+
 // The sum of transform versions from `from` up to (not including) `stop`.
 uint64_t transform_stamp(const SceneObject* from, const SceneObject* stop = nullptr);
 

@@ -283,6 +283,16 @@ void keep_spare_mesh(ColliderImpl& ci) {
   ci.shape_built = false;
 }
 
+}  // namespace
+
+bool has_spare_mesh(uint64_t hash, const Vec3& scale) {
+  for (const SpareMesh& s : spare_meshes())
+    if (s.hash == hash && s.scale == scale) return true;
+  return false;
+}
+
+namespace {
+
 bool take_spare_mesh(uint64_t hash, const Vec3& scale, ShapeData& out) {
   auto& spares = spare_meshes();
   for (auto it = spares.begin(); it != spares.end(); ++it) {
@@ -381,7 +391,12 @@ void PhysicsModule::remove_collider(Collider* c) {
 
 void PhysicsModule::forget_collider(Collider* c) {
   ColliderImpl& ci = c->impl();
-  if (!ci.registered) return;
+  // A collider taken out of the world before it goes (as every collider is when its world
+  // closes) still leaves its ground's tree for the next battle.
+  if (!ci.registered) {
+    keep_spare_mesh(ci);
+    return;
+  }
   const bool loose = ci.actor == &ci.own;
   detach_collider(*w_, c);
   if (loose) keep_spare_mesh(ci);

@@ -154,4 +154,40 @@ TEST_F(AheadBuild, TakenWhileTheMeshIsUnchangedOnly) {
   }
 }
 
+// A ground's tree outlives its world: the next world in the process on the same ground, built
+// ahead or not, takes it as it is; a ground that differs in one height builds its own.
+TEST_F(AheadBuild, TheNextWorldOnTheSameGroundTakesItsTree) {
+  const Mesh ground = grid(40, 2, [](int c, int r) { return float((c * 7 + r * 3) % 5) * 0.25f; });
+  auto next_world_on = [&](const Mesh& m, bool ahead) {
+    world = std::make_unique<World>(WorldOptions{42});
+    attach_modules();
+    auto* collider = world->create_object("Ground")->add_component<MeshCollider>();
+    collider->vertices = m.vertices;
+    collider->indices = m.indices;
+    if (ahead) collider->build_shape_ahead();
+    step();
+    RaycastHit hit;
+    EXPECT_TRUE(raycast(*world, Ray{{41, 20, 39}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.collider, collider);
+  };
+  next_world_on(ground, true);
+  Mesh other = ground;
+  other.vertices[500].y += 1;
+  struct Case {
+    const char* name;
+    const Mesh* mesh;
+    bool ahead;
+    uint64_t builds;
+  } cases[] = {{"the same ground, built ahead", &ground, true, 0},
+               {"the same ground", &ground, false, 0},
+               {"one height changed", &other, true, 1},
+               {"the first ground again, after the other", &ground, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = triangle_mesh_builds();
+    next_world_on(*c.mesh, c.ahead);
+    EXPECT_EQ(triangle_mesh_builds() - before, c.builds);
+  }
+}
+
 }  // namespace tf::testing
