@@ -155,6 +155,23 @@ struct RayWalkLists {
   };
   std::vector<Node> stack;
   std::vector<Later> later;  // triangle shapes, tested after the walk
+  // Every collision object's broadphase box, four to a block, axis by axis, as the world stood at
+  // `boxes_version`: a ray tests them all at once instead of walking the trees (the same boxes,
+  // the same entry for each, so the same colliders are tested).
+  struct BoxBlock {
+    alignas(16) float lo[3][4];
+    alignas(16) float hi[3][4];
+  };
+  struct Entered {
+    float entry;
+    uint32_t index;
+  };
+  std::vector<BoxBlock> boxes;
+  std::vector<const btCollisionObject*> box_objects;
+  std::vector<Entered> entered;
+  uint64_t boxes_version = ~0ull;
+  // Off: rays walk the broadphase trees (the same hits; for comparisons).
+  bool box_list = true;
   // Off: meshes laid out as height grids walk their tree like any other mesh (the same hits; for
   // comparisons).
   bool height_grids = true;
@@ -176,10 +193,25 @@ inline btDefaultCollisionConstructionInfo collision_pools() {
 // tree as it was and only files the proxy under the current stage). For such a collider the world
 // does that filing alone; anything else — a moved, reshaped, re-added or rescaled collider, or a
 // proxy whose bounds someone else changed — takes the library's full update.
+//
+// It also counts every change to what its broadphase holds (objects added or removed, bounds
+// updated, steps), so that rays know when their copy of the boxes is out of date.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void updateAabbs() override;
+  int stepSimulation(btScalar step, int max_steps, btScalar fixed_step) override;
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* o) override;
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+  // Recomputes one object's bounds in the broadphase.
+  void update_bounds(btCollisionObject* o) {
+    ++version;
+    updateSingleAabb(o);
+  }
   bool keep_static_bounds = true;
+  uint64_t version = 0;
 };
 
 struct PhysicsWorld {

@@ -792,7 +792,42 @@ bool bounds_unchanged(const Actor::Bounds& b, const btCollisionObject* o) {
 
 void PhysicsModule::set_static_bounds_kept(bool on) { w_->world.keep_static_bounds = on; }
 
+void PhysicsModule::set_ray_box_list(bool on) { w_->rays.box_list = on; }
+
+int DynamicsWorld::stepSimulation(btScalar step, int max_steps, btScalar fixed_step) {
+  ++version;
+  const int steps = btDiscreteDynamicsWorld::stepSimulation(step, max_steps, fixed_step);
+  ++version;
+  return steps;
+}
+
+void DynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+  ++version;
+  btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+}
+
+void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
+  ++version;
+  btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+  ++version;
+  btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  ++version;
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+  ++version;
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 void DynamicsWorld::updateAabbs() {
+  ++version;
   auto* bp = static_cast<btDbvtBroadphase*>(getBroadphase());
   static_assert(sizeof(Actor::Bounds::pose) == sizeof(btTransform));
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
@@ -921,7 +956,7 @@ bool PhysicsModule::sync_loose(Collider* c) {
   } else {
     a.object->setWorldTransform(make_bt_transform(p, q));
     a.object->setInterpolationWorldTransform(a.object->getWorldTransform());
-    w_->world.updateSingleAabb(a.object.get());
+    w_->world.update_bounds(a.object.get());
     a.last_position = p;
     a.last_rotation = q;
   }

@@ -56,6 +56,9 @@ class PhysicsModule : public EngineModule {
   // Unmoved static colliders' bounds are filed without being recomputed each step (on by
   // default; off recomputes them all, as the library does, for comparison).
   void set_static_bounds_kept(bool on);
+  // Rays test every collider's broadphase box in one pass (on by default; off walks the
+  // broadphase trees: the same hits, for comparison).
+  void set_ray_box_list(bool on);
   void raycast_all(const Ray& ray, float max_distance, uint32_t layer_mask, TriggerHits triggers,
                    std::vector<RaycastHit>& out);
   void overlap_sphere(const Vec3& center, float radius, uint32_t layer_mask, TriggerHits triggers,

@@ -37,7 +37,7 @@ bool accept(const Collider* c, uint32_t mask, bool triggers) {
   return (mask >> c->impl().layer) & 1u;
 }
 
-bool actor_accepts(btBroadphaseProxy* proxy, uint32_t mask, bool triggers) {
+bool actor_accepts(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers) {
   auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
   auto* a = static_cast<Actor*>(o->getUserPointer());
   if (!a) return false;
@@ -383,6 +383,10 @@ class RayWalk {
   // (an earlier walk tested them). Triangle shapes are tested last, when the bound is tightest.
   template <typename Sink>
   void walk(double limit, double tested_to, Sink& sink) {
+    if (w_.rays.box_list) {
+      walk_boxes(limit, tested_to, sink);
+      return;
+    }
     auto& stack = w_.rays.stack;
     auto& later = w_.rays.later;
     stack.clear();
@@ -432,6 +436,106 @@ class RayWalk {
 
  private:
   using NodeEntry = RayWalkLists::Node;
+
+  // The same as the tree walk, over the list of every collider's broadphase box: the boxes the
+  // ray enters within the cutoff, nearest first, convex shapes as they come and triangle shapes
+  // last. Each box's entry is the number the tree walk gets for its leaf, and a leaf the tree
+  // walk reaches is one whose own entry passes (a node's box holds its children's, so its entry
+  // is no later), so the same colliders are tested.
+  template <typename Sink>
+  void walk_boxes(double limit, double tested_to, Sink& sink) {
+    RayWalkLists& r = w_.rays;
+    if (r.boxes_version != w_.world.version) list_boxes(w_, r);
+    auto& entered = r.entered;
+    entered.clear();
+    const double far = std::min(limit, length_);
+    auto cutoff = [&] { return reach_of(std::min(far, sink.bound())); };
+    double cut = cutoff();
+    const double skip = tested_to < 0 ? -1.0 : reach_of(tested_to);
+    enter_boxes(r, float(cut), entered);
+    std::sort(entered.begin(), entered.end(), [](const RayWalkLists::Entered& a, const RayWalkLists::Entered& b) {
+      return a.entry != b.entry ? a.entry < b.entry : a.index < b.index;
+    });
+    size_t concave = 0;
+    for (RayWalkLists::Entered& e : entered) {
+      if (e.entry > cut) break;
+      const btCollisionObject* object = r.box_objects[e.index];
+      if (!actor_accepts(object->getBroadphaseHandle(), mask_, triggers_)) continue;
+      if (object->getCollisionShape()->isConcave()) {
+        entered[concave++] = e;  // behind the ones looked at already
+      } else if (!(e.entry <= skip)) {
+        test_object(object, sink, kInfinity);
+        cut = cutoff();
+      }
+    }
+    for (size_t i = 0; i < concave; ++i) {
+      if (entered[i].entry > cut) continue;
+      test_object(r.box_objects[entered[i].index], sink, cut);
+      cut = cutoff();
+    }
+  }
+
+  // Every collision object's leaf box, four to a block (a short last block repeats its last box).
+  static void list_boxes(PhysicsWorld& w, RayWalkLists& r) {
+    r.boxes_version = w.world.version;
+    r.box_objects.clear();
+    const btCollisionObjectArray& objects = w.world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      auto* proxy = static_cast<const btDbvtProxy*>(objects[i]->getBroadphaseHandle());
+      if (proxy && proxy->leaf) r.box_objects.push_back(objects[i]);
+    }
+    const size_t n = r.box_objects.size();
+    r.boxes.resize((n + 3) / 4);
+    for (size_t i = 0; i < r.boxes.size() * 4; ++i) {
+      const btCollisionObject* o = r.box_objects[std::min(i, n - 1)];
+      const btDbvtVolume& v = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf->volume;
+      RayWalkLists::BoxBlock& b = r.boxes[i / 4];
+      for (int a = 0; a < 3; ++a) {
+        b.lo[a][i % 4] = v.Mins()[a];
+        b.hi[a][i % 4] = v.Maxs()[a];
+      }
+    }
+  }
+
+  // The boxes whose entry is no farther than `cut`, with their entries.
+  void enter_boxes(const RayWalkLists& r, float cut, std::vector<RayWalkLists::Entered>& out) const {
+    const size_t n = r.box_objects.size();
+#if defined(__SSE2__)
+    // Lane by lane the numbers of entry(): the same products, the lesser and greater of each
+    // axis, the farthest way in (never before 0) and the nearest way out.
+    const __m128 ox = _mm_set1_ps(of_[0]), oy = _mm_set1_ps(of_[1]), oz = _mm_set1_ps(of_[2]);
+    const __m128 ix = _mm_set1_ps(inv_[0]), iy = _mm_set1_ps(inv_[1]), iz = _mm_set1_ps(inv_[2]);
+    const __m128 grow = _mm_set1_ps(1 + 1e-5f), pad = _mm_set1_ps(1e-3f), limit = _mm_set1_ps(cut);
+    for (size_t k = 0; k < r.boxes.size(); ++k) {
+      const RayWalkLists::BoxBlock& b = r.boxes[k];
+      const __m128 lx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(b.lo[0]), ox), ix);
+      const __m128 hx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(b.hi[0]), ox), ix);
+      const __m128 ly = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(b.lo[1]), oy), iy);
+      const __m128 hy = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(b.hi[1]), oy), iy);
+      const __m128 lz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(b.lo[2]), oz), iz);
+      const __m128 hz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(b.hi[2]), oz), iz);
+      const __m128 t_in = _mm_max_ps(_mm_max_ps(_mm_max_ps(_mm_min_ps(lx, hx), _mm_min_ps(ly, hy)), _mm_min_ps(lz, hz)),
+                                     _mm_setzero_ps());
+      const __m128 t_out = _mm_min_ps(_mm_min_ps(_mm_max_ps(lx, hx), _mm_max_ps(ly, hy)), _mm_max_ps(lz, hz));
+      const __m128 ok = _mm_and_ps(_mm_cmple_ps(t_in, _mm_add_ps(_mm_mul_ps(t_out, grow), pad)), _mm_cmple_ps(t_in, limit));
+      int bits = _mm_movemask_ps(ok);
+      if (!bits) continue;
+      alignas(16) float in[4];
+      _mm_store_ps(in, t_in);
+      for (; bits; bits &= bits - 1) {
+        const int lane = __builtin_ctz(unsigned(bits));
+        const size_t index = k * 4 + size_t(lane);
+        if (index < n) out.push_back({in[lane], uint32_t(index)});
+      }
+    }
+#else
+    for (size_t i = 0; i < n; ++i) {
+      const btDbvtVolume& v = static_cast<const btDbvtProxy*>(r.box_objects[i]->getBroadphaseHandle())->leaf->volume;
+      const float e = entry(v);
+      if (e <= cut) out.push_back({e, uint32_t(i)});
+    }
+#endif
+  }
 
   // Where the ray enters a node's box, or infinity when it misses.
   float entry(const btDbvtVolume& v) const {

@@ -80,22 +80,28 @@ std::string describe(World& world, const Ray& ray, float max_distance, float exp
     s += h.object->path() + "#" + std::to_string(h.collider->id()) + " " + hex(h.distance) + " (" + hex(h.normal.x) +
          " " + hex(h.normal.y) + " " + hex(h.normal.z) + "); ";
   };
-  RaycastHit first, near_first;
+  RaycastHit first, near_first, with_triggers, other_layers;
   one(raycast(world, ray, first, max_distance), first);
   one(raycast_expecting(world, ray, expected, near_first), near_first);
+  one(raycast(world, ray, with_triggers, max_distance, kAllLayers, TriggerHits::Hit), with_triggers);
+  one(raycast(world, ray, other_layers, max_distance, ~1u), other_layers);
   s += "all: ";
   for (const RaycastHit& h : raycast_all(world, ray, max_distance)) one(true, h);
   return s;
 }
 
-// The same queries with the grid walk and with the mesh's tree.
+// The same queries with the grid walk and with the mesh's tree, and (grid walk on) with the
+// broadphase's trees walked instead of its list of boxes.
 struct Both {
-  std::string grid, tree;
+  std::string grid, tree, broadphase_trees;
 };
 Both both_ways(World& world, PhysicsModule& physics, const Ray& ray, float max_distance, float expected) {
   Both b;
   set_height_grid_walk(physics, true);
   b.grid = describe(world, ray, max_distance, expected);
+  physics.set_ray_box_list(false);
+  b.broadphase_trees = describe(world, ray, max_distance, expected);
+  physics.set_ray_box_list(true);
   set_height_grid_walk(physics, false);
   b.tree = describe(world, ray, max_distance, expected);
   set_height_grid_walk(physics, true);
@@ -287,13 +293,15 @@ INSTANTIATE_TEST_SUITE_P(Physics, GridRays,
 
 class LevelGround : public LiveBattle {};
 
-TEST_F(LevelGround, GridWalkFindsTheTreesHits) {
+// The grid walk against the mesh's tree, and the list of broadphase boxes against the
+// broadphase's trees: every query the same, bit for bit.
+TEST_F(LevelGround, GridWalkAndBoxListFindTheTreesHits) {
   MeshCollider* ground = nullptr;
   for (MeshCollider* m : world->find_components<MeshCollider>())
     if (!m->convex && (!ground || m->vertices.size() > ground->vertices.size())) ground = m;
   ASSERT_NE(ground, nullptr);
   Random rnd(12);
-  int rays = 0, ground_first = 0, mismatches = 0;
+  int rays = 0, ground_first = 0, mismatches = 0, tree_walk_mismatches = 0;
   for (int round = 0; round < 3; ++round) {
     step(60);
     ASSERT_TRUE(walks_height_grid(*ground));
@@ -323,10 +331,13 @@ TEST_F(LevelGround, GridWalkFindsTheTreesHits) {
       const Both b = both_ways(*world, *physics, ray, max_distance, rnd.range(0.f, 120.f));
       ++rays;
       if (b.grid != b.tree && ++mismatches <= 5) ADD_FAILURE() << "ray " << n << "\n grid: " << b.grid << "\n tree: " << b.tree;
+      if (b.grid != b.broadphase_trees && ++tree_walk_mismatches <= 5)
+        ADD_FAILURE() << "ray " << n << "\n box list: " << b.grid << "\n tree walk: " << b.broadphase_trees;
       ground_first += b.tree.rfind(ground->object().path() + "#", 0) == 0;
     }
   }
   EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(tree_walk_mismatches, 0);
   // The rays meet the ground first often, and other colliders too.
   EXPECT_GT(ground_first, rays / 4);
   EXPECT_LT(ground_first, rays * 9 / 10);

@@ -106,6 +106,38 @@ TEST_F(Queries, RayHitsTerrainAndBodyPartsAndRefusesBadRays) {
   EXPECT_FALSE(raycast(*world, Ray{{0, 50, 0}, {0, 0, 0}}, hit));
 }
 
+// Rays test a list of the broadphase's boxes, made again whenever the world changed: a crate
+// falling through a fan of rays step by step, and a post switched off and on between two rays
+// with no step between, find what a walk of the broadphase's trees finds.
+TEST_F(Queries, TheBoxListKeepsUpWithTheWorld) {
+  make_body("Crate", {0, 30, 7.5f});
+  auto first_hit = [&](const Ray& ray, bool box_list) {
+    physics->set_ray_box_list(box_list);
+    RaycastHit hit;
+    const bool found = raycast(*world, ray, hit);
+    physics->set_ray_box_list(true);
+    return found ? hit.object->name() + " " + std::to_string(hit.distance) : std::string("none");
+  };
+  int crate_hits = 0;
+  for (int s = 0; s < 120; ++s) {
+    step();
+    for (float y = 0; y < 30; y += 1.5f) {
+      const Ray ray{{-10, y, 7.5f}, {1, 0, 0}};
+      const std::string listed = first_hit(ray, true);
+      EXPECT_EQ(listed, first_hit(ray, false)) << "step " << s << ", height " << y;
+      crate_hits += listed.rfind("Crate", 0) == 0;
+    }
+  }
+  EXPECT_GT(crate_hits, 20);
+  const Ray along{{0, 0, 0}, {0, 0, 1}};
+  for (bool on : {false, true}) {
+    posts[0]->object().set_active(on);
+    const std::string listed = first_hit(along, true);
+    EXPECT_EQ(listed.substr(0, 5), on ? "Post0" : "Post1");
+    EXPECT_EQ(listed, first_hit(along, false));
+  }
+}
+
 TEST_F(Queries, OverlapSphereReturnsCollidersInReach) {
   auto names_of = [](const std::vector<Collider*>& cs) {
     std::vector<std::string> out;
