@@ -16,6 +16,7 @@
 #include <new>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_module.h"
@@ -78,7 +79,10 @@ static void BM_StartupToFirstBattleFrame(benchmark::State& state) {
 BENCHMARK(BM_StartupToFirstBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // Simulated seconds per real second, one core, the busiest level (11: ten enemies).
+// Each battle is timed alone; a shared machine's other work only ever slows a run, so the
+// fastest of the runs is given beside their median.
 static void BM_AutoplayBattleSpeed(benchmark::State& state) {
+  std::vector<double> speeds;
   for (auto _ : state) {
     auto world = start_battle(10);
     auto t0 = std::chrono::steady_clock::now();
@@ -89,11 +93,14 @@ static void BM_AutoplayBattleSpeed(benchmark::State& state) {
     }
     double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.counters["sim_seconds"] = world->time().real_time;
-    state.counters["sim_per_real"] = world->time().real_time / real;
     state.counters["frames"] = frames;
+    speeds.push_back(world->time().real_time / real);
   }
+  std::sort(speeds.begin(), speeds.end());
+  state.counters["sim_per_real"] = speeds[speeds.size() / 2];
+  state.counters["sim_per_real_fastest"] = speeds.back();
 }
-BENCHMARK(BM_AutoplayBattleSpeed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AutoplayBattleSpeed)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Real seconds for `sim` simulated seconds of a started battle.
 static double run_for(World& world, double sim) {
