@@ -28,6 +28,7 @@ void UiModule::add_widget(Widget* w) {
 }
 
 void UiModule::remove_widget(Widget* w) {
+  ++widget_removals_;
   std::erase(widgets_, w);
   w->due_frame_ = 0;
   std::erase(order_, w);
@@ -226,8 +227,11 @@ void UiModule::on_platform_events(World& world) {
   invalidate_layout();
   route_pointer(world);
   update_snapshot_.assign(widgets_.begin(), widgets_.end());
+  // A widget taken away during the pass (by another's update) is left out; until one is, every
+  // widget of the snapshot is still there.
+  const uint64_t removals = widget_removals_;
   for (Widget* w : update_snapshot_) {
-    if (std::find(widgets_.begin(), widgets_.end(), w) == widgets_.end()) continue;
+    if (widget_removals_ != removals && std::find(widgets_.begin(), widgets_.end(), w) == widgets_.end()) continue;
     world.guarded(w, "ui_update", [&] { w->ui_update(*this); });
   }
 }

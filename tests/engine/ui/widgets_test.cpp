@@ -1,6 +1,8 @@
 // Layout, hit-testing, button bindings, sliders, input fields and the immediate GUI, headless.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/ui/module_world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -44,6 +46,19 @@ class Gui : public Component {
   }
 };
 TF_COMPONENT_TYPE(Gui) {}
+
+// Counts its updates; takes another widget away from its own update when told to.
+class Ticker : public Widget {
+  TF_COMPONENT(Ticker)
+ public:
+  int updates = 0;
+  Widget* take_away = nullptr;
+  void ui_update(UiModule&) override {
+    ++updates;
+    if (Widget* w = std::exchange(take_away, nullptr)) w->object().set_active(false);
+  }
+};
+TF_COMPONENT_TYPE(Ticker) { t.inherit<Widget>(); }
 
 class UiTest : public ModuleWorld {
  protected:
@@ -261,6 +276,24 @@ TEST_F(UiTest, InputFieldLimitsTextAndEndsEdits) {
   click(100, 100);
   EXPECT_FALSE(f->focused());
   EXPECT_EQ(receiver->clicks, 2);
+}
+
+// Each widget is updated once a frame, in the order they came; one taken away by an earlier
+// widget's update in the same pass misses that frame's update, and gets them again once back.
+TEST_F(UiTest, AWidgetTakenAwayDuringTheUpdatePassMissesIt) {
+  Ticker* first = make<Ticker>("First", root, {100, 100}, {10, 10});
+  Ticker* second = make<Ticker>("Second", root, {200, 100}, {10, 10});
+  Ticker* third = make<Ticker>("Third", root, {300, 100}, {10, 10});
+  step();
+  first->take_away = third;
+  step();
+  EXPECT_EQ(first->updates, 2);
+  EXPECT_EQ(second->updates, 2);
+  EXPECT_EQ(third->updates, 1);
+  third->object().set_active(true);
+  step();
+  EXPECT_EQ(third->updates, 2);
+  EXPECT_EQ(first->updates, 3);
 }
 
 TEST_F(UiTest, OnlyActiveWidgetsAreDrawnInOrder) {
