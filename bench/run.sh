@@ -37,20 +37,28 @@ for n in "${names[@]}"; do
   sorted=($(printf '%s\n' "${starts[@]}" | sort -g))
   echo "process start-up to the first battle frame: median $(printf '%.1f' "${sorted[5]}") ms, fastest $(printf '%.1f' "${sorted[0]}") ms (11 runs)"
   # A batch of battles in one process against the same battles as separate processes: the
-  # levels 1-11 at seed 1, and a bot farm's day on one level (level 1, seeds 1-11).
+  # levels 1-11 at seed 1, and a bot farm's day on one level (level 1, seeds 1-11). Three rounds,
+  # each the batch and then the processes, so a change in the machine's speed falls on both; the
+  # median round's ratio is given.
   batch_vs_processes() {
-    local key="$1" name="$2" list="$3" one="$data/$1-one" many="$data/$1-many.txt"
-    t0=$(now)
-    "$bin" --headless --batch "$list" --data-dir "$one" >"$one.txt" 2>/dev/null || true
-    t1=$(now)
-    while read -r level tank seed; do
-      "$bin" --headless --autoplay --level "$level" --tank "$tank" --seed "$seed" --data-dir "$data/$key-p$level-$seed" 2>/dev/null |
-        grep '^result:' >>"$many" || true
-    done <"$list"
-    t2=$(now)
-    same=$(cmp -s <(grep '^result:' "$one.txt") "$many" && echo "the same result lines" || echo "DIFFERENT result lines")
-    echo "$name: one process $(echo "$t1 - $t0" | bc -l | xargs printf '%.2f') s, $(wc -l <"$list") processes $(echo "$t2 - $t1" | bc -l | xargs printf '%.2f') s," \
-      "throughput x$(echo "($t2 - $t1) / ($t1 - $t0)" | bc -l | xargs printf '%.2f'), $same"
+    local key="$1" name="$2" list="$3" ratios=() times=() same="the same result lines"
+    for round in 1 2 3; do
+      local one="$data/$key-one-$round" many="$data/$key-many-$round.txt"
+      t0=$(now)
+      "$bin" --headless --batch "$list" --data-dir "$one" >"$one.txt" 2>/dev/null || true
+      t1=$(now)
+      while read -r level tank seed; do
+        "$bin" --headless --autoplay --level "$level" --tank "$tank" --seed "$seed" --data-dir "$data/$key-p$round-$level-$seed" 2>/dev/null |
+          grep '^result:' >>"$many" || true
+      done <"$list"
+      t2=$(now)
+      cmp -s <(grep '^result:' "$one.txt") "$many" || same="DIFFERENT result lines"
+      ratios+=("$(echo "($t2 - $t1) / ($t1 - $t0)" | bc -l)")
+      times+=("$(echo "$t1 - $t0" | bc -l | xargs printf '%.2f') s / $(echo "$t2 - $t1" | bc -l | xargs printf '%.2f') s")
+    done
+    local sorted=($(printf '%s\n' "${ratios[@]}" | sort -g))
+    echo "$name: one process against $(wc -l <"$list") processes, three rounds: ${times[0]}, ${times[1]}, ${times[2]};" \
+      "throughput x$(printf '%.2f' "${sorted[1]}") (median round), $same"
   }
   for l in $(seq 1 11); do echo "$l 1 1"; done >"$data/levels.txt"
   for s in $(seq 1 11); do echo "1 1 $s"; done >"$data/farm.txt"
