@@ -195,15 +195,14 @@ inline btDefaultCollisionConstructionInfo collision_pools() {
 // proxy whose bounds someone else changed — takes the library's full update.
 //
 // It also counts every change to what its broadphase holds (objects added or removed, bounds
-// updated, steps), so that rays know when their copy of the boxes is out of date.
+// updated, steps), so that rays know when their copy of the boxes is out of date. Bodies come in
+// through addCollisionObject; they leave through removeRigidBody, which bypasses it.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void updateAabbs() override;
   int stepSimulation(btScalar step, int max_steps, btScalar fixed_step) override;
   void addCollisionObject(btCollisionObject* o, int group, int mask) override;
   void removeCollisionObject(btCollisionObject* o) override;
-  void addRigidBody(btRigidBody* body) override;
-  void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
   // Recomputes one object's bounds in the broadphase.
   void update_bounds(btCollisionObject* o) {

@@ -811,23 +811,12 @@ void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
   btDiscreteDynamicsWorld::removeCollisionObject(o);
 }
 
-void DynamicsWorld::addRigidBody(btRigidBody* body) {
-  ++version;
-  btDiscreteDynamicsWorld::addRigidBody(body);
-}
-
-void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-  ++version;
-  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-}
-
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
   ++version;
   btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
 void DynamicsWorld::updateAabbs() {
-  ++version;
   auto* bp = static_cast<btDbvtBroadphase*>(getBroadphase());
   static_assert(sizeof(Actor::Bounds::pose) == sizeof(btTransform));
   for (int i = 0; i < m_collisionObjects.size(); ++i) {

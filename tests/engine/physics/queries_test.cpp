@@ -107,8 +107,8 @@ TEST_F(Queries, RayHitsTerrainAndBodyPartsAndRefusesBadRays) {
 }
 
 // Rays test a list of the broadphase's boxes, made again whenever the world changed: a crate
-// falling through a fan of rays step by step, and a post switched off and on between two rays
-// with no step between, find what a walk of the broadphase's trees finds.
+// falling through a fan of rays step by step, a post switched off and on and a body added between
+// two rays with no step between, find what a walk of the broadphase's trees finds.
 TEST_F(Queries, TheBoxListKeepsUpWithTheWorld) {
   make_body("Crate", {0, 30, 7.5f});
   auto first_hit = [&](const Ray& ray, bool box_list) {
@@ -136,6 +136,11 @@ TEST_F(Queries, TheBoxListKeepsUpWithTheWorld) {
     EXPECT_EQ(listed.substr(0, 5), on ? "Post0" : "Post1");
     EXPECT_EQ(listed, first_hit(along, false));
   }
+  // A body put in front of them, found by the next ray, again with no step between.
+  make_body("Lid", {0, 0, 3});
+  const std::string listed = first_hit(along, true);
+  EXPECT_EQ(listed.substr(0, 3), "Lid");
+  EXPECT_EQ(listed, first_hit(along, false));
 }
 
 TEST_F(Queries, OverlapSphereReturnsCollidersInReach) {
