@@ -204,6 +204,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
   void addCollisionObject(btCollisionObject* o, int group, int mask) override;
   void removeCollisionObject(btCollisionObject* o) override;
   void removeRigidBody(btRigidBody* body) override;
+  void createPredictiveContacts(btScalar step) override;
   // Recomputes one object's bounds in the broadphase.
   void update_bounds(btCollisionObject* o) {
     ++version;

@@ -816,6 +816,22 @@ void DynamicsWorld::removeRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
+// The library's pass predicts every awake body's motion to make swept contacts for the bodies
+// that ask for them, and resets every body's hit fraction. No body of ours asks (none sets a
+// swept-motion threshold), so unless one does, only the reset is left.
+void DynamicsWorld::createPredictiveContacts(btScalar step) {
+  bool swept = false;
+  if (getDispatchInfo().m_useContinuous)
+    for (int i = 0; i < m_nonStaticRigidBodies.size() && !swept; ++i)
+      swept = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+  if (swept) {
+    btDiscreteDynamicsWorld::createPredictiveContacts(step);
+    return;
+  }
+  releasePredictiveContacts();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+}
+
 void DynamicsWorld::updateAabbs() {
   auto* bp = static_cast<btDbvtBroadphase*>(getBroadphase());
   static_assert(sizeof(Actor::Bounds::pose) == sizeof(btTransform));

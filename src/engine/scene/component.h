@@ -1,8 +1,11 @@
 #pragma once
 // Component: a behaviour attached to a scene object. The engine calls its hooks at the moments
 // of the frame (see World::run_frame); each hook is guarded, so an error in one aborts only it.
+#include <atomic>
 #include <coroutine>
+#include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <string_view>
 
 #include "engine/core/pooled.h"
@@ -109,5 +112,30 @@ class Component : public Identified, public PooledObject, public RoutineOwner {
   enum : uint8_t { kFrameHook = 1, kPhysicsStepHook = 2, kGuiHook = 4 };
   uint8_t idle_hooks_ = 0;
 };
+
+// The component as a T, or null when its class is not (nor derives from) T: what a dynamic cast
+// gives, for less. The answer depends only on the component's class, so it is remembered per
+// class (a few slots per T, keyed by the class's type record; a slot holds the record's address
+// with the answer in its low bit, and any value a slot holds is a true answer for its class).
+template <typename T>
+T* component_cast(Component* c) {
+  if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+    if (!c) return nullptr;
+    // Named first: this compiler takes `&typeid(*c)` inside a template's cast expression for the
+    // static type's record.
+    const std::type_info& record = typeid(*c);
+    const auto type = reinterpret_cast<uintptr_t>(&record);
+    static std::atomic<uintptr_t> slots[16];
+    std::atomic<uintptr_t>& slot = slots[((type >> 4) ^ (type >> 9)) & 15];
+    uintptr_t known = slot.load(std::memory_order_relaxed);
+    if ((known & ~uintptr_t(1)) != type) {
+      known = type | (dynamic_cast<T*>(c) ? 1 : 0);
+      slot.store(known, std::memory_order_relaxed);
+    }
+    return known & 1 ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace tf

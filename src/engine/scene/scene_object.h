@@ -63,14 +63,14 @@ class SceneObject : public Identified, public PooledObject {
   template <typename T>
   T* get_component() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_marked_) return t;
+      if (auto* t = component_cast<T>(c.get()); t && !c->destroy_marked_) return t;
     return nullptr;
   }
   template <typename T>
   std::vector<T*> get_components() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_marked_) out.push_back(t);
+      if (auto* t = component_cast<T>(c.get()); t && !c->destroy_marked_) out.push_back(t);
     return out;
   }
   // Depth first, itself first; inactive descendants only if asked.
@@ -127,7 +127,7 @@ class SceneObject : public Identified, public PooledObject {
   void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
     if (!include_inactive && !active_in_hierarchy_ && !is_template_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_marked_) out.push_back(t);
+      if (auto* t = component_cast<T>(c.get()); t && !c->destroy_marked_) out.push_back(t);
     for (auto* ch : children_) ch->collect_in_children<T>(out, include_inactive);
   }
 

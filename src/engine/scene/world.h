@@ -152,15 +152,28 @@ class World {
   template <typename T>
   T* add_module(std::unique_ptr<T> module) {
     T* raw = module.get();
-    module_index_[std::type_index(typeid(T))] = raw;
+    const std::type_info* type = &typeid(T);
+    bool found = false;
+    for (ModuleEntry& e : module_index_)
+      if (*e.type == *type) {
+        e.module = raw;
+        found = true;
+      }
+    if (!found) module_index_.push_back({type, raw});
     modules_.push_back(std::move(module));
     raw->on_attach(*this);
     return raw;
   }
   template <typename T>
   T* module() const {
-    auto it = module_index_.find(std::type_index(typeid(T)));
-    return it == module_index_.end() ? nullptr : static_cast<T*>(it->second);
+    // A handful of modules: the type's own record is found by address first; a record made
+    // elsewhere for the same type (another library's copy of its type record) by comparison.
+    const std::type_info* type = &typeid(T);
+    for (const ModuleEntry& e : module_index_)
+      if (e.type == type) return static_cast<T*>(e.module);
+    for (const ModuleEntry& e : module_index_)
+      if (*e.type == *type) return static_cast<T*>(e.module);
+    return nullptr;
   }
   const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
 
@@ -292,7 +305,11 @@ class World {
   DelayedCalls delayed_;
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
-  std::unordered_map<std::type_index, EngineModule*> module_index_;
+  struct ModuleEntry {
+    const std::type_info* type;
+    EngineModule* module;
+  };
+  std::vector<ModuleEntry> module_index_;
   std::unordered_set<std::string> reported_;
   uint64_t error_count_ = 0;
   bool quit_requested_ = false;
