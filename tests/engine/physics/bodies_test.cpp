@@ -83,6 +83,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ExplosionCase{"NoRadiusNoFalloff", {-20, 0, 0}, 0, 0, {10, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An explosion's centre is often its own shell's centre: the closest point of a sphere to a
+// point inside it is that point, wherever it lies inside, and on the surface outside it.
+TEST_F(PhysicsTest, ClosestPointOfASphereIsThePointInsideAndOnTheSurfaceOutside) {
+  SceneObject* plain = make_body("Plain", {3, 1, -2}, 1);
+  SceneObject* offset = make_body("Offset", {-4, 2, 5}, 1);
+  auto* sphere = offset->get_component<SphereCollider>();
+  sphere->center = {0, 1, 0};
+  sphere->radius = 0.8f;
+  for (SceneObject* o : {plain, offset}) body(o)->use_gravity = false;
+  step();
+  struct Ball {
+    SceneObject* object;
+    Vec3 centre;
+    float radius;
+  };
+  for (const Ball& b : {Ball{plain, {3, 1, -2}, 0.5f}, Ball{offset, {-4, 3, 5}, 0.8f}}) {
+    RigidBody* rb = body(b.object);
+    const Vec3 tilt = glm::normalize(Vec3(0.3f, -0.8f, 0.52f));
+    for (float f : {0.f, 1e-7f, 1e-5f, 1e-3f, 0.3f, 0.49f, 0.51f, 0.9f}) {
+      const Vec3 p = b.centre + tilt * (f * b.radius);
+      EXPECT_EQ(rb->closest_point(p), p) << b.object->name() << " at " << f;
+    }
+    for (float f : {1.5f, 3.f}) {
+      const Vec3 c = rb->closest_point(b.centre + tilt * (f * b.radius));
+      EXPECT_NEAR(glm::length(c - b.centre), b.radius, 1e-3f) << b.object->name() << " at " << f;
+      EXPECT_GT(glm::dot(glm::normalize(c - b.centre), tilt), 0.999f);
+    }
+  }
+}
+
 TEST_F(PhysicsTest, ForceModes) {
   SceneObject* o = make_body("Crate", {0, 0, 0}, 0, 2);
   RigidBody* rb = body(o);
