@@ -10,8 +10,11 @@ std::vector<HandleTable*>& HandleTable::registry() {
 
 HandleTable::HandleTable() {
   // Ids are never reused, so a stale id can never name a newer table.
-  id_ = static_cast<uint32_t>(registry().size());
-  registry().push_back(this);
+  std::vector<HandleTable*>& r = registry();
+  id_ = static_cast<uint32_t>(r.size());
+  r.push_back(this);
+  known_ = r.data();
+  known_count_ = static_cast<uint32_t>(r.size());
   slots_.reserve(kReservedSlots);
   free_.reserve(kReservedSlots);
 }

@@ -25,10 +25,7 @@ class HandleTable {
   HandleTable& operator=(const HandleTable&) = delete;
   uint32_t id() const { return id_; }
   // The live table with this id, or nullptr once it is gone. Game thread only.
-  static HandleTable* lookup(uint32_t id) {
-    const auto& r = registry();
-    return id < r.size() ? r[id] : nullptr;
-  }
+  static HandleTable* lookup(uint32_t id) { return id < known_count_ ? known_[id] : nullptr; }
 
   // Registers ptr; returns its handle.
   Handle add(void* ptr);
@@ -51,6 +48,10 @@ class HandleTable {
   // growing the table.
   static constexpr size_t kReservedSlots = 16384;
   static std::vector<HandleTable*>& registry();
+  // The registry's entries as they stand, for look-ups without the registry's call: plain
+  // pointers, set before any table exists (no start-up order to rely on).
+  static inline HandleTable* const* known_ = nullptr;
+  static inline uint32_t known_count_ = 0;
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   size_t live_ = 0;
