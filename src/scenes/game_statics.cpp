@@ -5,6 +5,7 @@
 #include "game/battle/damage_manager_tank.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/player_health.h"
+#include "game/core/battle_state.h"
 #include "game/enemies/enemy_posts.h"
 #include "game/enemies/ray_cast_enemy.h"
 #include "game/enemies/ray_cast_enemy1.h"
@@ -23,6 +24,7 @@ void reset_scene_statics() {
   GameManager::instace = nullptr;
   GameManager::counterDM = 0;
   GameManager::PauseBool = false;
+  battle_state::help_shown = false;
   DamageManagerTank::Dm = false;
   DamageManagerTank::KillsPending = 0;
   DamageManagerTank::HealthBoxBool = false;

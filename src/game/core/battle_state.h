@@ -1,9 +1,12 @@
 #pragma once
-// Battle state that several game folders read: the pause flag. Its owner, GameManager, exposes it
+// Battle state that several game folders read: the pause flag and the controls card. Its owner, GameManager, exposes it
 // as GameManager::PauseBool; code below the battle folder (the weapons) reads it here.
 namespace tf::battle_state {
 
 // Set by pausing, going home and defeat; read by the launchers' lock-on drawing.
 inline bool paused = false;
+
+// Set while the controls card is up; the launchers draw no crosshair over it.
+inline bool help_shown = false;
 
 }  // namespace tf::battle_state

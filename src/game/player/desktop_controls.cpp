@@ -5,6 +5,7 @@
 #include "engine/scene/screen.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
+#include "game/core/battle_state.h"
 #include "game/battle/game_manager.h"
 
 namespace tf {
@@ -140,12 +141,16 @@ void DesktopControls::read_pause(InputModule& input) {
 bool DesktopControls::help_shown() const { return shown(help_overlay); }
 
 void DesktopControls::ShowControlsHelp() {
-  if (SceneObject* o = help_overlay.get()) o->set_active(true);
+  if (SceneObject* o = help_overlay.get()) {
+    o->set_active(true);
+    battle_state::help_shown = true;
+  }
   help_armed_ = false;  // the input that showed it does not hide it
 }
 
 void DesktopControls::HideControlsHelp() {
   if (SceneObject* o = help_overlay.get()) o->set_active(false);
+  battle_state::help_shown = false;
   help_armed_ = false;
   if (prefs(world()).get_int(kHelpSeenKey) == 0) prefs(world()).set_int(kHelpSeenKey, 1);
 }

@@ -373,6 +373,7 @@ void WeaponLauncherTank::DrawCrosshair() {
   if (!crosshair_shown_) crosshairPos = projection;
   crosshair_shown_ = true;
   crosshairPos += (projection - crosshairPos) / 5.f;
+  if (battle_state::help_shown) return;  // nothing is drawn over the controls card
   if (const Texture* picture = CrosshairTexture.get()) draw_centered(*picture, Vec2(crosshairPos.x, crosshairPos.y));
 }
 

@@ -239,9 +239,10 @@ TEST_F(Launcher, MarkersAndCrosshairFollowPauseAndTheCrosshairSwitch) {
     bool paused;
     bool crosshair;
     int images;
+    bool help = false;  // the controls card is up
   };
-  for (Case c : {Case{false, true, 3}, Case{true, true, 2}, Case{false, false, 2}}) {
-    SCOPED_TRACE(::testing::Message() << c.paused << c.crosshair);
+  for (Case c : {Case{false, true, 3}, Case{true, true, 2}, Case{false, false, 2}, Case{false, true, 2, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.paused << c.crosshair << c.help);
     TearDown();
     SetUp();
     weapon_system();
@@ -257,6 +258,7 @@ TEST_F(Launcher, MarkersAndCrosshairFollowPauseAndTheCrosshairSwitch) {
     step(3);
     ASSERT_NE(gun->locked_target(), nullptr);
     GameManager::PauseBool = c.paused;
+    battle_state::help_shown = c.help;
     world->set_time_scale(0.5f);
     step();
     int images = 0;

@@ -369,8 +369,10 @@ TEST_F(Battle, TheControlsOverlayShowsOnTheFirstBattleUntilAnyInputAndOnF1) {
   EXPECT_TRUE(help->active_self());
   step(10);
   EXPECT_TRUE(help->active_self());
+  EXPECT_TRUE(battle_state::help_shown);  // the crosshair keeps off the card
   tap_key("w");
   EXPECT_FALSE(help->active_self());
+  EXPECT_FALSE(battle_state::help_shown);
   EXPECT_EQ(prefs(*world).get_int(DesktopControls::kHelpSeenKey), 1);
   tap_key("f1");
   EXPECT_TRUE(help->active_self());

@@ -31,6 +31,7 @@ class SceneLoad : public EngineWorld {
     DamageManagerTank::HealthBoxBool = true;
     GameManager::counterDM = 5;
     GameManager::PauseBool = true;
+    battle_state::help_shown = true;
     Enemey7::missileShootOnce = true;
     RayCastEnemy::missileShootOnce = true;
     TankSelection::countingR = 4;
@@ -41,6 +42,7 @@ class SceneLoad : public EngineWorld {
     EXPECT_FALSE(DamageManagerTank::HealthBoxBool);
     EXPECT_EQ(GameManager::counterDM, 0);
     EXPECT_FALSE(GameManager::PauseBool);
+    EXPECT_FALSE(battle_state::help_shown);
     EXPECT_FALSE(Enemey7::missileShootOnce);
     EXPECT_FALSE(RayCastEnemy::missileShootOnce);
   }
