@@ -78,7 +78,10 @@ std::vector<SceneObject*> select_objects(const World& world, std::string_view se
   if (out.empty()) {
     error = "no object matches '";
     error += sel;
-    if (pick >= 0) error += "#" + std::to_string(pick);
+    if (pick >= 0) {
+      error += '#';
+      error += std::to_string(pick);
+    }
     error += "'";
   }
   return out;
