@@ -194,8 +194,9 @@ Vec3 RigidBody::closest_point(const Vec3& point) const {
   Vec3 best_point = position();
   auto consider = [&](const btCollisionShape* shape, const btTransform& t) {
     Vec3 p;
-    const float half_radius =
-        shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? 0.5f * static_cast<const btSphereShape*>(shape)->getRadius() : 0;
+    const float half_radius = shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE
+                                  ? 0.5f * static_cast<const btSphereShape*>(shape)->getRadius()
+                                  : 0;
     if ((to_bt(point) - t.getOrigin()).length2() < half_radius * half_radius) {
       // Well inside a sphere the general query below finds a negative distance, so the point
       // itself; at the centre it gets there only after a long search (both shapes' cores are

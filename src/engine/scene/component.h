@@ -5,8 +5,8 @@
 #include <coroutine>
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/core/pooled.h"
 #include "engine/scene/ref.h"

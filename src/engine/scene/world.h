@@ -13,7 +13,7 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -158,6 +158,7 @@ class World {
       if (*e.type == *type) {
         e.module = raw;
         found = true;
+        break;
       }
     if (!found) module_index_.push_back({type, raw});
     modules_.push_back(std::move(module));

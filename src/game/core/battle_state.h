@@ -1,6 +1,7 @@
 #pragma once
-// Battle state that several game folders read: the pause flag and the controls card. Its owner, GameManager, exposes it
-// as GameManager::PauseBool; code below the battle folder (the weapons) reads it here.
+// Battle state that several game folders read: the pause flag (its owner, GameManager, exposes it
+// as GameManager::PauseBool) and the controls card; code below the battle folder (the weapons)
+// reads them here.
 namespace tf::battle_state {
 
 // Set by pausing, going home and defeat; read by the launchers' lock-on drawing.

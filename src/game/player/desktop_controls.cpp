@@ -5,8 +5,8 @@
 #include "engine/scene/screen.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
-#include "game/core/battle_state.h"
 #include "game/battle/game_manager.h"
+#include "game/core/battle_state.h"
 
 namespace tf {
 
