@@ -283,25 +283,24 @@ void keep_spare_mesh(ColliderImpl& ci) {
   ci.shape_built = false;
 }
 
+std::vector<SpareMesh>::iterator find_spare_mesh(uint64_t hash, const Vec3& scale) {
+  auto& spares = spare_meshes();
+  return std::find_if(spares.begin(), spares.end(),
+                      [&](const SpareMesh& s) { return s.hash == hash && s.scale == scale; });
+}
+
 }  // namespace
 
-bool has_spare_mesh(uint64_t hash, const Vec3& scale) {
-  for (const SpareMesh& s : spare_meshes())
-    if (s.hash == hash && s.scale == scale) return true;
-  return false;
-}
+bool has_spare_mesh(uint64_t hash, const Vec3& scale) { return find_spare_mesh(hash, scale) != spare_meshes().end(); }
 
 namespace {
 
 bool take_spare_mesh(uint64_t hash, const Vec3& scale, ShapeData& out) {
-  auto& spares = spare_meshes();
-  for (auto it = spares.begin(); it != spares.end(); ++it) {
-    if (it->hash != hash || it->scale != scale) continue;
-    out = std::move(it->shape);
-    spares.erase(it);
-    return true;
-  }
-  return false;
+  auto it = find_spare_mesh(hash, scale);
+  if (it == spare_meshes().end()) return false;
+  out = std::move(it->shape);
+  spare_meshes().erase(it);
+  return true;
 }
 
 void ensure_shape(Collider& c) {

@@ -475,6 +475,11 @@ class RayWalk {
     }
   }
 
+  // An object's box in the broadphase tree (objects without one are left out of the list).
+  static const btDbvtVolume& leaf_box(const btCollisionObject* o) {
+    return static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf->volume;
+  }
+
   // Every collision object's leaf box, four to a block (a short last block repeats its last box).
   static void list_boxes(PhysicsWorld& w, RayWalkLists& r) {
     r.boxes_version = w.world.version;
@@ -487,8 +492,7 @@ class RayWalk {
     const size_t n = r.box_objects.size();
     r.boxes.resize((n + 3) / 4);
     for (size_t i = 0; i < r.boxes.size() * 4; ++i) {
-      const btCollisionObject* o = r.box_objects[std::min(i, n - 1)];
-      const btDbvtVolume& v = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf->volume;
+      const btDbvtVolume& v = leaf_box(r.box_objects[std::min(i, n - 1)]);
       RayWalkLists::BoxBlock& b = r.boxes[i / 4];
       for (int a = 0; a < 3; ++a) {
         b.lo[a][i % 4] = v.Mins()[a];
@@ -530,8 +534,7 @@ class RayWalk {
     }
 #else
     for (size_t i = 0; i < n; ++i) {
-      const btDbvtVolume& v = static_cast<const btDbvtProxy*>(r.box_objects[i]->getBroadphaseHandle())->leaf->volume;
-      const float e = entry(v);
+      const float e = entry(leaf_box(r.box_objects[i]));
       if (e <= cut) out.push_back({e, uint32_t(i)});
     }
 #endif

@@ -7,7 +7,7 @@ namespace tf::battle_state {
 // Set by pausing, going home and defeat; read by the launchers' lock-on drawing.
 inline bool paused = false;
 
-// Set while the controls card is up; the launchers draw no crosshair over it.
+// Set while the controls card is up; the launchers draw no crosshair or target mark over it.
 inline bool help_shown = false;
 
 }  // namespace tf::battle_state

@@ -327,6 +327,7 @@ void WeaponLauncherTank::on_gui() {
 }
 
 void WeaponLauncherTank::draw_centered(const Texture& texture, const Vec2& screen_point) {
+  if (battle_state::help_shown) return;  // no mark is drawn over the controls card
   const int half_w = texture.width() / 2;
   const int half_h = texture.height() / 2;
   UiRect rect;
@@ -373,7 +374,6 @@ void WeaponLauncherTank::DrawCrosshair() {
   if (!crosshair_shown_) crosshairPos = projection;
   crosshair_shown_ = true;
   crosshairPos += (projection - crosshairPos) / 5.f;
-  if (battle_state::help_shown) return;  // nothing is drawn over the controls card
   if (const Texture* picture = CrosshairTexture.get()) draw_centered(*picture, Vec2(crosshairPos.x, crosshairPos.y));
 }
 

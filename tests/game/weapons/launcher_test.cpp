@@ -233,7 +233,8 @@ TEST_F(Launcher, LockedTargetThatIsDestroyedJustEmptiesTheLock) {
   EXPECT_EQ(world->error_count(), 0u);
 }
 
-// What a GUI pass draws, once locked: the locked marker, the candidate marker, the crosshair.
+// What a GUI pass draws, once locked: the locked marker, the candidate marker, the crosshair;
+// nothing while the controls card is up.
 TEST_F(Launcher, MarkersAndCrosshairFollowPauseAndTheCrosshairSwitch) {
   struct Case {
     bool paused;
@@ -241,7 +242,7 @@ TEST_F(Launcher, MarkersAndCrosshairFollowPauseAndTheCrosshairSwitch) {
     int images;
     bool help = false;  // the controls card is up
   };
-  for (Case c : {Case{false, true, 3}, Case{true, true, 2}, Case{false, false, 2}, Case{false, true, 2, true}}) {
+  for (Case c : {Case{false, true, 3}, Case{true, true, 2}, Case{false, false, 2}, Case{false, true, 0, true}}) {
     SCOPED_TRACE(::testing::Message() << c.paused << c.crosshair << c.help);
     TearDown();
     SetUp();
