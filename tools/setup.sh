@@ -41,13 +41,33 @@ tf_build() {
   if [[ ! -f "$dir/CMakeCache.txt" ]] || [[ "${TF_WERROR:-0}" == 1 ]]; then
     cmake "${args[@]}" >/dev/null
   fi
-  # Quiet when all is well; the whole build log on failure.
+  # Quiet when all is well; on failure, the errors and the log's last lines (a tool that stops
+  # for want of disk or memory says so without the word "error").
   local log="$dir/build.log"
-  [[ -f "$dir/tankfront" ]] || echo "tankfront: building ($kind); the first build takes a few minutes..." >&2
+  if [[ ! -f "$dir/tankfront" ]]; then
+    echo "tankfront: building ($kind); the first build takes a few minutes..." >&2
+    tf_warn_low_disk "$dir"
+  fi
   if ! cmake --build "$dir" -j "$(tf_jobs)" >"$log" 2>&1; then
     grep -E "error|Error" "$log" | head -n 40 >&2
+    echo "tankfront: the last lines of the build log:" >&2
+    grep -vE '^\[ *[0-9]+%\]' "$log" | tail -n 15 >&2
+    echo "tankfront: $(tf_free_gib "$dir") GiB free where the build is" >&2
     echo "tankfront: the $kind build failed; the full log is $log" >&2
     return 1
+  fi
+}
+
+# Free space, in whole GiB, on the file system that holds DIR.
+tf_free_gib() { df -Pk "$1" 2>/dev/null | awk 'NR == 2 { print int($4 / 1048576) }'; }
+
+# A first build takes about 3 GiB (the sanitizer build about 6); say so up front
+# when the disk is short, rather than fail half-way with a full disk.
+tf_warn_low_disk() {
+  local free
+  free="$(tf_free_gib "$1")"
+  if [[ -n "$free" ]] && ((free < 8)); then
+    echo "tankfront: warning: only $free GiB free where the build is; a first build needs about 3 GiB, the sanitizer build about 6" >&2
   fi
 }
 
