@@ -208,6 +208,47 @@ void HeightGrid::test_cell(int r, int c, ray::TriangleTest& test) const {
   test.test(vb, vd, ve, k + 1);
 }
 
+bool HeightGrid::visit_cell(int r, int c, TriangleVisitor& visitor) const {
+  const size_t a = size_t(r) * size_t(n_) + size_t(c), d = a + size_t(n_);
+  const float* h = heights_.data();
+  const float x0 = float(xs_.up[size_t(c)]), x1 = float(xs_.up[size_t(c) + 1]);
+  const float z0 = float(zs_.up[size_t(r)]), z1 = float(zs_.up[size_t(r) + 1]);
+  const int k = 2 * (r * (n_ - 1) + c);
+  const float first[9] = {x0, h[a], z0, x0, h[d], z1, x1, h[a + 1], z0};
+  const float second[9] = {x1, h[a + 1], z0, x0, h[d], z1, x1, h[d + 1], z1};
+  return visitor.visit(first, k) || visitor.visit(second, k + 1);
+}
+
+bool HeightGrid::find_triangle(const double (&lo)[3], const double (&hi)[3], TriangleVisitor& visitor) const {
+  const double e = margin_;
+  const double x0 = lo[0] - e, x1 = hi[0] + e, y0 = lo[1] - e, y1 = hi[1] + e, z0 = lo[2] - e, z1 = hi[2] + e;
+  const std::vector<double>&xs = xs_.up, &zs = zs_.up;
+  // (Written so that a NaN bound finds nothing.)
+  if (!(y0 <= y_hi_ && y1 >= y_lo_ && x0 <= xs.back() && x1 >= xs.front() && z0 <= zs.back() && z1 >= zs.front()))
+    return false;
+  // Slab i lies between b[i] and b[i + 1]: the first one ending at or after `from`, the last one
+  // starting at or before `to`, and the one holding `at`.
+  auto first = [](const std::vector<double>& b, double from) {
+    return int(std::max<ptrdiff_t>(std::lower_bound(b.begin(), b.end(), from) - b.begin() - 1, 0));
+  };
+  auto last = [](const std::vector<double>& b, double to) {
+    return int(std::min<ptrdiff_t>(std::upper_bound(b.begin(), b.end(), to) - b.begin() - 1, ptrdiff_t(b.size()) - 2));
+  };
+  const int c_lo = first(xs, x0), c_hi = last(xs, x1), r_lo = first(zs, z0), r_hi = last(zs, z1);
+  const int c_mid = std::clamp(last(xs, (x0 + x1) / 2), c_lo, c_hi);
+  const int r_mid = std::clamp(last(zs, (z0 + z1) / 2), r_lo, r_hi);
+  const int cols = n_ - 1;
+  auto near = [&](int r, int c) {
+    const size_t cell = size_t(r) * size_t(cols) + size_t(c);
+    return cell_lo_[cell] <= y1 && cell_hi_[cell] >= y0;
+  };
+  if (near(r_mid, c_mid) && visit_cell(r_mid, c_mid, visitor)) return true;
+  for (int r = r_lo; r <= r_hi; ++r)
+    for (int c = c_lo; c <= c_hi; ++c)
+      if ((r != r_mid || c != c_mid) && near(r, c) && visit_cell(r, c, visitor)) return true;
+  return false;
+}
+
 // A ray straight up or down: the cells around its foot.
 void HeightGrid::walk_down(double ta, double tb, ray::TriangleTest& test) const {
   const double e = margin_;

@@ -30,6 +30,19 @@ class HeightGrid {
   // cell. Keeps the nearest hit in `test`; hits a little past `t1` may be kept too.
   void walk(double t0, double t1, ray::TriangleTest& test) const;
 
+  // One triangle as the mesh holds it: its vertices (x, y, z floats, in the mesh's index order)
+  // and its index in the mesh.
+  struct TriangleVisitor {
+    virtual bool visit(const float (&v)[9], int index) = 0;  // true: found, stop
+
+   protected:
+    ~TriangleVisitor() = default;
+  };
+  // Visits both triangles of every cell that may hold a point of the box [lo, hi] (the grid's
+  // frame, each side widened by the grid's margin), the cell under the box's middle first, until
+  // `visitor` returns true; returns whether it did.
+  bool find_triangle(const double (&lo)[3], const double (&hi)[3], TriangleVisitor& visitor) const;
+
   int columns() const { return n_; }  // vertices a row
   int rows() const { return m_; }
 
@@ -54,6 +67,7 @@ class HeightGrid {
   // The cells of block (br, bc) between ta and tb.
   [[gnu::noinline]] void walk_block(int br, int bc, double ta, double tb, ray::TriangleTest& test) const;
   void test_cell(int r, int c, ray::TriangleTest& test) const;
+  bool visit_cell(int r, int c, TriangleVisitor& visitor) const;
 
   int n_ = 0, m_ = 0;                // vertices a row, rows
   Bounds xs_, zs_;                   // column and row coordinates

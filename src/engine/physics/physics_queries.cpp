@@ -2,12 +2,16 @@
 // the game's sight, aim and weapon rays must see through trigger volumes such as a soldier's
 // detection zone, and explosion overlaps count solid parts only.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btSubSimplexConvexCast.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
@@ -45,13 +49,33 @@ bool actor_accepts(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers)
   return (a->layer_bits & mask) != 0;
 }
 
+// The grid of a ground whose own shape is a height-grid mesh.
+const HeightGrid* ground_grid(const btCollisionObject& o) {
+  const btCollisionShape* s = o.getCollisionShape();
+  if (s->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return nullptr;
+  return height_grid_of(static_cast<const btBvhTriangleMeshShape*>(s)->getMeshInterface());
+}
+
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   uint32_t mask = 0;
   bool triggers = false;
   const btCollisionObject* probe = nullptr;
   std::vector<Collider*>* out = nullptr;
+  // Height-grid grounds the sphere's bounds meet, left to `sphere_touches_grid`: the library's
+  // pass tests every triangle under the sphere, where one that touches answers the query.
+  bool set_grids_aside = false;
+  mutable std::array<const btCollisionObject*, 4> grids{};
+  mutable int grid_count = 0;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return actor_accepts(proxy, mask, triggers); }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!actor_accepts(proxy, mask, triggers)) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (set_grids_aside && grid_count < int(grids.size()) && ground_grid(*o)) {
+      grids[size_t(grid_count++)] = o;
+      return false;
+    }
+    return true;
+  }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -66,6 +90,62 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     return 0;
   }
 };
+
+// Whether a sphere probe touches a height-grid ground, decided as the library's contact query
+// decides it: the triangles whose bounds meet the sphere's bounds in the ground's frame (worked
+// out as the library works them out), each put to the same sphere-triangle test with the same
+// inputs (the mesh's own vertices, both world poses, the contact threshold of a manifold between
+// the two); a touch is a contact no deeper than zero. Every such triangle lies in a cell under
+// the sphere's bounds, and one touch answers the query, so the cells are tested one by one until
+// one touches. `triangle` is that triangle's index in the mesh.
+bool sphere_touches_grid(btCollisionWorld& world, const btCollisionObject& probe, const btCollisionObject& ground,
+                         const HeightGrid& grid, int& triangle) {
+  btDispatcher* dispatcher = world.getDispatcher();
+  btPersistentManifold* manifold = dispatcher->getNewManifold(&probe, &ground);
+  const btScalar threshold = manifold->getContactBreakingThreshold();
+  dispatcher->clearManifold(manifold);
+  dispatcher->releaseManifold(manifold);
+
+  struct Touch final : HeightGrid::TriangleVisitor, btDiscreteCollisionDetectorInterface::Result {
+    btSphereShape* sphere = nullptr;
+    btScalar threshold = 0;
+    btVector3 lo, hi;  // the sphere's bounds in the ground's frame
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    bool touched = false;
+    int index = -1;
+
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+      if (!(depth > 0)) touched = true;
+    }
+    bool visit(const float (&v)[9], int i) override {
+      btVector3 corners[3] = {{v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}};
+      if (!TestTriangleAgainstAabb2(corners, lo, hi)) return false;
+      btTriangleShape shape(corners[0], corners[1], corners[2]);
+      SphereTriangleDetector detector(sphere, &shape, threshold);
+      detector.getClosestPoints(input, *this, nullptr, false);
+      if (touched) index = i;
+      return touched;
+    }
+  } touch;
+  touch.sphere = static_cast<btSphereShape*>(const_cast<btCollisionShape*>(probe.getCollisionShape()));
+  touch.threshold = threshold;
+  touch.input.m_maximumDistanceSquared = btScalar(BT_LARGE_FLOAT);
+  touch.input.m_transformA = probe.getWorldTransform();
+  touch.input.m_transformB = ground.getWorldTransform();
+  const btTransform in_ground = ground.getWorldTransform().inverse() * probe.getWorldTransform();
+  touch.sphere->getAabb(in_ground, touch.lo, touch.hi);
+  const btScalar margin = ground.getCollisionShape()->getMargin();
+  touch.lo -= btVector3(margin, margin, margin);
+  touch.hi += btVector3(margin, margin, margin);
+
+  const double lo[3] = {touch.lo.x(), touch.lo.y(), touch.lo.z()};
+  const double hi[3] = {touch.hi.x(), touch.hi.y(), touch.hi.z()};
+  if (!grid.find_triangle(lo, hi, touch)) return false;
+  triangle = touch.index;
+  return true;
+}
 
 // ---- exact ray tests
 //
@@ -714,7 +794,16 @@ void PhysicsModule::overlap_sphere(const Vec3& center, float radius, uint32_t la
   cb.triggers = hit_triggers(triggers);
   cb.probe = &probe;
   cb.out = &out;
+  cb.set_grids_aside = w_->rays.height_grids;
   w_->world.contactTest(&probe, cb);
+  for (int i = 0; i < cb.grid_count; ++i) {
+    const btCollisionObject& ground = *cb.grids[size_t(i)];
+    int triangle = -1;
+    if (!sphere_touches_grid(w_->world, probe, ground, *ground_grid(ground), triangle)) continue;
+    // What the library's pass reports for the touching triangle.
+    Collider* c = collider_of(static_cast<const Actor*>(ground.getUserPointer()), triangle);
+    if (accept(c, layer_mask, cb.triggers) && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+  }
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
 }
 

@@ -108,6 +108,28 @@ Both both_ways(World& world, PhysicsModule& physics, const Ray& ray, float max_d
   return b;
 }
 
+// What a sphere query reports, with the ground's cells tested one by one until one touches and
+// with the library's pass over every triangle under the sphere.
+struct BothSpheres {
+  std::string grid, tree;
+};
+BothSpheres spheres_both_ways(World& world, PhysicsModule& physics, const Vec3& centre, float radius, uint32_t mask,
+                              TriggerHits triggers) {
+  auto names = [&] {
+    std::string s;
+    for (Collider* c : overlap_sphere(world, centre, radius, mask, triggers))
+      s += c->object().path() + "#" + std::to_string(c->id()) + " ";
+    return s;
+  };
+  BothSpheres b;
+  set_height_grid_walk(physics, true);
+  b.grid = names();
+  set_height_grid_walk(physics, false);
+  b.tree = names();
+  set_height_grid_walk(physics, true);
+  return b;
+}
+
 }  // namespace
 
 // ---- which meshes are grids
@@ -283,6 +305,38 @@ TEST_P(GridRays, SnappedRandomRaysMatchTheTree) {
   EXPECT_GT(ground_hits, rays / 5);
 }
 
+// Spheres resting exactly on the flat plateau, a hair above and into it, over its vertices, edges
+// and diagonals, and thousands anywhere around the grid, large and small: the ground is in the
+// sphere query's answer exactly when the library's pass puts it there.
+TEST_P(GridRays, SpheresTouchTheGroundAsTheLibraryDecides) {
+  int touching = 0, clear = 0, mismatches = 0;
+  auto check = [&](const Vec3& local_centre, float local_radius, const char* what) {
+    const Vec3 centre = world_point(local_centre);
+    const float radius = local_radius * std::fabs(GetParam().scale.y);
+    const BothSpheres b = spheres_both_ways(*world, *physics, centre, radius, kAllLayers, TriggerHits::Default);
+    if (b.grid != b.tree && ++mismatches <= 5)
+      ADD_FAILURE() << what << " at " << centre.x << " " << centre.y << " " << centre.z << " r " << radius
+                    << "\n cells: " << b.grid << "\n library: " << b.tree;
+    (b.tree.find("Ground#") != std::string::npos ? touching : clear) += 1;
+  };
+  for (float r : {0.25f, 1.f, 2.5f})
+    for (Vec3 at : {Vec3{10, 0, 8}, Vec3{11, 0, 8}, Vec3{9, 0, 7}, Vec3{10.5f, 0, 7.5f}, Vec3{12, 0, 12}}) {
+      const float rest = 1 + r;
+      for (float y : {rest, std::nextafter(rest, 0.f), std::nextafter(rest, 10.f), rest + 1e-4f, rest - 1e-4f}) {
+        at.y = y;
+        check(at, r, "on the plateau");
+      }
+    }
+  Random rnd(7);
+  for (int n = 0; n < 3000; ++n) {
+    const Vec3 at{rnd.range(-6.f, 30.f), rnd.range(-3.f, 6.f), rnd.range(-6.f, 24.f)};
+    check(at, n % 10 == 0 ? rnd.range(5.f, 30.f) : rnd.range(0.01f, 3.f), "anywhere");
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(touching, 500);
+  EXPECT_GT(clear, 500);
+}
+
 INSTANTIATE_TEST_SUITE_P(Physics, GridRays,
                          ::testing::Values(Pose{"AsBuilt", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
                                            Pose{"MovedTurnedScaled", {-7, 3, 11}, {10, 30, -5}, {1.5f, 0.75f, 2}},
@@ -341,6 +395,33 @@ TEST_F(LevelGround, GridWalkAndBoxListFindTheTreesHits) {
   // The rays meet the ground first often, and other colliders too.
   EXPECT_GT(ground_first, rays / 4);
   EXPECT_LT(ground_first, rays * 9 / 10);
+}
+
+// Explosion-like spheres on a real level's ground as the battle plays, resting on it, sunk into it
+// and held just over it, with every layer, without the ground's and with trigger volumes: the same
+// answer as the library's pass, collider for collider.
+TEST_F(LevelGround, SphereQueriesAnswerAsTheLibrary) {
+  Random rnd(5);
+  int spheres = 0, ground_in = 0, mismatches = 0;
+  for (int round = 0; round < 3; ++round) {
+    step(60);
+    for (int n = 0; n < 600; ++n) {
+      Vec3 at(rnd.range(-110.f, 110.f), 40, rnd.range(-110.f, 110.f));
+      RaycastHit below;
+      if (!raycast(*world, Ray{at, {0, -1, 0}}, below)) continue;
+      const float radius = n % 3 == 0 ? rnd.range(4.f, 12.f) : rnd.range(0.2f, 3.f);
+      at.y = below.point.y + radius * rnd.range(-1.2f, 1.2f);
+      const uint32_t mask = n % 4 == 0 ? ~(1u << below.object->layer()) : kAllLayers;
+      const TriggerHits triggers = n % 5 == 0 ? TriggerHits::Hit : TriggerHits::Default;
+      const BothSpheres b = spheres_both_ways(*world, *physics, at, radius, mask, triggers);
+      ++spheres;
+      if (b.grid != b.tree && ++mismatches <= 5)
+        ADD_FAILURE() << "sphere " << n << "\n cells: " << b.grid << "\n library: " << b.tree;
+      ground_in += b.tree.find(below.object->path() + "#") != std::string::npos;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(ground_in, spheres / 3);
 }
 
 }  // namespace tf::testing
