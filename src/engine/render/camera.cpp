@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -61,8 +62,17 @@ float Camera::aspect() const {
 Mat4 Camera::view_matrix() const {
   // The view is the camera's own frame: x right, y up, z forward (scale ignored).
   const Transform& t = transform();
-  Mat4 world = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation());
-  return glm::inverse(world);
+  const Vec3 p = t.position();
+  const Quat q = t.rotation();
+  // The same pose bit for bit gives the same matrix (a NaN never compares equal: worked out again).
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0 && a == b; };
+  if (view_known_ && same(p, view_position_) && same(q, view_rotation_)) return view_;
+  Mat4 world = glm::translate(Mat4(1), p) * glm::mat4_cast(q);
+  view_ = glm::inverse(world);
+  view_position_ = p;
+  view_rotation_ = q;
+  view_known_ = true;
+  return view_;
 }
 
 Mat4 Camera::projection_matrix() const {

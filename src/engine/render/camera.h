@@ -46,6 +46,12 @@ class Camera : public Component {
 
  private:
   bool registered_ = false;
+  // The last view worked out and the pose it was worked out from (the matrix inverse is most of
+  // a screen point's cost; the lock-on marks ask for several a frame from one pose).
+  mutable Vec3 view_position_{0};
+  mutable Quat view_rotation_{1, 0, 0, 0};
+  mutable Mat4 view_{1};
+  mutable bool view_known_ = false;
 };
 
 }  // namespace tf
