@@ -61,13 +61,13 @@ tf_build() {
 # Free space, in whole GiB, on the file system that holds DIR.
 tf_free_gib() { df -Pk "$1" 2>/dev/null | awk 'NR == 2 { print int($4 / 1048576) }'; }
 
-# A first build takes about 3 GiB (the sanitizer build about 6); say so up front
+# A first build takes about 3 GiB (the sanitizer build about 7); say so up front
 # when the disk is short, rather than fail half-way with a full disk.
 tf_warn_low_disk() {
   local free
   free="$(tf_free_gib "$1")"
   if [[ -n "$free" ]] && ((free < 8)); then
-    echo "tankfront: warning: only $free GiB free where the build is; a first build needs about 3 GiB, the sanitizer build about 6" >&2
+    echo "tankfront: warning: only $free GiB free where the build is; a first build needs about 3 GiB, the sanitizer build about 7" >&2
   fi
 }
 
