@@ -226,8 +226,9 @@ bool HeightGrid::find_triangle(const double (&lo)[3], const double (&hi)[3], Tri
   // (Written so that a NaN bound finds nothing.)
   if (!(y0 <= y_hi_ && y1 >= y_lo_ && x0 <= xs.back() && x1 >= xs.front() && z0 <= zs.back() && z1 >= zs.front()))
     return false;
-  // Slab i lies between b[i] and b[i + 1]: the first one ending at or after `from`, the last one
-  // starting at or before `to`, and the one holding `at`.
+  // Slab i lies between b[i] and b[i + 1]: `first` gives the first one ending at or after `from`,
+  // `last` the last one starting at or before `to` (the middle cell: the last one starting at or
+  // before the middle).
   auto first = [](const std::vector<double>& b, double from) {
     return int(std::max<ptrdiff_t>(std::lower_bound(b.begin(), b.end(), from) - b.begin() - 1, 0));
   };

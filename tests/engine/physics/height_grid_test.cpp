@@ -1,7 +1,8 @@
 // Ground meshes laid out as height grids: which meshes count as one, and rays against them walking
 // the cells giving exactly what the mesh's tree gives (the same collider, distance and normal, for
 // the first hit, the near-part-first query and every hit), at cell borders and corners, under a
-// moved, turned and scaled ground, and on a real level's ground as the battle plays.
+// moved, turned and scaled ground, and on a real level's ground as the battle plays; and sphere
+// queries, which test the grid's cells themselves, answering as the library's pass does.
 #include <gtest/gtest.h>
 
 #include "common/live_battle.h"
