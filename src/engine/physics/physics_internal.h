@@ -172,6 +172,9 @@ struct RayWalkLists {
   uint64_t boxes_version = ~0ull;
   // Off: rays walk the broadphase trees (the same hits; for comparisons).
   bool box_list = true;
+  // Off: the box list is tested four boxes at a time even where eight would do (the same boxes;
+  // for comparisons).
+  bool wide_boxes = true;
   // Off: meshes laid out as height grids walk their tree like any other mesh (the same hits; for
   // comparisons).
   bool height_grids = true;

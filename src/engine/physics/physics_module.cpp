@@ -792,6 +792,7 @@ bool bounds_unchanged(const Actor::Bounds& b, const btCollisionObject* o) {
 void PhysicsModule::set_static_bounds_kept(bool on) { w_->world.keep_static_bounds = on; }
 
 void PhysicsModule::set_ray_box_list(bool on) { w_->rays.box_list = on; }
+void PhysicsModule::set_wide_box_list(bool on) { w_->rays.wide_boxes = on; }
 
 int DynamicsWorld::stepSimulation(btScalar step, int max_steps, btScalar fixed_step) {
   ++version;

@@ -59,6 +59,9 @@ class PhysicsModule : public EngineModule {
   // Rays test every collider's broadphase box in one pass (on by default; off walks the
   // broadphase trees: the same hits, for comparison).
   void set_ray_box_list(bool on);
+  // The box list is tested eight boxes at a time where the processor can (on by default; off:
+  // four at a time, the same boxes, for comparison).
+  void set_wide_box_list(bool on);
   void raycast_all(const Ray& ray, float max_distance, uint32_t layer_mask, TriggerHits triggers,
                    std::vector<RaycastHit>& out);
   void overlap_sphere(const Vec3& center, float radius, uint32_t layer_mask, TriggerHits triggers,

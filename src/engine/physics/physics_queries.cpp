@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
@@ -441,6 +441,52 @@ bool before(const Candidate& a, const Candidate& b) {
   return a.hit.key < b.hit.key;
 }
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define TF_WIDE_BOXES 1
+// Whether the processor (and the system) has the eight-lane registers.
+bool wide_boxes_usable() {
+  static const bool usable = __builtin_cpu_supports("avx");
+  return usable;
+}
+
+// The entries of blocks [0, 2 * pairs), eight boxes at a time: lane by lane the same operations
+// as four at a time (enter_boxes), so the same numbers, and the same boxes kept in the same order.
+[[gnu::target("avx")]] void enter_box_pairs(const RayWalkLists::BoxBlock* blocks, size_t pairs, const float* of,
+                                            const float* inv, float cut, size_t n,
+                                            std::vector<RayWalkLists::Entered>& out) {
+  const __m256 ox = _mm256_set1_ps(of[0]), oy = _mm256_set1_ps(of[1]), oz = _mm256_set1_ps(of[2]);
+  const __m256 ix = _mm256_set1_ps(inv[0]), iy = _mm256_set1_ps(inv[1]), iz = _mm256_set1_ps(inv[2]);
+  const __m256 grow = _mm256_set1_ps(1 + 1e-5f), pad = _mm256_set1_ps(1e-3f), limit = _mm256_set1_ps(cut);
+#define TF_PAIR(field, axis) \
+  _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(b0.field[axis])), _mm_load_ps(b1.field[axis]), 1)
+  for (size_t p = 0; p < pairs; ++p) {
+    const RayWalkLists::BoxBlock &b0 = blocks[2 * p], &b1 = blocks[2 * p + 1];
+    const __m256 lx = _mm256_mul_ps(_mm256_sub_ps(TF_PAIR(lo, 0), ox), ix);
+    const __m256 hx = _mm256_mul_ps(_mm256_sub_ps(TF_PAIR(hi, 0), ox), ix);
+    const __m256 ly = _mm256_mul_ps(_mm256_sub_ps(TF_PAIR(lo, 1), oy), iy);
+    const __m256 hy = _mm256_mul_ps(_mm256_sub_ps(TF_PAIR(hi, 1), oy), iy);
+    const __m256 lz = _mm256_mul_ps(_mm256_sub_ps(TF_PAIR(lo, 2), oz), iz);
+    const __m256 hz = _mm256_mul_ps(_mm256_sub_ps(TF_PAIR(hi, 2), oz), iz);
+    const __m256 t_in = _mm256_max_ps(
+        _mm256_max_ps(_mm256_max_ps(_mm256_min_ps(lx, hx), _mm256_min_ps(ly, hy)), _mm256_min_ps(lz, hz)),
+        _mm256_setzero_ps());
+    const __m256 t_out = _mm256_min_ps(_mm256_min_ps(_mm256_max_ps(lx, hx), _mm256_max_ps(ly, hy)), _mm256_max_ps(lz, hz));
+    const __m256 ok = _mm256_and_ps(_mm256_cmp_ps(t_in, _mm256_add_ps(_mm256_mul_ps(t_out, grow), pad), _CMP_LE_OS),
+                                    _mm256_cmp_ps(t_in, limit, _CMP_LE_OS));
+    int bits = _mm256_movemask_ps(ok);
+    if (!bits) continue;
+    alignas(32) float in[8];
+    _mm256_store_ps(in, t_in);
+    for (; bits; bits &= bits - 1) {
+      const int lane = __builtin_ctz(unsigned(bits));
+      const size_t index = p * 8 + size_t(lane);
+      if (index < n) out.push_back({in[lane], uint32_t(index)});
+    }
+  }
+#undef TF_PAIR
+}
+#endif
+
 // One walk of the broadphase trees along a ray, nearest node first.
 class RayWalk {
  public:
@@ -590,7 +636,15 @@ class RayWalk {
     const __m128 ox = _mm_set1_ps(of_[0]), oy = _mm_set1_ps(of_[1]), oz = _mm_set1_ps(of_[2]);
     const __m128 ix = _mm_set1_ps(inv_[0]), iy = _mm_set1_ps(inv_[1]), iz = _mm_set1_ps(inv_[2]);
     const __m128 grow = _mm_set1_ps(1 + 1e-5f), pad = _mm_set1_ps(1e-3f), limit = _mm_set1_ps(cut);
-    for (size_t k = 0; k < r.boxes.size(); ++k) {
+    size_t k = 0;
+#if defined(TF_WIDE_BOXES)
+    if (r.wide_boxes && wide_boxes_usable()) {
+      const size_t pairs = r.boxes.size() / 2;
+      enter_box_pairs(r.boxes.data(), pairs, of_, inv_, cut, n, out);
+      k = 2 * pairs;
+    }
+#endif
+    for (; k < r.boxes.size(); ++k) {
       const RayWalkLists::BoxBlock& b = r.boxes[k];
       const __m128 lx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(b.lo[0]), ox), ix);
       const __m128 hx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(b.hi[0]), ox), ix);

@@ -92,14 +92,18 @@ std::string describe(World& world, const Ray& ray, float max_distance, float exp
 }
 
 // The same queries with the grid walk and with the mesh's tree, and (grid walk on) with the
-// broadphase's trees walked instead of its list of boxes.
+// broadphase's trees walked instead of its list of boxes, and with the list tested four boxes at
+// a time (where the processor tests eight).
 struct Both {
-  std::string grid, tree, broadphase_trees;
+  std::string grid, tree, broadphase_trees, four_boxes_at_a_time;
 };
 Both both_ways(World& world, PhysicsModule& physics, const Ray& ray, float max_distance, float expected) {
   Both b;
   set_height_grid_walk(physics, true);
   b.grid = describe(world, ray, max_distance, expected);
+  physics.set_wide_box_list(false);
+  b.four_boxes_at_a_time = describe(world, ray, max_distance, expected);
+  physics.set_wide_box_list(true);
   physics.set_ray_box_list(false);
   b.broadphase_trees = describe(world, ray, max_distance, expected);
   physics.set_ray_box_list(true);
@@ -348,8 +352,8 @@ INSTANTIATE_TEST_SUITE_P(Physics, GridRays,
 
 class LevelGround : public LiveBattle {};
 
-// The grid walk against the mesh's tree, and the list of broadphase boxes against the
-// broadphase's trees: every query the same, bit for bit.
+// The grid walk against the mesh's tree, and the list of broadphase boxes (eight and four at a
+// time) against the broadphase's trees: every query the same, bit for bit.
 TEST_F(LevelGround, GridWalkAndBoxListFindTheTreesHits) {
   MeshCollider* ground = nullptr;
   for (MeshCollider* m : world->find_components<MeshCollider>())
@@ -388,6 +392,8 @@ TEST_F(LevelGround, GridWalkAndBoxListFindTheTreesHits) {
       if (b.grid != b.tree && ++mismatches <= 5) ADD_FAILURE() << "ray " << n << "\n grid: " << b.grid << "\n tree: " << b.tree;
       if (b.grid != b.broadphase_trees && ++tree_walk_mismatches <= 5)
         ADD_FAILURE() << "ray " << n << "\n box list: " << b.grid << "\n tree walk: " << b.broadphase_trees;
+      if (b.grid != b.four_boxes_at_a_time && ++tree_walk_mismatches <= 5)
+        ADD_FAILURE() << "ray " << n << "\n box list: " << b.grid << "\n four at a time: " << b.four_boxes_at_a_time;
       ground_first += b.tree.rfind(ground->object().path() + "#", 0) == 0;
     }
   }
