@@ -441,6 +441,18 @@ bool before(const Candidate& a, const Candidate& b) {
   return a.hit.key < b.hit.key;
 }
 
+#if defined(__SSE2__)
+// Keeps the boxes whose bit is set, with their entries from `in` and their indices from `first`
+// on (boxes past `n` only pad the last block).
+void keep_entered(int bits, const float* in, size_t first, size_t n, std::vector<RayWalkLists::Entered>& out) {
+  for (; bits; bits &= bits - 1) {
+    const int lane = __builtin_ctz(unsigned(bits));
+    const size_t index = first + size_t(lane);
+    if (index < n) out.push_back({in[lane], uint32_t(index)});
+  }
+}
+#endif
+
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #define TF_WIDE_BOXES 1
 // Whether the processor (and the system) has the eight-lane registers.
@@ -477,11 +489,7 @@ bool wide_boxes_usable() {
     if (!bits) continue;
     alignas(32) float in[8];
     _mm256_store_ps(in, t_in);
-    for (; bits; bits &= bits - 1) {
-      const int lane = __builtin_ctz(unsigned(bits));
-      const size_t index = p * 8 + size_t(lane);
-      if (index < n) out.push_back({in[lane], uint32_t(index)});
-    }
+    keep_entered(bits, in, p * 8, n, out);
   }
 #undef TF_PAIR
 }
@@ -660,11 +668,7 @@ class RayWalk {
       if (!bits) continue;
       alignas(16) float in[4];
       _mm_store_ps(in, t_in);
-      for (; bits; bits &= bits - 1) {
-        const int lane = __builtin_ctz(unsigned(bits));
-        const size_t index = k * 4 + size_t(lane);
-        if (index < n) out.push_back({in[lane], uint32_t(index)});
-      }
+      keep_entered(bits, in, k * 4, n, out);
     }
 #else
     for (size_t i = 0; i < n; ++i) {
