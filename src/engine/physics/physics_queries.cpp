@@ -63,18 +63,22 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   std::vector<Collider*>* out = nullptr;
   // Height-grid grounds the sphere's bounds meet, left to `sphere_touches_grid`: the library's
   // pass tests every triangle under the sphere, where one that touches answers the query.
+  struct SetAside {
+    const btCollisionObject* ground;
+    const HeightGrid* grid;
+  };
   bool set_grids_aside = false;
-  mutable std::array<const btCollisionObject*, 4> grids{};
+  mutable std::array<SetAside, 4> grids{};
   mutable int grid_count = 0;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!actor_accepts(proxy, mask, triggers)) return false;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (set_grids_aside && grid_count < int(grids.size()) && ground_grid(*o)) {
-      grids[size_t(grid_count++)] = o;
-      return false;
-    }
-    return true;
+    if (!set_grids_aside || grid_count == int(grids.size())) return true;
+    const HeightGrid* grid = ground_grid(*o);
+    if (!grid) return true;
+    grids[size_t(grid_count++)] = {o, grid};
+    return false;
   }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -855,9 +859,9 @@ void PhysicsModule::overlap_sphere(const Vec3& center, float radius, uint32_t la
   cb.set_grids_aside = w_->rays.height_grids;
   w_->world.contactTest(&probe, cb);
   for (int i = 0; i < cb.grid_count; ++i) {
-    const btCollisionObject& ground = *cb.grids[size_t(i)];
+    const btCollisionObject& ground = *cb.grids[size_t(i)].ground;
     int triangle = -1;
-    if (!sphere_touches_grid(w_->world, probe, ground, *ground_grid(ground), triangle)) continue;
+    if (!sphere_touches_grid(w_->world, probe, ground, *cb.grids[size_t(i)].grid, triangle)) continue;
     // What the library's pass reports for the touching triangle.
     Collider* c = collider_of(static_cast<const Actor*>(ground.getUserPointer()), triangle);
     if (accept(c, layer_mask, cb.triggers) && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);

@@ -6,6 +6,7 @@
 //     then contact and trigger events; 4 tap notifications; 5 every on_frame; 6 due delayed
 //     calls, then routines; 7 animation controllers; 8 3D rendering, then GUI passes and widgets;
 //   9 destruction of objects marked for it, then a pending scene load.
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <map>
@@ -153,14 +154,10 @@ class World {
   T* add_module(std::unique_ptr<T> module) {
     T* raw = module.get();
     const std::type_info* type = &typeid(T);
-    bool found = false;
-    for (ModuleEntry& e : module_index_)
-      if (*e.type == *type) {
-        e.module = raw;
-        found = true;
-        break;
-      }
-    if (!found) module_index_.push_back({type, raw});
+    auto it = std::find_if(module_index_.begin(), module_index_.end(),
+                           [&](const ModuleEntry& e) { return *e.type == *type; });
+    if (it != module_index_.end()) it->module = raw;
+    else module_index_.push_back({type, raw});
     modules_.push_back(std::move(module));
     raw->on_attach(*this);
     return raw;
