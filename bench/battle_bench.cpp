@@ -40,21 +40,22 @@ static double seconds_since(Clock::time_point t0) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-static std::unique_ptr<World> start_battle(int level) {
+// A level-`level + 1` battle, headless, played by the autoplay bot from seed `seed`; with `sturdy`
+// the tank outlasts the measurement, so the battle stays busy the whole time.
+static std::unique_ptr<World> start_battle(int level, uint64_t seed = 5, bool sturdy = true) {
   log().set_stderr(false);
   EngineConfig config;
   config.headless = true;
-  config.seed = 5;
+  config.seed = seed;
   config.data_dir = std::string(TF_SOURCE_DIR) + "/build/bench-data";
   auto world = create_engine(config);
   register_scenes(world->scenes());
   prefs(*world).set_int(keys::CurrentLevels, level);
-  TankSelection::countingR = 9;
+  TankSelection::countingR = sturdy ? 9 : 0;
   battle_options().autoplay = true;
   world->load_scene_now(scenes::kBattleIndex);
-  // The tank outlasts the measurement, so the battle stays busy the whole time.
   world->run_frame(1.0 / 60);
-  if (PlayerHealth* ph = PlayerHealth::instance.get()) ph->CurrentHealth = 1000000000;
+  if (PlayerHealth* ph = PlayerHealth::instance.get(); ph && sturdy) ph->CurrentHealth = 1000000000;
   return world;
 }
 
@@ -101,6 +102,31 @@ static void BM_AutoplayBattleSpeed(benchmark::State& state) {
   state.counters["sim_per_real_fastest"] = speeds.back();
 }
 BENCHMARK(BM_AutoplayBattleSpeed)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Level 11 as a bot farm plays it: whole battles from seeds 1, 2 and 3, the tank as sturdy as
+// the level makes it, each from its first frame to its result. Each battle is timed alone; per
+// seed the median of the rounds, and all three battles' simulated seconds over their real ones.
+static void BM_Level11Battles(benchmark::State& state) {
+  std::vector<double> speeds[3];
+  double sim = 0, real = 0;
+  for (auto _ : state) {
+    for (int s = 0; s < 3; ++s) {
+      auto world = start_battle(10, uint64_t(s + 1), false);
+      auto t0 = Clock::now();
+      while (!world->quit_requested() && world->time().real_time < 300) world->run_frame(1.0 / 60);
+      const double r = seconds_since(t0);
+      speeds[s].push_back(world->time().real_time / r);
+      sim += world->time().real_time;
+      real += r;
+    }
+  }
+  for (int s = 0; s < 3; ++s) {
+    std::sort(speeds[s].begin(), speeds[s].end());
+    state.counters["seed" + std::to_string(s + 1) + "_sim_per_real"] = speeds[s][speeds[s].size() / 2];
+  }
+  state.counters["sim_per_real"] = sim / real;
+}
+BENCHMARK(BM_Level11Battles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Real seconds for `sim` simulated seconds of a started battle.
 static double run_for(World& world, double sim) {
