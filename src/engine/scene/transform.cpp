@@ -52,21 +52,17 @@ Mat4 Transform::local_to_world() const {
 
 Mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
 
-Vec3 Transform::position() const {
-  if (!(fresh_ & kPositionFresh)) {
-    const Transform* p = parent();
-    world_position_ = p ? p->transform_point(local_position_) : local_position_;
-    fresh_ |= kPositionFresh;
-  }
+Vec3 Transform::work_out_position() const {
+  const Transform* p = parent();
+  world_position_ = p ? p->transform_point(local_position_) : local_position_;
+  fresh_ |= kPositionFresh;
   return world_position_;
 }
 
-Quat Transform::rotation() const {
-  if (!(fresh_ & kRotationFresh)) {
-    const Transform* p = parent();
-    world_rotation_ = p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
-    fresh_ |= kRotationFresh;
-  }
+Quat Transform::work_out_rotation() const {
+  const Transform* p = parent();
+  world_rotation_ = p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+  fresh_ |= kRotationFresh;
   return world_rotation_;
 }
 

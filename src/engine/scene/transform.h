@@ -26,8 +26,8 @@ class Transform {
   void set_local_euler_angles(const Vec3& degrees) { set_local_rotation(quat_from_euler(degrees)); }
 
   // ---- world
-  Vec3 position() const;
-  Quat rotation() const;
+  Vec3 position() const { return (fresh_ & kPositionFresh) ? world_position_ : work_out_position(); }
+  Quat rotation() const { return (fresh_ & kRotationFresh) ? world_rotation_ : work_out_rotation(); }
   Vec3 lossy_scale() const;
   void set_position(const Vec3& p);
   void set_rotation(const Quat& q);
@@ -68,6 +68,9 @@ class Transform {
   // local change and when the object moves in the hierarchy.
   void mark_stale();
   enum : uint8_t { kMatrixFresh = 1, kRotationFresh = 2, kScaleFresh = 4, kPositionFresh = 8 };
+  // The world position and rotation from the parent's, kept until a change marks them stale.
+  Vec3 work_out_position() const;
+  Quat work_out_rotation() const;
   const Transform* parent() const;
   SceneObject* owner_;
   Vec3 local_position_{0};
