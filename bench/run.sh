@@ -87,7 +87,7 @@ for n in "${names[@]}"; do
   sorted=($(printf '%s\n' "${starts[@]}" | sort -g))
   echo "process start-up to the first battle frame: median $(printf '%.1f' "${sorted[5]}") ms, fastest $(printf '%.1f' "${sorted[0]}") ms (11 runs)"
   # A batch of battles in one process against the same battles as separate processes: the
-  # levels 1-11 at seed 1, and a bot farm's day on one level (level 1, seeds 1-11). Three rounds,
+  # levels 1-11 at seed 1, and a bot farm's day on one level (level 1, seeds 1-11). Seven rounds,
   # each the batch and then the processes, so a change in the machine's speed falls on both; the
   # median round's ratio is given.
   # The processor time of every program this script has started and waited for so far: a
@@ -98,8 +98,8 @@ for n in "${names[@]}"; do
     cpu_now=$(sed -n 2p "$data/times" | awk '{ n = 0; for (i = 1; i <= 2; ++i) { split($i, p, "m"); n += p[1] * 60 + p[2] } printf "%.3f", n }')
   }
   batch_vs_processes() {
-    local key="$1" name="$2" list="$3" ratios=() cpu_ratios=() times=() same="the same result lines"
-    for round in 1 2 3; do
+    local key="$1" name="$2" list="$3" rounds=7 ratios=() cpu_ratios=() times=() same="the same result lines"
+    for round in $(seq 1 "$rounds"); do
       local one="$data/$key-one-$round" many="$data/$key-many-$round.txt" c0 c1 c2
       children_cpu
       c0=$cpu_now t0=$(now)
@@ -120,8 +120,10 @@ for n in "${names[@]}"; do
       times+=("$(echo "$t1 - $t0" | bc -l | xargs printf '%.2f') s / $(echo "$t2 - $t1" | bc -l | xargs printf '%.2f') s")
     done
     local sorted=($(printf '%s\n' "${ratios[@]}" | sort -g)) cpu_sorted=($(printf '%s\n' "${cpu_ratios[@]}" | sort -g))
-    echo "$name: one process against $(wc -l <"$list") processes, three rounds: ${times[0]}, ${times[1]}, ${times[2]};" \
-      "throughput x$(printf '%.2f' "${sorted[1]}") in real time, x$(printf '%.2f' "${cpu_sorted[1]}") in processor time" \
+    local all
+    all=$(printf '%s, ' "${times[@]}")
+    echo "$name: one process against $(wc -l <"$list") processes, $rounds rounds: ${all%, };" \
+      "throughput x$(printf '%.2f' "${sorted[rounds / 2]}") in real time, x$(printf '%.2f' "${cpu_sorted[rounds / 2]}") in processor time" \
       "(median rounds), $same"
   }
   for l in $(seq 1 11); do echo "$l 1 1"; done >"$data/levels.txt"
