@@ -39,13 +39,15 @@ before_vs_now() {
       { echo "the build of $rev failed (see $old_dir/build.log), skipped"; return 0; }
     echo "$rev" >"$old_dir/rev"
   fi
-  # Simulated seconds per real second of one whole run: its result line's time over the wall time.
+  # Simulated seconds per real second of one whole run: its result line's time over the wall time
+  # (0 for a run that printed no result line).
   speed_of() {
-    local t0 t1 line
+    local t0 t1 sim
     t0=$EPOCHREALTIME
-    line=$("$1" --headless --autoplay --level 11 --seed "$2" --max-seconds 35 --data-dir "$3" 2>/dev/null | grep '^result:')
+    sim=$("$1" --headless --autoplay --level 11 --seed "$2" --max-seconds 35 --data-dir "$3" 2>/dev/null |
+      sed -n 's/^result:.* time=\([0-9.]*\).*/\1/p')
     t1=$EPOCHREALTIME
-    echo "$(echo "$line" | sed -n 's/.* time=\([0-9.]*\).*/\1/p') / ($t1 - $t0)" | bc -l
+    echo "${sim:-0} / ($t1 - $t0)" | bc -l
   }
   for seed in 1 2 3; do
     local ratios=() news=() olds=()
@@ -56,7 +58,7 @@ before_vs_now() {
       else
         o=$(speed_of "$old" "$seed" "$data/before-$seed") n=$(speed_of "$bin" "$seed" "$data/now-$seed")
       fi
-      news+=("$n") olds+=("$o") ratios+=("$(echo "$n / $o" | bc -l)")
+      news+=("$n") olds+=("$o") ratios+=("$(echo "if ($o > 0) $n / $o else 0" | bc -l)")
     done
     local mid=$((pairs / 2)) r nm om
     r=$(printf '%s\n' "${ratios[@]}" | sort -g | sed -n "$((mid + 1))p")
