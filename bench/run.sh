@@ -17,6 +17,9 @@ for n in "${names[@]}"; do
   echo "== $n"
   "$dir/bench/$n"
 done
+# The middle one of the numbers given (of an even count, the upper of the two middle ones).
+median_of() { printf '%s\n' "$@" | sort -g | sed -n "$(($# / 2 + 1))p"; }
+
 # Level 11 against the game as it was before the headless speed work (the commit TF_BEFORE_REV,
 # by default the last one before that work; built once into build/bench-before): whole processes
 # of 35 simulated seconds in alternating pairs, so a change in the machine's speed falls on both.
@@ -60,10 +63,8 @@ before_vs_now() {
       fi
       news+=("$n") olds+=("$o") ratios+=("$(echo "if ($o > 0) $n / $o else 0" | bc -l)")
     done
-    local mid=$((pairs / 2)) r nm om
-    r=$(printf '%s\n' "${ratios[@]}" | sort -g | sed -n "$((mid + 1))p")
-    nm=$(printf '%s\n' "${news[@]}" | sort -g | sed -n "$((mid + 1))p")
-    om=$(printf '%s\n' "${olds[@]}" | sort -g | sed -n "$((mid + 1))p")
+    local r nm om
+    r=$(median_of "${ratios[@]}") nm=$(median_of "${news[@]}") om=$(median_of "${olds[@]}")
     echo "level 11 seed $seed, 35 simulated s, whole processes, $pairs alternating pairs: x$(printf '%.2f' "$r")" \
       "against $rev (now $(printf '%.0f' "$nm"), before $(printf '%.0f' "$om") simulated s per real s, medians)"
   done
@@ -121,11 +122,11 @@ for n in "${names[@]}"; do
       cpu_ratios+=("$(echo "($c2 - $c1) / ($c1 - $c0)" | bc -l)")
       times+=("$(echo "$t1 - $t0" | bc -l | xargs printf '%.2f') s / $(echo "$t2 - $t1" | bc -l | xargs printf '%.2f') s")
     done
-    local sorted=($(printf '%s\n' "${ratios[@]}" | sort -g)) cpu_sorted=($(printf '%s\n' "${cpu_ratios[@]}" | sort -g))
     local all
     all=$(printf '%s, ' "${times[@]}")
     echo "$name: one process against $(wc -l <"$list") processes, $rounds rounds: ${all%, };" \
-      "throughput x$(printf '%.2f' "${sorted[rounds / 2]}") in real time, x$(printf '%.2f' "${cpu_sorted[rounds / 2]}") in processor time" \
+      "throughput x$(printf '%.2f' "$(median_of "${ratios[@]}")") in real time," \
+      "x$(printf '%.2f' "$(median_of "${cpu_ratios[@]}")") in processor time" \
       "(median rounds), $same"
   }
   for l in $(seq 1 11); do echo "$l 1 1"; done >"$data/levels.txt"
