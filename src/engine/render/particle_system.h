@@ -11,16 +11,9 @@
 
 namespace tf {
 
-class ParticleSystem : public Component {
-  TF_COMPONENT(ParticleSystem)
- public:
-  struct Particle {
-    Vec3 position{0};
-    Vec3 velocity{0};
-    float age = 0;
-    float lifetime = 1;
-  };
-
+// What an effect looks like and how it emits: a plain value, so an effect's look can be named
+// once (a preset) and given to a system in one assignment (`ps->settings() = kPreset`).
+struct ParticleSettings {
   float duration = 1;       // seconds of one emission cycle
   bool looping = true;
   bool play_on_awake = true;
@@ -40,6 +33,21 @@ class ParticleSystem : public Component {
   int max_particles = 500;  // held at 10000 at most
   TexturePtr texture;       // none: a soft round dot
   bool additive = false;  // adds light (glows, sparks, flames) rather than covering
+};
+
+class ParticleSystem : public Component, public ParticleSettings {
+  TF_COMPONENT(ParticleSystem)
+ public:
+  // The settings part of this system, for assigning a preset in one step.
+  ParticleSettings& settings() { return *this; }
+  const ParticleSettings& settings() const { return *this; }
+
+  struct Particle {
+    Vec3 position{0};
+    Vec3 velocity{0};
+    float age = 0;
+    float lifetime = 1;
+  };
 
   // Starts a new cycle (its burst at once).
   void Play();
