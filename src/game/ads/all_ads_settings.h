@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/class_statics.h"
 #include "engine/platform/ad_network.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/video_network.h"
@@ -156,5 +157,10 @@ class AllAdsSettings : public Component {
   std::shared_ptr<AdsRelay> relay_;    // shared with the call-back threads
   AdServices* services_ = nullptr;     // the world's; none: every operation does nothing
 };
+
+// The orchestrator is kept alive across scene loads, so its handle is too.
+TF_CLASS_STATIC(Process, AllAdsSettings::Instance, {});
+TF_CLASS_STATIC(Process, AllAdsSettings::showpopuponce, false);
+TF_CLASS_STATIC(Process, AllAdsSettings::initadsonce, false);
 
 }  // namespace tf

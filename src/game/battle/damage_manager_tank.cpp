@@ -9,6 +9,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/slider.h"
 #include "game/core/identifiers.h"
+#include "game/core/stored_level.h"
 #include "game/weapons/object_pool_manager_tank.h"
 #include "game/weapons/object_pool_tank.h"
 #include "game/weapons/weapon_system.h"
@@ -68,7 +69,7 @@ void DamageManagerTank::ApplyDamage(DamagePack pack) {
   if (kill_raised_) return;  // already dying: one death, one kill
   kill_raised_ = true;
   raise_kill();
-  const char* box = health_box_name(prefs(world()).get_int(keys::CurrentLevels));
+  const char* box = health_box_name(stored_level(prefs(world())));
   if (box && object().name() == box) {
     log_info("destroy");
     HealthBoxBool = true;

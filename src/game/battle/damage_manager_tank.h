@@ -3,6 +3,7 @@
 // broadcast with a DamagePack; at 0 or below the receiver raises the kill signal (and, for the
 // level's health-box carrier, the health-box signal) that the battle flow manager consumes in
 // its next frame, and removes its object 0.1 s later, leaving its death effect.
+#include "engine/core/class_statics.h"
 #include "engine/scene/component.h"
 #include "game/core/damage_pack.h"
 
@@ -52,5 +53,9 @@ class DamageManagerTank : public Component {
   // The kill of this receiver was raised; a later hit at exactly 0 does not raise another.
   bool kill_raised_ = false;
 };
+
+TF_CLASS_STATIC(Scene, DamageManagerTank::Dm, false);
+TF_CLASS_STATIC(Scene, DamageManagerTank::KillsPending, 0);
+TF_CLASS_STATIC(Scene, DamageManagerTank::HealthBoxBool, false);
 
 }  // namespace tf

@@ -13,6 +13,7 @@
 #include "game/battle/damage_manager_tank.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "game/core/stored_level.h"
 #include "game/menus/tank_selection.h"
 
 namespace tf {
@@ -87,7 +88,7 @@ const GameManager::KillRow* GameManager::kill_row(int level) {
 void GameManager::on_first_frame() {
   // A stored level or tank outside the battle's range (older data, a hand-edited file) plays
   // the nearest valid one.
-  auto lvl = progress::nearest_level(prefs(world()).get_int(keys::CurrentLevels));
+  auto lvl = battle_level(prefs(world()));
   if (lvl.clamped) log_warning("stored level is outside 0..10; playing level ", lvl.value);
   level_ = lvl.value;
   auto tank = progress::nearest_tank(TankSelection::countingR);
@@ -170,7 +171,7 @@ void GameManager::swap_bases(const KillRow& row) {
 }
 
 void GameManager::drop_health_box() {
-  int lvl = prefs(world()).get_int(keys::CurrentLevels);
+  int lvl = stored_level(prefs(world()));
   if (lvl < 0 || lvl > 11) return;  // no spot: the signal stays set
   SceneObject& spot = *EnemyObj[lvl];
   world().clone(*Healthbox[0], spot.transform().position(), spot.transform().rotation());
@@ -214,7 +215,7 @@ void GameManager::NextLevel() {
   // The battle has levels 0..10: once the last is won there is no next battle, so the way on is
   // the main menu (where every level button is then open), and no level past 10 is stored.
   // The stored level, not the one played: a level past 10 stored during the battle also ends here.
-  int stored = store.get_int(keys::CurrentLevels);
+  int stored = stored_level(store);
   if (stored <= progress::kLastLevel && next >= progress::kFirstLevel && next <= progress::kLastLevel) {
     store.set_int(keys::CurrentLevels, next);
     PauseBool = false;
@@ -230,7 +231,7 @@ void GameManager::LevelsCompleted() {
   PrefStore& store = prefs(world());
   // A stored level past the last one (a tampered store) is paid nothing and unlocks nothing; the
   // level played was only the nearest valid one.
-  if (store.get_int(keys::CurrentLevels) > progress::kLastLevel) return;
+  if (stored_level(store) > progress::kLastLevel) return;
   int current = level_;
   KillCount[0]->text = std::to_string(counterDM);
   // Cash and unlock are one read-modify-write of what the file holds now (another copy of the

@@ -5,6 +5,7 @@
 // resume, restart, go home, go to the next level and run the win sequence.
 #include <string>
 
+#include "engine/core/class_statics.h"
 #include "engine/scene/component.h"
 #include "game/core/battle_state.h"
 
@@ -101,5 +102,8 @@ class GameManager : public Component {
   bool win_pending_ = false;
   bool defeated_ = false;
 };
+
+TF_CLASS_STATIC(Scene, GameManager::instace, {});
+TF_CLASS_STATIC(Scene, GameManager::counterDM, 0);
 
 }  // namespace tf

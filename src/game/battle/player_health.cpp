@@ -9,6 +9,7 @@
 #include "game/ads/ad_calls.h"
 #include "game/battle/game_manager.h"
 #include "game/core/identifiers.h"
+#include "game/core/stored_level.h"
 
 namespace tf {
 
@@ -46,7 +47,7 @@ void PlayerHealth::on_frame() {
 void PlayerHealth::on_collision_begin(const Collision& collision) {
   if (!collision.object || collision.object->tag() != tags::newBullet || CurrentHealth <= 0) return;
   GameManager* manager = GameManager::instace.get();
-  int level = manager ? manager->level() : prefs(world()).get_int(keys::CurrentLevels);
+  int level = manager ? manager->level() : stored_level(prefs(world()));
   CurrentHealth -= hit_cost(level);
   log_info(level == 10 ? "Decrease 100%" : "Decrease 50%");
   PlayerSlider->set_value(static_cast<float>(CurrentHealth));

@@ -2,6 +2,7 @@
 // PlayerHealth: the player's tank health. It falls only when an enemy projectile tagged
 // "newBullet" collides with the tank (50 a hit, 100 on the last level), warns once at exactly
 // 150, and below 50 blows the tank up and shows the fail panel 0.8 s later.
+#include "engine/core/class_statics.h"
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -44,5 +45,7 @@ class PlayerHealth : public Component {
  private:
   bool defeated_ = false;
 };
+
+TF_CLASS_STATIC(Scene, PlayerHealth::instance, {});
 
 }  // namespace tf

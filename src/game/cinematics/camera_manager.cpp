@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "game/ads/ad_calls.h"
 #include "game/core/identifiers.h"
+#include "game/core/stored_level.h"
 
 namespace tf {
 
@@ -165,7 +166,7 @@ void CameraManager::on_first_frame() {
   set(single(NotTouchPanel, "NotTouchPanel"), true);
   set(single(Lev1Gamemanager, "Lev1Gamemanager"), false);
   set(single(BlackoutImage, "BlackoutImage"), false);
-  stored_level_ = prefs(world()).get_int(keys::CurrentLevels);
+  stored_level_ = stored_level(prefs(world()));
   bool known = intro::level(stored_level_ + 1) != nullptr;
   if (known) {
     set(element(SkipBtn, stored_level_, "SkipBtn"), true);
@@ -365,7 +366,7 @@ void CameraManager::handover_action(int n, const intro::Level& level, char actio
 
 void CameraManager::Skip(int n) {
   const intro::Level* level = intro::level(n);
-  if (!level || prefs(world()).get_int(keys::CurrentLevels) != n - 1) return;
+  if (!level || stored_level(prefs(world())) != n - 1) return;
   for (int i = 0; i < level->shots; ++i) set_shot(n, i, false);
   HandOver(n);
   stop_all_routines();
@@ -382,7 +383,7 @@ void CameraManager::SkipbtnOffFn() {
 }
 
 void CameraManager::GetLevels() {
-  int current = prefs(world()).get_int(keys::CurrentLevels);
+  int current = stored_level(prefs(world()));
   for (long long i = 0; i < static_cast<long long>(LevelsCM.size()); ++i)
     set(element(LevelsCM, i, "LevelsCM"), i == current);
 }

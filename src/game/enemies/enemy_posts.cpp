@@ -142,32 +142,4 @@ const PostMember* post_member_for_parent(std::string_view parent_name) {
   return nullptr;
 }
 
-namespace {
-template <typename C>
-void reset_member() {
-  C::missileShootOnce = false;
-  C::CheckCouroutineBool = false;
-  C::instace = nullptr;
-}
-}  // namespace
-
-void reset_post_statics() {
-  reset_member<Enemey>();
-  reset_member<Enemey1>();
-  reset_member<Enemey2>();
-  reset_member<Enemey3>();
-  reset_member<Enemey4>();
-  reset_member<Enemey5>();
-  reset_member<Enemey6>();
-  reset_member<Enemey7>();
-  reset_member<Enemey8>();
-  reset_member<Enemey9>();
-  reset_member<Enemey10>();
-  reset_member<Enemey11>();
-  reset_member<Enemey12>();
-  reset_member<Enemey13>();
-  reset_member<Enemey14>();
-  reset_member<Enemey15>();
-}
-
 }  // namespace tf

@@ -9,6 +9,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/class_statics.h"
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -113,11 +114,31 @@ struct PostMember {
 // The sixteen members by number: entry 0 is Enemey, entry n is Enemey<n>.
 const std::array<PostMember, 16>& post_members();
 
+// Each member class's firing flag and start-up statics start afresh with every scene.
+#define TF_POST_MEMBER_STATICS(C)                        \
+  TF_CLASS_STATIC(Scene, C::missileShootOnce, false);    \
+  TF_CLASS_STATIC(Scene, C::CheckCouroutineBool, false); \
+  TF_CLASS_STATIC(Scene, C::instace, {})
+TF_POST_MEMBER_STATICS(Enemey);
+TF_POST_MEMBER_STATICS(Enemey1);
+TF_POST_MEMBER_STATICS(Enemey2);
+TF_POST_MEMBER_STATICS(Enemey3);
+TF_POST_MEMBER_STATICS(Enemey4);
+TF_POST_MEMBER_STATICS(Enemey5);
+TF_POST_MEMBER_STATICS(Enemey6);
+TF_POST_MEMBER_STATICS(Enemey7);
+TF_POST_MEMBER_STATICS(Enemey8);
+TF_POST_MEMBER_STATICS(Enemey9);
+TF_POST_MEMBER_STATICS(Enemey10);
+TF_POST_MEMBER_STATICS(Enemey11);
+TF_POST_MEMBER_STATICS(Enemey12);
+TF_POST_MEMBER_STATICS(Enemey13);
+TF_POST_MEMBER_STATICS(Enemey14);
+TF_POST_MEMBER_STATICS(Enemey15);
+#undef TF_POST_MEMBER_STATICS
+
 // The member a sight ray switches when its parent object bears this exact name (case-sensitive),
 // or nullptr for a name outside the table. No name selects Enemey4.
 const PostMember* post_member_for_parent(std::string_view parent_name);
-
-// Clears every member's firing flag and start-up statics (a new battle, tests).
-void reset_post_statics();
 
 }  // namespace tf

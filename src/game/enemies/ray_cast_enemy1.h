@@ -2,6 +2,7 @@
 // RayCastEnemy1: the narrower sight ray that switches the Enemey1 post found under its first
 // enemy object: on (flag set, post enabled) while its look first meets the player's tank, off
 // otherwise.
+#include "engine/core/class_statics.h"
 #include "game/enemies/sight_ray.h"
 
 namespace tf {
@@ -16,5 +17,8 @@ class RayCastEnemy1 final : public SightRayMember<RayCastEnemy1> {
   const char* missing_part() const override;
   void switch_post(bool sighting) override;
 };
+
+TF_CLASS_STATIC(Scene, RayCastEnemy1::missileShootOnce, false);
+TF_CLASS_STATIC(Scene, RayCastEnemy1::instance, {});
 
 }  // namespace tf

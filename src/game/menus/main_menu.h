@@ -9,6 +9,7 @@
 // exit panel when none is open; ContinueFn starts the highest unlocked level.
 #include <string>
 
+#include "engine/core/class_statics.h"
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -181,5 +182,8 @@ class MainMenu : public Component {
   bool level_starting_ = false;
   std::string warned_;  // the short arrays already warned about, ";"-separated
 };
+
+TF_CLASS_STATIC(Scene, MainMenu::instance, {});
+TF_CLASS_STATIC(Scene, MainMenu::PlayerCount, 0);
 
 }  // namespace tf

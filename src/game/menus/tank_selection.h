@@ -9,6 +9,7 @@
 // a crash at any moment leaves both changed or neither.
 #include <array>
 
+#include "engine/core/class_statics.h"
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -91,5 +92,10 @@ class TankSelection : public Component {
   std::array<Ref<SceneObject>*, 10> price_images();
   std::array<Ref<Label>*, 10> price_labels();
 };
+
+TF_CLASS_STATIC(Scene, TankSelection::instance, {});
+// The garage's choice outlives scene loads: the battle reads it.
+TF_CLASS_STATIC(Process, TankSelection::countingR, 0);
+TF_CLASS_STATIC(Process, TankSelection::countingL, 0);
 
 }  // namespace tf

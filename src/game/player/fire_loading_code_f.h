@@ -2,6 +2,7 @@
 // FireLoadingCodeF and FiringResumeWorkF lock the fire button behind a loading overlay and
 // release it: the lock disables the button and shows the two overlay objects; the release, bound
 // to the overlay's end, undoes it. Nothing here times the lock; the overlay does.
+#include "engine/core/class_statics.h"
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -29,5 +30,7 @@ class FiringResumeWorkF : public Component {
   // Releases the fire button of FireLoadingCodeF::instance.
   void showLoadingFireFinishf();
 };
+
+TF_CLASS_STATIC(Scene, FireLoadingCodeF::instance, {});
 
 }  // namespace tf

@@ -11,6 +11,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/class_statics.h"
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -45,5 +46,7 @@ class PoolManager : public Component {
   std::unordered_map<int32_t, std::deque<Ref<SceneObject>>> pools_;
   std::set<int32_t> warned_unknown_;
 };
+
+TF_CLASS_STATIC(Scene, PoolManager::Instance, {});
 
 }  // namespace tf

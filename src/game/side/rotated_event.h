@@ -42,6 +42,8 @@ class RotatedEvent {
     return n;
   }
   void clear() { entries_.clear(); }
+  // True when no subscription is kept (also of gone owners).
+  bool empty() const { return entries_.empty(); }
 
  private:
   struct Entry {

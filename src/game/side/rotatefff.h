@@ -7,6 +7,7 @@
 //
 // Each turn ends at the dial's resting rotation plus 36 degrees times the position, set outright,
 // so a thousand turns end exactly where ten do.
+#include "engine/core/class_statics.h"
 #include "engine/scene/component.h"
 #include "game/side/rotated_event.h"
 
@@ -44,5 +45,8 @@ class Rotatefff : public Component {
   Quat rest_{1, 0, 0, 0};
   bool first_frame_done_ = false;
 };
+
+[[maybe_unused]] static const bool kRotatedRegistered = ClassStatics::add_entry(
+    {"Rotatefff::Rotated", StaticsLife::Scene, [] { Rotatefff::Rotated.clear(); }, [] { return Rotatefff::Rotated.empty(); }});
 
 }  // namespace tf

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/class_statics.h"
 #include "engine/physics/raycast.h"
 #include "engine/scene/component.h"
 
@@ -162,5 +163,8 @@ class AutoplayBot : public Component {
   Ref<CameraManager> intro_;
   bool intro_watched_ = false;
 };
+
+[[maybe_unused]] static const bool kBotStaticsRegistered = ClassStatics::add_entry(
+    {"AutoplayBot::finished_", StaticsLife::Scene, [] { AutoplayBot::reset_statics(); }, [] { return !AutoplayBot::finished(); }});
 
 }  // namespace tf

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/ui/widget.h"
@@ -195,5 +196,7 @@ class HideAfter : public Component {
   void on_activate() override;
   void Hide();
 };
+
+TF_CLASS_STATIC(Scene, BattleFeedback::instance, {});
 
 }  // namespace tf

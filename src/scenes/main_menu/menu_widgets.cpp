@@ -12,6 +12,7 @@
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "game/core/stored_level.h"
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/level_data.h"
 #include "scenes/main_menu/menu_parts.h"
@@ -82,12 +83,12 @@ void LevelTile::on_frame() {
   if (SceneObject* n = number.get(); n && n->active_self() != button->interactable) n->set_active(button->interactable);
   SceneObject* marker = chosen_marker.get();
   bool pending = marker && marker->active_self();
-  button->selected = pending && prefs(world()).get_int(keys::CurrentLevels) == level;
+  button->selected = pending && stored_level(prefs(world())) == level;
 }
 
 void StartLevelLabel::on_frame() {
   auto* button = get_component<MenuButton>();
-  int level = prefs(world()).get_int(keys::CurrentLevels);
+  int level = stored_level(prefs(world()));
   if (!button || level == shown_) return;
   shown_ = level;
   button->subtitle = "Level " + std::to_string(progress::nearest_level(level).value + 1);
@@ -133,7 +134,7 @@ void SceneByName::Open() { world().load_scene(std::string_view(scene)); }
 
 void LoadingInfo::on_activate() {
   shown_for_ = 0;
-  int level = progress::nearest_level(prefs(world()).get_int(keys::CurrentLevels)).value;
+  int level = battle_level(prefs(world())).value;
   // The theme from the level's own layout file; the number alone when it cannot be read.
   std::string error, theme;
   if (auto layout = load_level_layout(level + 1, error)) theme = theme_name(layout->theme);

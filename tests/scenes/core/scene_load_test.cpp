@@ -2,7 +2,10 @@
 // player chose and what outlives loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/engine_world.h"
+#include "engine/core/class_statics.h"
 #include "game/battle/damage_manager_tank.h"
 #include "game/battle/game_manager.h"
 #include "game/core/identifiers.h"
@@ -64,6 +67,32 @@ TEST_F(SceneLoad, TheFreshResetAlsoForgetsTheChoices) {
   expect_battle_state_cleared();
   EXPECT_EQ(TankSelection::countingR, 0);
   EXPECT_TRUE(CameraEffects::Shaker.empty());
+}
+
+// Every static a class registered is back at its start value after the reset of its lifetime,
+// also after a battle that ran for a while (instance handles, signals and flags set); what
+// outlives scene loads waits for the fresh reset.
+TEST_F(SceneLoad, EveryRegisteredStaticStartsAgainAfterABattle) {
+  ASSERT_TRUE(world->load_scene_now(world->scenes().resolve(scenes::kBattleName)->index));
+  step(120);
+  leave_a_battle_behind();
+  reset_scene_statics();
+  for (const ClassStatics::Entry& e : ClassStatics::entries())
+    if (e.life == StaticsLife::Scene) {
+      EXPECT_TRUE(e.at_start()) << e.name << " is not reset with the scene";
+    }
+  EXPECT_EQ(TankSelection::countingR, 4) << "the garage's choice outlives scene loads";
+  reset_game_statics();
+  for (const ClassStatics::Entry& e : ClassStatics::entries()) EXPECT_TRUE(e.at_start()) << e.name;
+}
+
+// The statics a hand-kept list once forgot are registered like the others.
+TEST_F(SceneLoad, TheBattleFeedbackHandleIsRegistered) {
+  const auto& all = ClassStatics::entries();
+  for (const char* name : {"BattleFeedback::instance", "GameManager::instace", "Enemey15::missileShootOnce"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const ClassStatics::Entry& e) { return e.name == name; }));
+  }
 }
 
 }  // namespace
