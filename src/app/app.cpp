@@ -48,34 +48,23 @@ int run_batch_if_asked(EngineConfig& config, const AppOptions& app) {
   return run_battles(config, battles, app.skip_intro);
 }
 
-}  // namespace
-
-int run_app(int argc, char** argv) {
-  EngineConfig config;
-  AppOptions app;
-  int code = parse_options(argc, argv, config, app);
-  if (code >= 0) return code;
-  // The menus' and the battle HUD's portraits are painted on a worker while the engine starts
-  // (a run without a window shows none).
-  PortraitsAhead portraits(!config.headless);
-  // Every script is read before the game starts, so one that cannot be read stops it at once.
-  std::vector<std::pair<std::string, std::string>> scripts;
-  for (const auto& path : app.exec) {
+// Every script is read before the game starts, so one that cannot be read stops it at once
+// (false, with the message printed).
+bool read_scripts(const std::vector<std::string>& paths, std::vector<std::pair<std::string, std::string>>& scripts) {
+  for (const auto& path : paths) {
     std::string text, error;
     if (!read_script(path, text, error)) {
       std::fprintf(stderr, "tankfront: --exec %s: %s\n", path.c_str(), error.c_str());
-      return 2;
+      return false;
     }
     scripts.emplace_back(path == "-" ? "<stdin>" : path, std::move(text));
   }
+  return true;
+}
 
-  if (int batch = run_batch_if_asked(config, app); batch >= 0) return batch;
-
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
-
-  std::unique_ptr<World> world = create_engine(config);
-  // With no display and nothing else asked for, the bot plays one battle.
+// With no display and nothing else asked for, the bot plays one battle; the battle is told
+// whether the bot plays and whether the intro is skipped.
+void settle_autoplay(EngineConfig& config, AppOptions& app) {
   bool plain_run = app.exec.empty() && app.scene.empty() && !app.max_seconds_given;
   if (!config.headless_reason.empty() && plain_run) app.autoplay = true;
   if (!config.headless_reason.empty())
@@ -86,52 +75,93 @@ int run_app(int argc, char** argv) {
     if (!app.max_seconds_given) config.max_seconds = 600;
   }
   battle_options().skip_intro = app.skip_intro;
-  log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
+}
 
-  // The player's cash is never negative: a stored negative value reads 0, with one warning.
-  prefs(*world).set_floor(keys::KillPrice, 0);
-  register_scenes(world->scenes());
-  Console console(*world);
-  for (auto& m : world->modules()) m->register_commands(console);
+// The console gets every module's commands and the scripts, and runs at the start of each frame.
+void attach_console(World& world, Console& console, const std::vector<std::pair<std::string, std::string>>& scripts) {
+  for (auto& m : world.modules()) m->register_commands(console);
   for (auto& [name, text] : scripts) console.add_script_text(name, text);
-  world->on_frame_start = [&console](World&) { console.update(); };
+  world.on_frame_start = [&console](World&) { console.update(); };
+}
 
-  // --level / --tank start the battle directly, with the choices stored as the menus would.
+// --level / --tank start the battle directly, with the choices stored as the menus would.
+// Returns the first scene, or nothing (with the message printed) when --scene names none.
+const SceneInfo* choose_first_scene(World& world, const AppOptions& app) {
   std::string first_scene = app.scene.empty() ? "0" : app.scene;
   if (app.level > 0 || app.tank > 0 || app.autoplay) {
-    if (app.level > 0) prefs(*world).set_int(keys::CurrentLevels, app.level - 1);
+    if (app.level > 0) prefs(world).set_int(keys::CurrentLevels, app.level - 1);
     if (app.tank > 0) TankSelection::countingR = app.tank - 1;
     if (app.scene.empty()) first_scene = std::to_string(scenes::kBattleIndex);
   }
-  const SceneInfo* first = world->scenes().resolve(first_scene);
-  if (!first) {
-    std::fprintf(stderr, "tankfront: no scene '%s'\n", app.scene.c_str());
-    return 2;
-  }
-  world->load_scene_now(first->index);
+  const SceneInfo* first = world.scenes().resolve(first_scene);
+  if (!first) std::fprintf(stderr, "tankfront: no scene '%s'\n", app.scene.c_str());
+  return first;
+}
 
+// Frames until the game quits, a signal comes, the scripts are done (headless) or the time is up.
+// Headless frames are fixed steps; windowed ones last as long as they took.
+void run_frames(World& world, const Console& console, const EngineConfig& config) {
   using Clock = std::chrono::steady_clock;
   const double step = 1.0 / config.fps;
   auto last = Clock::now();
-  while (!world->quit_requested() && !g_stop) {
+  while (!world.quit_requested() && !g_stop) {
     double dt = step;
     if (!config.headless) {
       auto now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
-    world->run_frame(dt);
-    if (world->quit_requested()) break;
+    world.run_frame(dt);
+    if (world.quit_requested()) break;
     if (config.headless && console.has_scripts() && console.scripts_finished()) break;
-    if (config.max_seconds > 0 && world->time().real_time + 1e-9 >= config.max_seconds) break;
+    if (config.max_seconds > 0 && world.time().real_time + 1e-9 >= config.max_seconds) break;
   }
-  int exit_code = console.failed() ? 1 : world->quit_code();
+}
+
+// The run's exit code; the engine is shut down and the log written out.
+int finish_run(World& world, const Console& console, const AppOptions& app) {
+  int exit_code = console.failed() ? 1 : world.quit_code();
   // A refused level has ended the run with its own message and code, not a battle's result.
   bool refused = !refused_level_message().empty();
-  if (app.autoplay && !console.failed() && !refused && !AutoplayBot::finished()) exit_code = AutoplayBot::report_timeout(*world);
-  world->shutdown();
+  if (app.autoplay && !console.failed() && !refused && !AutoplayBot::finished()) exit_code = AutoplayBot::report_timeout(world);
+  world.shutdown();
   log().flush();
   return exit_code;
+}
+
+}  // namespace
+
+int run_app(int argc, char** argv) {
+  EngineConfig config;
+  AppOptions app;
+  int code = parse_options(argc, argv, config, app);
+  if (code >= 0) return code;
+  // The menus' and the battle HUD's portraits are painted on a worker while the engine starts
+  // (a run without a window shows none).
+  PortraitsAhead portraits(!config.headless);
+  std::vector<std::pair<std::string, std::string>> scripts;
+  if (!read_scripts(app.exec, scripts)) return 2;
+
+  if (int batch = run_batch_if_asked(config, app); batch >= 0) return batch;
+
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
+
+  std::unique_ptr<World> world = create_engine(config);
+  settle_autoplay(config, app);
+  log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
+
+  // The player's cash is never negative: a stored negative value reads 0, with one warning.
+  prefs(*world).set_floor(keys::KillPrice, 0);
+  register_scenes(world->scenes());
+  Console console(*world);
+  attach_console(*world, console, scripts);
+  const SceneInfo* first = choose_first_scene(*world, app);
+  if (!first) return 2;
+  world->load_scene_now(first->index);
+
+  run_frames(*world, console, config);
+  return finish_run(*world, console, app);
 }
 
 }  // namespace tf

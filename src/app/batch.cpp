@@ -95,6 +95,58 @@ int run_battle(EngineConfig config, const BattleEntry& entry, bool skip_intro) {
 
 }  // namespace
 
+namespace {
+
+// A seed as written: digits of a whole number that fits 64 bits, no sign.
+std::optional<uint64_t> parse_seed(const std::string& text) {
+  size_t used = 0;
+  bool ok = !text.empty() && text[0] != '-';
+  uint64_t seed = 0;
+  try {
+    seed = ok ? std::stoull(text, &used) : 0;
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok || used != text.size()) return std::nullopt;
+  return seed;
+}
+
+// One "LEVEL TANK [SEED]" line; on error returns nothing and sets `error` to `where` + what.
+std::optional<BattleEntry> parse_battle_line(const std::string& line, const std::string& where, std::string& error) {
+  std::istringstream words(line);
+  long long level = 0, tank = 0;
+  std::string seed_text, extra;
+  if (!(words >> level >> tank)) {
+    error = where + "wants LEVEL TANK [SEED]";
+    return std::nullopt;
+  }
+  BattleEntry b;
+  if (level < 1 || level > 11) {
+    error = where + "level " + std::to_string(level) + " is not in 1-11";
+    return std::nullopt;
+  }
+  if (tank < 1 || tank > 10) {
+    error = where + "tank " + std::to_string(tank) + " is not in 1-10";
+    return std::nullopt;
+  }
+  b.level = static_cast<int>(level);
+  b.tank = static_cast<int>(tank);
+  if (words >> seed_text) {
+    b.seed = parse_seed(seed_text);
+    if (!b.seed) {
+      error = where + "seed '" + seed_text + "' is not a whole number";
+      return std::nullopt;
+    }
+  }
+  if (words >> extra) {
+    error = where + "unexpected '" + extra + "' after the seed";
+    return std::nullopt;
+  }
+  return b;
+}
+
+}  // namespace
+
 std::optional<std::vector<BattleEntry>> parse_batch(const std::string& text, const std::string& file,
                                                    std::string& error) {
   std::vector<BattleEntry> out;
@@ -103,45 +155,9 @@ std::optional<std::vector<BattleEntry>> parse_batch(const std::string& text, con
   for (int number = 1; std::getline(lines, line); ++number) {
     size_t start = line.find_first_not_of(" \t\r");
     if (start == std::string::npos || line[start] == '#') continue;
-    std::istringstream words(line);
-    long long level = 0, tank = 0;
-    std::string seed_text, extra;
-    auto where = file + ":" + std::to_string(number) + ": ";
-    if (!(words >> level >> tank)) {
-      error = where + "wants LEVEL TANK [SEED]";
-      return std::nullopt;
-    }
-    BattleEntry b;
-    if (level < 1 || level > 11) {
-      error = where + "level " + std::to_string(level) + " is not in 1-11";
-      return std::nullopt;
-    }
-    if (tank < 1 || tank > 10) {
-      error = where + "tank " + std::to_string(tank) + " is not in 1-10";
-      return std::nullopt;
-    }
-    b.level = static_cast<int>(level);
-    b.tank = static_cast<int>(tank);
-    if (words >> seed_text) {
-      size_t used = 0;
-      bool ok = !seed_text.empty() && seed_text[0] != '-';
-      uint64_t seed = 0;
-      try {
-        seed = ok ? std::stoull(seed_text, &used) : 0;
-      } catch (const std::exception&) {
-        ok = false;
-      }
-      if (!ok || used != seed_text.size()) {
-        error = where + "seed '" + seed_text + "' is not a whole number";
-        return std::nullopt;
-      }
-      b.seed = seed;
-    }
-    if (words >> extra) {
-      error = where + "unexpected '" + extra + "' after the seed";
-      return std::nullopt;
-    }
-    out.push_back(b);
+    auto battle = parse_battle_line(line, file + ":" + std::to_string(number) + ": ", error);
+    if (!battle) return std::nullopt;
+    out.push_back(*battle);
   }
   if (out.empty()) {
     error = file + ": names no battle";

@@ -53,11 +53,128 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
+// An option whose value is read after parsing: its text, and whether it was given.
+struct Given {
+  std::string text;
+  CLI::Option* option = nullptr;
+  bool present() const { return option->count() > 0; }
+};
+
+// The command line being read: the parser, the settings it fills and the values read after it.
+// Numbers are taken as text and read here as plain decimals, so "0x5", "-1" or a value past
+// the type's range is an error rather than something else in disguise.
+struct CommandLine {
+  CommandLine(CLI::App& cli, EngineConfig& engine, AppOptions& app) : cli(cli), engine(engine), app(app) {}
+  CLI::App& cli;
+  EngineConfig& engine;
+  AppOptions& app;
+  Given level, tank, fps, seed, max_seconds, window, fps_cap, memory_mb;
+  CLI::Option* data_dir = nullptr;
+  std::string log_level = "info";
+};
+
+// What to run and how: scripts, the first scene, the battle and the simulated clock.
+void add_run_options(CommandLine& c) {
+  CLI::App& cli = c.cli;
+  cli.set_version_flag("--version", std::string("tankfront ") + TF_VERSION);
+  cli.add_flag("--headless", c.engine.headless, "Run without a window or audio device");
+  cli.add_option("--exec", c.app.exec, "Run a console script (repeatable; - reads standard input)")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  cli.add_option("--scene", c.app.scene, "First scene, by name or index (default 0)");
+  c.level.option = cli.add_option("--level", c.level.text, "Start the battle at level N (1-11)");
+  c.tank.option = cli.add_option("--tank", c.tank.text, "Start the battle with garage tank T (1-10)");
+  cli.add_flag("--autoplay", c.app.autoplay, "The bot plays one battle and prints a result line");
+  cli.add_flag("--skip-intro", c.app.skip_intro, "Start battles without the level intro");
+  c.fps.option = cli.add_option("--fps", c.fps.text, "Frames per simulated second when headless (1-1000, default 60)");
+  c.seed.option = cli.add_option("--seed", c.seed.text,
+                                 "Seed of the random generator, 0-18446744073709551615 (default: random, logged)");
+  c.max_seconds.option =
+      cli.add_option("--max-seconds", c.max_seconds.text,
+                     "End a run after S simulated seconds (above 0; default: no limit, 600 with --autoplay)");
+}
+
 // Many battles in one process (app/batch.h).
 void add_batch_options(CLI::App& cli, AppOptions& app) {
   cli.add_option("--battles", app.battles, "With --autoplay: play N battles in this process (seed S, S+1, ...)")
       ->check(CLI::Range(1, 1000000));
   cli.add_option("--batch", app.batch_file, "Play the battles listed in FILE, one 'LEVEL TANK [SEED]' a line");
+}
+
+// The machine the game runs on: sound, folders, window, detail, log and what the game is told.
+void add_system_options(CommandLine& c) {
+  CLI::App& cli = c.cli;
+  EngineConfig& engine = c.engine;
+  cli.add_flag("--mute", engine.mute, "Play no sound");
+  c.data_dir = cli.add_option("--data-dir", engine.data_dir, "Folder of the preference store and the log");
+  c.window.option = cli.add_option("--window", c.window.text, "Window size WxH (64-16384 each, default 1280x720)");
+  cli.add_flag("--fullscreen", engine.fullscreen, "Start in fullscreen (F11 toggles)");
+  c.fps_cap.option = cli.add_option("--fps-cap", c.fps_cap.text, "Cap the windowed frame rate (0-1000; 0: vsync only)");
+  cli.add_option("--quality", engine.quality, "Rendering detail")->check(CLI::IsMember({"low", "medium", "high"}));
+  cli.add_option("--log-level", c.log_level, "Lowest level logged: info, warning or error")
+      ->check(CLI::IsMember({"info", "warning", "error"}));
+  c.memory_mb.option =
+      cli.add_option("--memory-mb", c.memory_mb.text, "System memory reported to the game, in MB (default: the OS's)");
+  cli.add_flag("--offline", engine.offline, "Report the network as not reachable");
+  cli.add_option("--ads", engine.ads, "Ad networks: sim (simulated, default), test (simulated, short delays) or off")
+      ->check(CLI::IsMember({"sim", "test", "off"}));
+}
+
+// -1 to go on; 0 after --help or --version; 2 after an error in the command line's form.
+int parse_command_line(CLI::App& cli, int argc, char** argv) {
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    std::cout << cli.help();
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "tankfront: " << e.what() << "\n\n" << cli.help();
+    return 2;
+  }
+  return -1;
+}
+
+// Reads a given option as a whole number in [lo, hi] into `out`; false, with "`wants`, not
+// 'TEXT'" printed, when it is not one. An option not given leaves `out` as it is.
+template <typename T, typename Out>
+bool take_whole_number(const Given& given, T lo, T hi, const char* wants, Out& out) {
+  if (!given.present()) return true;
+  auto v = whole_number<T>(given.text, lo, hi);
+  if (!v) {
+    usage_error(std::string(wants) + ", not '" + given.text + "'");
+    return false;
+  }
+  out = *v;
+  return true;
+}
+
+bool take_max_seconds(CommandLine& c) {
+  if (!c.max_seconds.present()) return true;
+  if (!parse_seconds(c.max_seconds.text, c.engine.max_seconds)) {
+    usage_error("--max-seconds wants a number of seconds above 0 and at most 1e9, not '" + c.max_seconds.text +
+                "' (leave it out for no limit)");
+    return false;
+  }
+  c.app.max_seconds_given = true;
+  return true;
+}
+
+// The numbers, in the order they are checked: the first bad one is the one reported.
+int take_numbers(CommandLine& c) {
+  const bool ok =
+      take_whole_number<int>(c.level, 1, 11, "--level wants a level from 1 to 11", c.app.level) &&
+      take_whole_number<int>(c.tank, 1, 10, "--tank wants a tank from 1 to 10", c.app.tank) &&
+      take_whole_number<int>(c.fps, 1, 1000, "--fps wants a whole number from 1 to 1000", c.engine.fps) &&
+      take_whole_number<uint64_t>(c.seed, 0, UINT64_MAX,
+                                  "--seed wants a whole number from 0 to 18446744073709551615", c.engine.seed) &&
+      take_max_seconds(c) &&
+      take_whole_number<int>(c.fps_cap, 0, 1000, "--fps-cap wants a whole number from 0 to 1000", c.engine.fps_cap) &&
+      take_whole_number<int>(c.memory_mb, 1, 1 << 30, "--memory-mb wants a whole number of MB from 1 to 1073741824",
+                             c.engine.memory_mb);
+  return ok ? -1 : 2;
 }
 
 int check_batch_options(AppOptions& app) {
@@ -77,108 +194,44 @@ int check_batch_options(AppOptions& app) {
   return -1;
 }
 
+int take_window(CommandLine& c) {
+  if (!c.window.present()) return -1;
+  int w = 0, h = 0;
+  if (!parse_window(c.window.text, w, h))
+    return usage_error("--window wants WxH with each side from 64 to 16384, for example 1280x720, not '" +
+                       c.window.text + "'");
+  c.engine.window_width = w;
+  c.engine.window_height = h;
+  return -1;
+}
+
+// The game writes its store and log in the data folder, so it wants one of its own.
+int check_data_dir(const CommandLine& c) {
+  if (!c.data_dir->count()) return -1;
+  const std::string& dir = c.engine.data_dir;
+  if (dir.empty()) return usage_error("--data-dir wants a folder, not an empty name");
+  std::error_code ec;
+  auto absolute = std::filesystem::absolute(dir, ec).lexically_normal();
+  if (!ec && absolute == absolute.root_path())
+    return usage_error("--data-dir '" + dir +
+                       "' is the root folder; give the game a folder of its own, for example /tmp/tankfront");
+  return -1;
+}
+
 }  // namespace
 
 int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) {
   CLI::App cli{"tankfront: a 3D tank battle game", "tankfront"};
-  cli.set_version_flag("--version", std::string("tankfront ") + TF_VERSION);
-  cli.add_flag("--headless", engine.headless, "Run without a window or audio device");
-  cli.add_option("--exec", app.exec, "Run a console script (repeatable; - reads standard input)")
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  cli.add_option("--scene", app.scene, "First scene, by name or index (default 0)");
-  // Numbers are taken as text and read here as plain decimals, so "0x5", "-1" or a value past
-  // the type's range is an error rather than something else in disguise.
-  std::string level, tank, fps, seed, max_seconds, fps_cap, memory_mb;
-  auto* level_opt = cli.add_option("--level", level, "Start the battle at level N (1-11)");
-  auto* tank_opt = cli.add_option("--tank", tank, "Start the battle with garage tank T (1-10)");
-  cli.add_flag("--autoplay", app.autoplay, "The bot plays one battle and prints a result line");
-  cli.add_flag("--skip-intro", app.skip_intro, "Start battles without the level intro");
-  auto* fps_opt = cli.add_option("--fps", fps, "Frames per simulated second when headless (1-1000, default 60)");
-  auto* seed_opt = cli.add_option("--seed", seed, "Seed of the random generator, 0-18446744073709551615 (default: random, logged)");
-  auto* max_opt = cli.add_option("--max-seconds", max_seconds,
-                                 "End a run after S simulated seconds (above 0; default: no limit, 600 with --autoplay)");
+  CommandLine c(cli, engine, app);
+  add_run_options(c);
   add_batch_options(cli, app);
-  cli.add_flag("--mute", engine.mute, "Play no sound");
-  auto* dir_opt = cli.add_option("--data-dir", engine.data_dir, "Folder of the preference store and the log");
-  std::string window;
-  auto* window_opt = cli.add_option("--window", window, "Window size WxH (64-16384 each, default 1280x720)");
-  cli.add_flag("--fullscreen", engine.fullscreen, "Start in fullscreen (F11 toggles)");
-  auto* cap_opt = cli.add_option("--fps-cap", fps_cap, "Cap the windowed frame rate (0-1000; 0: vsync only)");
-  cli.add_option("--quality", engine.quality, "Rendering detail")->check(CLI::IsMember({"low", "medium", "high"}));
-  std::string log_level = "info";
-  cli.add_option("--log-level", log_level, "Lowest level logged: info, warning or error")
-      ->check(CLI::IsMember({"info", "warning", "error"}));
-  auto* memory_opt =
-      cli.add_option("--memory-mb", memory_mb, "System memory reported to the game, in MB (default: the OS's)");
-  cli.add_flag("--offline", engine.offline, "Report the network as not reachable");
-  cli.add_option("--ads", engine.ads, "Ad networks: sim (simulated, default), test (simulated, short delays) or off")
-      ->check(CLI::IsMember({"sim", "test", "off"}));
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    std::cout << cli.help();
-    return 0;
-  } catch (const CLI::CallForVersion& e) {
-    std::cout << e.what() << "\n";
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "tankfront: " << e.what() << "\n\n" << cli.help();
-    return 2;
-  }
-  if (level_opt->count()) {
-    auto v = whole_number<int>(level, 1, 11);
-    if (!v) return usage_error("--level wants a level from 1 to 11, not '" + level + "'");
-    app.level = *v;
-  }
-  if (tank_opt->count()) {
-    auto v = whole_number<int>(tank, 1, 10);
-    if (!v) return usage_error("--tank wants a tank from 1 to 10, not '" + tank + "'");
-    app.tank = *v;
-  }
-  if (fps_opt->count()) {
-    auto v = whole_number<int>(fps, 1, 1000);
-    if (!v) return usage_error("--fps wants a whole number from 1 to 1000, not '" + fps + "'");
-    engine.fps = *v;
-  }
-  if (seed_opt->count()) {
-    auto v = whole_number<uint64_t>(seed, 0, UINT64_MAX);
-    if (!v) return usage_error("--seed wants a whole number from 0 to 18446744073709551615, not '" + seed + "'");
-    engine.seed = *v;
-  }
-  if (max_opt->count()) {
-    if (!parse_seconds(max_seconds, engine.max_seconds))
-      return usage_error("--max-seconds wants a number of seconds above 0 and at most 1e9, not '" + max_seconds +
-                         "' (leave it out for no limit)");
-    app.max_seconds_given = true;
-  }
-  if (cap_opt->count()) {
-    auto v = whole_number<int>(fps_cap, 0, 1000);
-    if (!v) return usage_error("--fps-cap wants a whole number from 0 to 1000, not '" + fps_cap + "'");
-    engine.fps_cap = *v;
-  }
-  if (memory_opt->count()) {
-    auto v = whole_number<int>(memory_mb, 1, 1 << 30);
-    if (!v) return usage_error("--memory-mb wants a whole number of MB from 1 to 1073741824, not '" + memory_mb + "'");
-    engine.memory_mb = *v;
-  }
+  add_system_options(c);
+  if (int code = parse_command_line(cli, argc, argv); code >= 0) return code;
+  if (int code = take_numbers(c); code >= 0) return code;
   if (int code = check_batch_options(app); code >= 0) return code;
-  if (window_opt->count()) {
-    int w = 0, h = 0;
-    if (!parse_window(window, w, h))
-      return usage_error("--window wants WxH with each side from 64 to 16384, for example 1280x720, not '" + window + "'");
-    engine.window_width = w;
-    engine.window_height = h;
-  }
-  if (dir_opt->count()) {
-    if (engine.data_dir.empty()) return usage_error("--data-dir wants a folder, not an empty name");
-    std::error_code ec;
-    auto absolute = std::filesystem::absolute(engine.data_dir, ec).lexically_normal();
-    if (!ec && absolute == absolute.root_path())
-      return usage_error("--data-dir '" + engine.data_dir +
-                         "' is the root folder; give the game a folder of its own, for example /tmp/tankfront");
-  }
-  parse_log_level(log_level, engine.log_level);
+  if (int code = take_window(c); code >= 0) return code;
+  if (int code = check_data_dir(c); code >= 0) return code;
+  parse_log_level(c.log_level, engine.log_level);
   return -1;
 }
 
