@@ -323,7 +323,7 @@ TEST_F(AdsWorld, WithLogsOffNoLineOfTheTableFromAnyThread) {
   sim().end_showing(SimAdBackend::Ending::Error);
   ads->LogEvent("level_start");
   step_seconds(1);
-  for (const LogLine& line : log().captured_since(log_mark_))
+  for (const LogLine& line : log_lines())
     EXPECT_TRUE(line.text.rfind("quality level", 0) == 0) << line.text;
 }
 
