@@ -6,7 +6,7 @@
 namespace tf::testing {
 
 void HeadlessWorld::SetUp() {
-  log().set_stderr(false);
+  logs_.emplace();
   reset_game_statics();
   install_game_clips();
   world = std::make_unique<World>(WorldOptions{42});
@@ -16,7 +16,7 @@ void HeadlessWorld::SetUp() {
 void HeadlessWorld::TearDown() {
   world.reset();
   reset_game_statics();
-  log().set_stderr(true);
+  logs_.reset();
 }
 
 void HeadlessWorld::step(int frames) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "engine/core/log.h"
+#include "common/log_capture.h"
 #include "engine/scene/world.h"
 
 namespace tf::testing {
@@ -21,13 +23,20 @@ class HeadlessWorld : public ::testing::Test {
   // Runs frames until `seconds` of real time have passed.
   void step_seconds(double seconds);
   // Log lines at `level` written since the test started (or since mark_log()).
-  size_t log_count(LogLevel level) const { return log().count_since(log_mark_, level); }
-  bool log_has(const std::string& text) const { return log().captured_contains(log_mark_, text); }
-  void mark_log() { log_mark_ = log().capture_end(); }
+  size_t log_count(LogLevel level) const { return logs_->count(level); }
+  // True when a line written since the test started (or since mark_log()) contains text.
+  bool log_has(const std::string& text) const { return logs_->contains(text); }
+  // The lines written since the test started (or since mark_log()).
+  std::vector<LogLine> log_lines() const { return logs_->lines(); }
+  // Forgets the lines so far.
+  void mark_log() { logs_->restart(); }
 
   std::unique_ptr<World> world;
   double frame_seconds = 1.0 / 60.0;
-  uint64_t log_mark_ = 0;
+
+ private:
+  // From SetUp to TearDown (stderr quiet all that time); the lines from after the world is made.
+  std::optional<LogCapture> logs_;
 };
 
 }  // namespace tf::testing

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/render/particle_system.h"
 #include "engine/core/log.h"
@@ -36,6 +37,19 @@ void build_scene(World& w) {
   off->set_active(false);
 }
 
+// The folders process_folder named, removed at exit.
+std::vector<std::string>& process_folders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+void remove_process_folders() {
+  for (const std::string& folder : process_folders()) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+}
+
 }  // namespace
 
 World& fuzz_world() {
@@ -44,8 +58,7 @@ World& fuzz_world() {
     // TF_FUZZ_LOG=1 shows the game's log (when looking into one input).
     const char* show = std::getenv("TF_FUZZ_LOG");
     log().set_stderr(show && *show == '1');
-    const char* shm = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string dir = std::string(shm) + "/tf-fuzz-world-" + std::to_string(getpid());
+    std::string dir = process_folder("tf-fuzz-world");
     EngineConfig config;
     config.headless = true;
     config.mute = true;
@@ -54,15 +67,17 @@ World& fuzz_world() {
     auto w = create_engine(config);
     register_scenes(w->scenes());
     w->scenes().add(kFuzzScene, "Fuzz", build_scene);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
-                                      "/tf-fuzz-world-" + std::to_string(getpid()),
-                                  ec);
-    });
     return w.release();
   }();
   return *world;
+}
+
+std::string process_folder(const std::string& name) {
+  std::string path = std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/" + name + "-" +
+                     std::to_string(getpid());
+  if (process_folders().empty()) std::atexit(remove_process_folders);
+  process_folders().push_back(path);
+  return path;
 }
 
 void reset_fuzz_scene() {

@@ -3,6 +3,7 @@
 // nested, named and tagged objects, a particle effect, a weapon launcher and a label, so console
 // lines and selectors have something to find, read, write and call.
 #include <memory>
+#include <string>
 
 #include "engine/scene/world.h"
 
@@ -16,5 +17,8 @@ inline constexpr int kFuzzScene = 900;
 World& fuzz_world();
 // Loads the fuzz scene afresh, so every input starts from the same state.
 void reset_fuzz_scene();
+// The path of a folder of this process's own, "NAME-PID" in memory-backed /dev/shm where there is
+// one (else /tmp), removed with everything in it when the process exits. It is not made here.
+std::string process_folder(const std::string& name);
 
 }  // namespace tf::fuzzing

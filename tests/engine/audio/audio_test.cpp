@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/log_capture.h"
 #include "engine/backends/openal/openal_audio.h"
 #include "engine/services/config.h"
 #include "engine/setup.h"
@@ -148,19 +149,18 @@ TEST(OpenAl, WithoutADeviceTheGameSaysSoOnceAndGoesOn) {
   setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
   std::string error;
   if (auto al = OpenAlAudio::open(error)) GTEST_SKIP() << "OpenAL was started earlier in this process";
-  log().set_stderr(false);
+  LogCapture logs;
   World world;
   EngineConfig config;  // windowed: tries a device
-  uint64_t mark = log().capture_end();
+  logs.restart();
   add_audio_module(world, config);
   for (int i = 0; i < 5; ++i) world.run_frame(1.0 / 60);
-  EXPECT_EQ(log().count_since(mark, LogLevel::Warning), 1u);
-  EXPECT_TRUE(log().captured_contains(mark, "no audio device"));
+  EXPECT_EQ(logs.count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(logs.contains("no audio device"));
   EXPECT_STREQ(std::getenv("ALSOFT_DRIVERS"), "null");
   SoundSource::play_clip_at_point(world, find_audio_clip("cannon"), {0, 0, 0});
   EXPECT_EQ(world.module<AudioModule>()->played_count(), 1u);
   world.shutdown();
-  log().set_stderr(true);
 }
 
 }  // namespace

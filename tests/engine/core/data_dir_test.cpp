@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/prefs/test_dirs.h"
+#include "common/test_dir.h"
 
 namespace tf::testing {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <fstream>
 
 #include "common/headless_world.h"
+#include "common/test_dir.h"
 #include "engine/backends/sim/sim_analytics.h"
 #include "engine/core/log.h"
 
@@ -38,20 +38,14 @@ TEST(AnalyticsLine, TimestampIsUtcWithMilliseconds) {
 
 class AnalyticsFile : public HeadlessWorld {
  protected:
-  std::string dir() {
-    const char* tmp = std::getenv("TF_TEST_TMP");
-    std::string d = std::string(tmp ? tmp : "/tmp") + "/analytics_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d;
-  }
+  TestDir dir;
   SimDispatcher dispatcher{false};
   SimAdsConfig config;
   double now = 0;
 };
 
 TEST_F(AnalyticsFile, WritesOneLinePerEventOnceCollectionIsOn) {
-  std::string path = dir() + "/analytics.jsonl";
+  std::string path = dir.str() + "/analytics.jsonl";
   SimAnalytics a(dispatcher, config, now, path);
   a.log_event("before");  // dropped: collection is off
   a.set_collection_enabled(true);
@@ -66,7 +60,7 @@ TEST_F(AnalyticsFile, WritesOneLinePerEventOnceCollectionIsOn) {
 }
 
 TEST_F(AnalyticsFile, AnUnwritableFileIsLoggedOnceAndNothingThrows) {
-  SimAnalytics a(dispatcher, config, now, dir() + "/missing/folder/analytics.jsonl");
+  SimAnalytics a(dispatcher, config, now, dir.str() + "/missing/folder/analytics.jsonl");
   a.set_collection_enabled(true);
   for (int i = 0; i < 5; ++i) EXPECT_NO_THROW(a.log_event("e"));
   EXPECT_EQ(log_count(LogLevel::Error), 1u);

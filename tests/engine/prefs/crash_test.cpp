@@ -13,10 +13,11 @@
 #include <random>
 #include <thread>
 
+#include "common/log_capture.h"
+#include "common/raw_db.h"
+#include "common/test_dir.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/prefs/raw_db.h"
-#include "engine/prefs/test_dirs.h"
 
 namespace tf::testing {
 namespace {
@@ -41,7 +42,7 @@ int trials() {
 }
 
 TEST(PrefCrashTest, KillNineNeverLosesAnAcknowledgedWrite) {
-  log().set_stderr(false);
+  LogCapture logs;
   TestDir dir;
   std::random_device seed_source;
   const unsigned seed = seed_source();
@@ -78,22 +79,21 @@ TEST(PrefCrashTest, KillNineNeverLosesAnAcknowledgedWrite) {
     {
       RawDb raw(dir.file(PrefStore::kFileName));
       ASSERT_EQ(raw.text("PRAGMA integrity_check"), "ok");
-      long long counter = std::atoll(raw.text("SELECT value FROM prefs WHERE key = 'counter'").c_str());
+      long long counter = std::atoll(raw.value("counter").c_str());
       // The write in flight at the kill may have committed without its acknowledgement.
       EXPECT_GE(counter, last_acked);
       EXPECT_LE(counter, last_acked + 1);
-      EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'twin'"), std::to_string(counter));
+      EXPECT_EQ(raw.value("twin"), std::to_string(counter));
       if (counter == last_acked + 1) ++unacknowledged_commits;
     }
-    uint64_t mark = log().capture_end();
+    logs.restart();
     auto store = PrefStore::open(dir.str());
-    EXPECT_EQ(log().count_since(mark, LogLevel::Warning) + log().count_since(mark, LogLevel::Error), 0u);
+    EXPECT_EQ(logs.count(LogLevel::Warning) + logs.count(LogLevel::Error), 0u);
     EXPECT_GE(store->get_int("counter"), last_acked);
     last_acked = store->get_int("counter");  // the next child goes on from here
   }
   std::printf("%d kill -9 trials, %d writes acknowledged, %d killed between commit and acknowledgement\n",
               trials(), last_acked, unacknowledged_commits);
-  log().set_stderr(true);
 }
 
 }  // namespace

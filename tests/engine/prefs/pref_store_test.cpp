@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "engine/core/log.h"
-#include "engine/prefs/raw_db.h"
-#include "engine/prefs/test_dirs.h"
+#include "common/log_capture.h"
+#include "common/raw_db.h"
+#include "common/test_dir.h"
 
 namespace tf::testing {
 namespace {
@@ -17,14 +17,9 @@ namespace fs = std::filesystem;
 
 class PrefStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    log().set_stderr(false);
-    mark = log().capture_end();
-  }
-  void TearDown() override { log().set_stderr(true); }
-  size_t warnings() const { return log().count_since(mark, LogLevel::Warning); }
-  size_t errors() const { return log().count_since(mark, LogLevel::Error); }
-  bool logged(const std::string& text) const { return log().captured_contains(mark, text); }
+  size_t warnings() const { return logs.count(LogLevel::Warning); }
+  size_t errors() const { return logs.count(LogLevel::Error); }
+  bool logged(const std::string& text) const { return logs.contains(text); }
   std::string file() const { return dir.file(PrefStore::kFileName); }
   // Files in the folder whose names start with prefs.sqlite3.corrupt-.
   std::vector<std::string> moved_aside() const {
@@ -36,7 +31,7 @@ class PrefStoreTest : public ::testing::Test {
   }
 
   TestDir dir;
-  uint64_t mark = 0;
+  LogCapture logs;
 };
 
 TEST_F(PrefStoreTest, MissingKeysReadZeroEmptyOrTheReadersDefault) {
@@ -111,7 +106,7 @@ TEST_F(PrefStoreTest, FileUsesWalFullSyncAndRecordsItsLayoutVersion) {
   EXPECT_EQ(raw.text("PRAGMA journal_mode"), "wal");  // WAL is a property of the file
   EXPECT_EQ(raw.text("PRAGMA user_version"), std::to_string(PrefStore::kSchemaVersion));
   // Committed before set_int returned: another connection sees it at once.
-  EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'KillPrice'"), "1");
+  EXPECT_EQ(raw.value("KillPrice"), "1");
 }
 
 TEST_F(PrefStoreTest, CreatesMissingFolders) {
@@ -140,7 +135,7 @@ TEST_F(PrefStoreTest, FailedCommitChangesNeitherMemoryNorDisk) {
   capped.max_pages = 4;
   auto store = PrefStore::open(dir.str(), capped);
   ASSERT_TRUE(store->set_int("KillPrice", 5000));
-  mark = log().capture_end();
+  logs.restart();
   const std::string huge(64 * 1024, 'x');
   EXPECT_FALSE(store->write_all({{"KillPrice", 1000}, {"Big", huge}}));
   EXPECT_FALSE(store->set_string("Big", huge));
@@ -163,7 +158,7 @@ TEST_F(PrefStoreTest, WriteBlockedByAnotherProcesssLockFailsAndKeepsTheOldValue)
   {
     RawDb other(file());
     ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), "");
-    mark = log().capture_end();
+    logs.restart();
     EXPECT_FALSE(store->set_int("KillPrice", 0));
     EXPECT_FALSE(store->delete_key("KillPrice"));
     EXPECT_EQ(errors(), 2u);
@@ -216,7 +211,7 @@ TEST_F(PrefStoreTest, DamagedFileIsMovedAsideWithOneWarningAndAFreshStart) {
     SCOPED_TRACE(c.name);
     for (auto& e : fs::directory_iterator(dir.str())) fs::remove(e.path());
     write_file(file(), c.bytes);
-    mark = log().capture_end();
+    logs.restart();
     auto store = PrefStore::open(dir.str());
     EXPECT_EQ(warnings(), 1u);
     EXPECT_EQ(errors(), 0u);

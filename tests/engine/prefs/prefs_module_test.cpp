@@ -6,8 +6,8 @@
 
 #include "app/app.h"
 #include "common/headless_world.h"
+#include "common/test_dir.h"
 #include "engine/console/console.h"
-#include "engine/prefs/test_dirs.h"
 #include "engine/services/application.h"
 #include "engine/services/device.h"
 

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
+#include "common/log_capture.h"
+#include "common/raw_db.h"
+#include "common/test_dir.h"
 #include "engine/backends/null/ui_null.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
-#include "engine/prefs/raw_db.h"
-#include "engine/prefs/test_dirs.h"
-#include "engine/core/log.h"
 #include "engine/setup.h"
 #include "engine/ui/ui_module.h"
 
@@ -22,12 +22,7 @@ namespace fs = std::filesystem;
 
 class SharedStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    log().set_stderr(false);
-    mark = log().capture_end();
-  }
-  void TearDown() override { log().set_stderr(true); }
-  size_t warnings() const { return log().count_since(mark, LogLevel::Warning); }
+  size_t warnings() const { return logs.count(LogLevel::Warning); }
   std::string file() const { return dir.file(PrefStore::kFileName); }
   static bool credit(PrefStore& store, int pay) {
     return store.update([pay](const PrefStore& now, std::vector<PrefWrite>& writes) {
@@ -37,7 +32,7 @@ class SharedStoreTest : public ::testing::Test {
   }
 
   TestDir dir;
-  uint64_t mark = 0;
+  LogCapture logs;
 };
 
 TEST_F(SharedStoreTest, FourteenProcessesCreditingAWinAtOnceLoseNoCredit) {
@@ -119,7 +114,7 @@ TEST_F(SharedStoreTest, AStoreThatCannotBeWrittenStillReadsThePlayersValuesAndSa
     store.reset();
     fs::remove_all(file() + "-wal");
     RawDb raw(file());
-    EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'KillPrice'"), "9000");  // the file is untouched
+    EXPECT_EQ(raw.value("KillPrice"), "9000");  // the file is untouched
   }
   EXPECT_EQ(PrefStore::open(dir.str() + "/fresh")->notice(), "");
 }
@@ -143,10 +138,10 @@ TEST_F(SharedStoreTest, ValuesBelowTheirFloorReadTheFloorWithOneWarning) {
   { ASSERT_TRUE(PrefStore::open(dir.str())->set_int("KillPrice", -5000)); }
   auto store = PrefStore::open(dir.str());
   store->set_floor("KillPrice", 0);
-  mark = log().capture_end();
+  logs.restart();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(store->get_int("KillPrice"), 0);
   EXPECT_EQ(warnings(), 1u);
-  EXPECT_TRUE(log().captured_contains(mark, "\"KillPrice\" holds -5000, below 0"));
+  EXPECT_TRUE(logs.contains("\"KillPrice\" holds -5000, below 0"));
   ASSERT_TRUE(credit(*store, 3000));
   EXPECT_EQ(store->get_int("KillPrice"), 3000);
   EXPECT_EQ(warnings(), 1u);

@@ -49,7 +49,7 @@ TEST_P(Aborts, OneLineNamingTheField) {
   p->items.push_back(Ref<SceneObject>());
   const auto& c = GetParam();
   for (int i = 0; i < 3; ++i) p->call_handler(c.handler, c.arg);
-  auto lines = log().captured_since(log_mark_);
+  auto lines = log_lines();
   ASSERT_EQ(log_count(LogLevel::Error), 1u) << "repeats of the same fault are written once";
   std::string line;
   for (auto& l : lines)

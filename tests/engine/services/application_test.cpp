@@ -4,9 +4,10 @@
 
 #include "app/options.h"
 #include "common/headless_world.h"
+#include "common/log_capture.h"
+#include "common/test_dir.h"
 #include "engine/console/console.h"
 #include "engine/prefs/prefs.h"
-#include "engine/prefs/test_dirs.h"
 #include "engine/services/device.h"
 #include "engine/setup.h"
 
@@ -34,7 +35,7 @@ TEST_F(ApplicationTest, HeadlessLinksAreRecordedAndLoggedNeverOpened) {
 
 TEST_F(ApplicationTest, RefusedLinkLogLineHoldsNoControlCharacters) {
   application(*world).open_url("https://example.com/\x1b[2J\nfake line");
-  auto lines = log().captured_since(log_mark_);
+  auto lines = log_lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text.find_first_of("\x1b\n"), std::string::npos) << lines[0].text;
 }
@@ -94,19 +95,17 @@ TEST(EngineServicesTest, CommandLineReachesTheServicesSettings) {
 TEST(EngineServicesTest, UnwritableDataFolderGivesOneErrorForStoreAndLogTogether) {
   TestDir dir;
   write_file(dir.file("file"), "x");
-  log().set_stderr(false);
-  uint64_t mark = log().capture_end();
+  LogCapture logs;
   EngineConfig config;
   config.headless = true;
   config.data_dir = dir.file("file") + "/tankfront";
   auto world = create_engine(config);
-  EXPECT_EQ(log().count_since(mark, LogLevel::Error), 1u);
-  EXPECT_EQ(log().count_since(mark, LogLevel::Warning), 0u);
-  EXPECT_TRUE(log().captured_contains(mark, "progress will not be kept"));
+  EXPECT_EQ(logs.count(LogLevel::Error), 1u);
+  EXPECT_EQ(logs.count(LogLevel::Warning), 0u);
+  EXPECT_TRUE(logs.contains("progress will not be kept"));
   EXPECT_FALSE(prefs(*world).persistent());
   EXPECT_TRUE(prefs(*world).set_int("KillPrice", 1));
   world.reset();
-  log().set_stderr(true);
 }
 
 }  // namespace

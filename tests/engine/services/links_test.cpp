@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "engine/prefs/test_dirs.h"
+#include "common/test_dir.h"
 
 namespace tf::testing {
 namespace {

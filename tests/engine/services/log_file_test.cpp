@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <regex>
 
+#include "common/log_capture.h"
+#include "common/test_dir.h"
 #include "engine/core/log.h"
-#include "engine/prefs/test_dirs.h"
 
 namespace tf::testing {
 namespace {
@@ -91,8 +92,7 @@ TEST(LogLevelTest, LinesBelowTheLevelAreDroppedEverywhere) {
   auto file = std::make_unique<LogFile>(dir.str());
   ASSERT_TRUE(file->open(reason));
   LogFileModule module(std::move(file));
-  log().set_stderr(false);
-  uint64_t mark = log().capture_end();
+  LogCapture logs;
   LogLevel level = LogLevel::Info;
   ASSERT_TRUE(parse_log_level("warning", level));
   log().set_level(level);
@@ -100,9 +100,8 @@ TEST(LogLevelTest, LinesBelowTheLevelAreDroppedEverywhere) {
   log_warning("loud warning");
   log_error("loud error");
   log().set_level(LogLevel::Info);
-  log().set_stderr(true);
-  EXPECT_FALSE(log().captured_contains(mark, "quiet info"));
-  EXPECT_TRUE(log().captured_contains(mark, "loud warning"));
+  EXPECT_FALSE(logs.contains("quiet info"));
+  EXPECT_TRUE(logs.contains("loud warning"));
   std::string text = read_file(dir.file("tankfront.log"));
   EXPECT_EQ(text.find("quiet info"), std::string::npos);
   EXPECT_NE(text.find("loud error"), std::string::npos);

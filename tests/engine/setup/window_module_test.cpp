@@ -3,7 +3,6 @@
 // one error naming the file and the loader's reason.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_dir.h"
 #include "engine/backends/sdl_gl/window_entry.h"
 #include "engine/setup.h"
 
@@ -18,24 +18,6 @@ namespace tf {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of this test's own, gone at the end.
-class Folder {
- public:
-  explicit Folder(const std::string& name)
-      : path_(fs::temp_directory_path() / ("tankfront_" + name + "_" + std::to_string(getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 TEST(WindowModule, OpensFromTheBuildWithEverySymbolResolved) {
   std::string error;
@@ -67,7 +49,7 @@ class BrokenModules : public ::testing::TestWithParam<BrokenModule> {};
 
 TEST_P(BrokenModules, GiveOneErrorNamingTheFile) {
   const BrokenModule& c = GetParam();
-  Folder dir(std::string("window_module_") + c.name);
+  testing::TestDir dir;
   const fs::path& folder = dir.path();
   fs::path module = folder / TF_WINDOW_MODULE_FILE;
   std::string source = c.source;
@@ -94,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowModule, TheFirstFolderHoldingTheModuleWins) {
-  Folder empty("window_module_none_here");
+  testing::TestDir empty;
   std::string error;
   EXPECT_NE(open_window_module({"", empty.path().string(), TF_WINDOW_MODULE_DIR}, error), nullptr) << error;
 }

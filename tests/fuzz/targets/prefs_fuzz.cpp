@@ -1,8 +1,6 @@
 // The preference store's file: whatever bytes sit in prefs.sqlite3 (a damaged or hand-edited
 // file), opening the store never fails, every value reads back as something, and a write after
 // it either sticks or is refused.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,22 +8,16 @@
 #include <fstream>
 #include <string>
 
-#include "engine/prefs/pref_store.h"
 #include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "fuzz_world.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fs::path dir = [] {
     tf::log().set_stderr(false);
-    fs::path d = fs::path(fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") / ("tf-fuzz-prefs-" + std::to_string(getpid()));
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(fs::path(fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") /
-                         ("tf-fuzz-prefs-" + std::to_string(getpid())),
-                     ec);
-    });
-    return d;
+    return fs::path(tf::fuzzing::process_folder("tf-fuzz-prefs"));
   }();
   std::error_code ec;
   fs::remove_all(dir, ec);

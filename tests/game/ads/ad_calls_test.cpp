@@ -54,9 +54,9 @@ TEST_F(AdCalls, WithoutAnOrchestratorEveryCallDoesNothingAndLogsNothing) {
   // A battle opened straight, without the loader scene.
   world->create_object("GameManager");
   EXPECT_FALSE(ads::available());
-  uint64_t before = log().capture_end();
+  mark_log();
   call_every_operation();
-  EXPECT_EQ(log().capture_end(), before);
+  EXPECT_TRUE(log_lines().empty());
   EXPECT_EQ(world->error_count(), 0u);
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
+#include <ostream>
 #include <thread>
+#include <vector>
 
 #include "ads_fixture.h"
 
@@ -183,58 +186,83 @@ TEST_F(AdsWorld, VideoShowStartDoesNotMarkReadyButEveryShowEndReloads) {
 
 // ---------------------------------------------------------------- reward
 
-TEST_F(AdsWorld, RewardInTheMenuPaysOnceAndSaturates) {
+// One step of a rewarded-video case: a button pressed (or none), how the video ends (none: it
+// runs out by itself), the time stepped after, and what shows and what the cash is then.
+struct RewardStep {
+  enum Button { None, Primary, VideoFirst } button;  // VideoFirst: the video network, else the primary
+  int cash_before;                                   // set before the press; -1 leaves it
+  std::optional<SimAdBackend::Ending> ending;
+  double seconds;
+  const char* shows;  // what shows once pressed (nullptr: not looked at)
+  int cash_after;
+  const char* logged;  // a line written by then, or nullptr
+};
+
+// Rewarded videos in a row in one scene, and what each pays.
+struct RewardCase {
+  const char* name;
+  bool in_battle;
+  bool reward_before_close;
+  bool worker_thread;
+  std::vector<RewardStep> steps;
+  bool replaced_ad_let_go;  // the shown ad object is gone and none is kept retired
+};
+
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
+
+class AdsReward : public AdsWorld, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(AdsReward, PaysWhatTheSceneAndTheEndingSay) {
+  const RewardCase& c = GetParam();
+  config.reward_before_close = c.reward_before_close;
+  config.worker_thread = c.worker_thread;
   start_in_menu();
-  prefs(*world).set_int(keys::KillPrice, 40);
-  ads->ShowRewardedAd();
-  ASSERT_EQ(showing(), "rewarded");
-  step_seconds(1.2);  // the video ends by itself: reward, then closed
-  EXPECT_EQ(cash(), 140);
-  EXPECT_TRUE(log_has("RewardedAdRewarded event received for "));
-  step_seconds(0.5);
-  EXPECT_EQ(cash(), 140);
-  // The closed ad was replaced by a fresh one, which can pay again, up to the limit.
-  prefs(*world).set_int(keys::KillPrice, INT32_MAX - 30);
-  ads->ShowVantorThanPlexadRewardedVideo();
-  ASSERT_FALSE(showing().empty());
-  sim().end_showing(SimAdBackend::Ending::Complete);
-  step_seconds(0.2);
-  EXPECT_EQ(cash(), INT32_MAX);
+  if (c.in_battle) {
+    world->load_scene_now(2);
+    step();
+  }
+  for (const RewardStep& s : c.steps) {
+    if (s.cash_before >= 0) prefs(*world).set_int(keys::KillPrice, s.cash_before);
+    if (s.button == RewardStep::Primary) ads->ShowRewardedAd();
+    if (s.button == RewardStep::VideoFirst) ads->ShowVantorThanPlexadRewardedVideo();
+    if (s.shows) {
+      ASSERT_EQ(showing(), s.shows);
+    }
+    if (s.ending) sim().end_showing(*s.ending);
+    step_seconds(s.seconds);
+    EXPECT_EQ(cash(), s.cash_after);
+    if (s.logged) {
+      EXPECT_TRUE(log_has(s.logged));
+    }
+  }
+  if (c.replaced_ad_let_go) {
+    EXPECT_EQ(count_of(AdFormat::Rewarded), 1);  // the shown one is gone, a fresh one loads
+    EXPECT_EQ(ads->retired_rewarded(), 0u);
+  }
 }
 
-TEST_F(AdsWorld, RewardInTheBattlePaysNothing) {
-  start_in_menu();
-  world->load_scene_now(2);
-  step();
-  ads->ShowRewardedAd();
-  sim().end_showing(SimAdBackend::Ending::Complete);
-  step_seconds(0.3);
-  EXPECT_EQ(cash(), 0);
-  EXPECT_TRUE(log_has("RewardedAd Reward received"));
-}
+constexpr auto kPrimary = RewardStep::Primary;
+constexpr auto kRunsOut = std::nullopt;
+constexpr auto kComplete = SimAdBackend::Ending::Complete;
+const RewardCase kRewardCases[] = {
+    // The primary's video runs out: the reward, then closed; paid once. The closed ad was replaced
+    // by a fresh one, which can pay again (here through the video network), up to the limit.
+    {"menu_pays_once_and_saturates", false, true, true,
+     {{kPrimary, 40, kRunsOut, 1.2, "rewarded", 140, "RewardedAdRewarded event received for "},
+      {RewardStep::None, -1, kRunsOut, 0.5, nullptr, 140, nullptr},
+      {RewardStep::VideoFirst, INT32_MAX - 30, kComplete, 0.2, "video rewardedVideo", INT32_MAX, nullptr}},
+     false},
+    {"battle_pays_nothing", true, true, true,
+     {{kPrimary, -1, kComplete, 0.3, "rewarded", 0, "RewardedAd Reward received"}}, false},
+    // Closed first, then the reward: still paid, and the shown ad is let go.
+    {"reward_after_close_is_paid", false, false, false,
+     {{kPrimary, -1, kComplete, 0.3, "rewarded", 100, nullptr}}, true},
+    {"closed_early_pays_nothing", false, true, true,
+     {{kPrimary, -1, SimAdBackend::Ending::Close, 0.3, "rewarded", 0, "RewardedAdClosed event received"}}, false},
+};
 
-TEST_F(AdsWorld, RewardAfterCloseIsPaidAndTheReplacedAdIsLetGo) {
-  config.reward_before_close = false;
-  config.worker_thread = false;
-  start_in_menu();
-  ads->ShowRewardedAd();
-  const SimPrimaryAd* shown = sim().sim_primary().showing();
-  ASSERT_NE(shown, nullptr);
-  sim().end_showing(SimAdBackend::Ending::Complete);
-  step_seconds(0.3);
-  EXPECT_EQ(cash(), 100);
-  EXPECT_EQ(count_of(AdFormat::Rewarded), 1);  // the shown one is gone, a fresh one loads
-  EXPECT_EQ(ads->retired_rewarded(), 0u);
-}
-
-TEST_F(AdsWorld, ClosedEarlyPaysNothing) {
-  start_in_menu();
-  ads->ShowRewardedAd();
-  sim().end_showing(SimAdBackend::Ending::Close);
-  step_seconds(0.3);
-  EXPECT_EQ(cash(), 0);
-  EXPECT_TRUE(log_has("RewardedAdClosed event received"));
-}
+INSTANTIATE_TEST_SUITE_P(Scenes, AdsReward, ::testing::ValuesIn(kRewardCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsWorld, RewardRefreshesTheGarageWhenOneRuns) {
   start_in_menu();
@@ -323,7 +351,7 @@ TEST_F(AdsWorld, WithLogsOffNoLineOfTheTableFromAnyThread) {
   sim().end_showing(SimAdBackend::Ending::Error);
   ads->LogEvent("level_start");
   step_seconds(1);
-  for (const LogLine& line : log().captured_since(log_mark_))
+  for (const LogLine& line : log_lines())
     EXPECT_TRUE(line.text.rfind("quality level", 0) == 0) << line.text;
 }
 

@@ -171,27 +171,32 @@ TEST_F(GameManagerTest, PauseResumeAndWaysOut) {
   EXPECT_TRUE(gm->Levels[1]->active_self());
 }
 
-TEST_F(GameManagerTest, NextLevelStoresTheUnlockedLevel) {
-  world->scenes().add(1, "MainMenu", [](World& w) { w.create_object("Menu"); });
-  world->scenes().add(2, "Battle", [](World& w) { w.create_object("Battle"); });
-  prefs(*world).set_int(keys::UnlockLevels, 6);
-  start_battle(3);
-  gm->NextLevel();
-  EXPECT_EQ(prefs(*world).get_int(keys::CurrentLevels), 6);
-  step();
-  EXPECT_EQ(world->active_scene_name(), "Battle");
-}
+// The next level is stored and played; past the last, the menu opens and level 10 stays stored.
+struct NextLevelCase {
+  const char* name;
+  int unlocked, level, stored;
+  const char* scene;
+  friend void PrintTo(const NextLevelCase& c, std::ostream* os) { *os << c.name; }
+};
 
-TEST_F(GameManagerTest, NextLevelAfterTheLastGoesToTheMenu) {
+class GameManagerNextLevel : public BattleFixture, public ::testing::WithParamInterface<NextLevelCase> {};
+
+TEST_P(GameManagerNextLevel, StoresTheUnlockedLevelAndLoadsItsScene) {
+  const NextLevelCase& c = GetParam();
   world->scenes().add(1, "MainMenu", [](World& w) { w.create_object("Menu"); });
   world->scenes().add(2, "Battle", [](World& w) { w.create_object("Battle"); });
-  prefs(*world).set_int(keys::UnlockLevels, 11);
-  start_battle(10);
+  prefs(*world).set_int(keys::UnlockLevels, c.unlocked);
+  start_battle(c.level);
   gm->NextLevel();
-  EXPECT_EQ(prefs(*world).get_int(keys::CurrentLevels), 10) << "no level past 10 is stored";
+  EXPECT_EQ(prefs(*world).get_int(keys::CurrentLevels), c.stored);  // no level past 10 is stored
   step();
-  EXPECT_EQ(world->active_scene_name(), "MainMenu");
+  EXPECT_EQ(world->active_scene_name(), c.scene);
   EXPECT_EQ(world->time().time_scale, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, GameManagerNextLevel,
+                         ::testing::Values(NextLevelCase{"to_the_unlocked_level", 6, 3, 6, "Battle"},
+                                           NextLevelCase{"after_the_last_to_the_menu", 11, 10, 10, "MainMenu"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace tf::testing

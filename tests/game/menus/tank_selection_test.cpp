@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "common/headless_world.h"
+#include "common/raw_db.h"
+#include "common/test_dir.h"
 #include "engine/backends/null/input_null.h"
 #include "engine/input/input_module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
 #include "game/menus/tank_selection.h"
-#include "../../engine/prefs/raw_db.h"
-#include "../../engine/prefs/test_dirs.h"
 
 namespace tf::testing {
 
@@ -251,15 +251,15 @@ TEST_F(GaragePurchaseFile, BothKeysInOneCommitOrNeither) {
     EXPECT_EQ(log_count(LogLevel::Error), 1u);
     EXPECT_EQ(store().get_int(keys::KillPrice), 1000);
     EXPECT_EQ(store().get_int(keys::TankPurchase2), 0);
-    EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'KillPrice'"), "1000");
+    EXPECT_EQ(raw.value("KillPrice"), "1000");
     EXPECT_EQ(raw.text("SELECT count(*) FROM prefs WHERE key = 'TankPurchase2'"), "0");
     EXPECT_TRUE((*buy(2))->active_self()) << "still for sale";
     ASSERT_EQ(raw.exec("DROP TRIGGER refuse"), "");
   }
   g->BuyTank2Fn();
   RawDb raw(file());
-  EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'KillPrice'"), "800");
-  EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'TankPurchase2'"), "1");
+  EXPECT_EQ(raw.value("KillPrice"), "800");
+  EXPECT_EQ(raw.value("TankPurchase2"), "1");
 }
 
 }  // namespace tf::testing

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "common/test_dir.h"
 #include "scenes/battle/level_data.h"
 
 namespace tf {
@@ -129,25 +130,15 @@ TEST(LevelLimits, LevelsAtTheLimitsLoad) {
 // The file itself: what cannot be read says so, whatever is in the way.
 class LevelFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TF_TEST_TMP");
-    folder = std::filesystem::path(tmp ? tmp : "/tmp") /
-             ("level_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-              std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    setenv("TANKFRONT_LEVELS", folder.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("TANKFRONT_LEVELS");
-    std::filesystem::remove_all(folder);
-  }
+  void SetUp() override { setenv("TANKFRONT_LEVELS", folder.c_str(), 1); }
+  void TearDown() override { unsetenv("TANKFRONT_LEVELS"); }
   std::string load_error(int level) {
     std::string error;
     EXPECT_FALSE(load_level_layout(level, error));
     return error;
   }
-  std::filesystem::path folder;
+  testing::TestDir dir;
+  const std::filesystem::path& folder = dir.path();
 };
 
 TEST_F(LevelFiles, WhatCannotBeReadSaysSo) {

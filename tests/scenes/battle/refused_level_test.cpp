@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "common/headless_world.h"
+#include "common/test_dir.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/application.h"
 #include "engine/ui/button.h"
@@ -26,11 +26,6 @@ class RefusedLevel : public HeadlessWorld {
  protected:
   void SetUp() override {
     HeadlessWorld::SetUp();
-    const char* tmp = std::getenv("TF_TEST_TMP");
-    folder = std::filesystem::path(tmp ? tmp : "/tmp") /
-             ("refused_level_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-              std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "levels");
     std::ofstream(folder / "levels" / "level01.json") << R"({"level": 1, "theme": "moon"})";
     setenv("TANKFRONT_LEVELS", (folder / "levels").c_str(), 1);
@@ -38,7 +33,6 @@ class RefusedLevel : public HeadlessWorld {
   void TearDown() override {
     unsetenv("TANKFRONT_LEVELS");
     battle_options().autoplay = false;
-    std::filesystem::remove_all(folder);
     HeadlessWorld::TearDown();
   }
   // The whole program, as the command line starts it.
@@ -49,7 +43,8 @@ class RefusedLevel : public HeadlessWorld {
     for (auto& a : args) argv.push_back(a.data());
     return run_app(static_cast<int>(argv.size()), argv.data());
   }
-  std::filesystem::path folder;
+  TestDir dir;
+  const std::filesystem::path& folder = dir.path();
   const std::string message = ": theme: expected jungle, city or desert";
 };
 

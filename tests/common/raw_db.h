@@ -1,5 +1,6 @@
 #pragma once
 // The store's file opened straight through SQLite, as a hand edit or another process would.
+// Only test programs that link SQLite include this.
 #include <sqlite3.h>
 
 #include <string>
@@ -8,6 +9,7 @@ namespace tf::testing {
 
 class RawDb {
  public:
+  // Opens (or makes) the database file at `path`.
   explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
   ~RawDb() { sqlite3_close_v2(db_); }
   RawDb(const RawDb&) = delete;
@@ -35,6 +37,12 @@ class RawDb {
     }
     sqlite3_finalize(st);
     return out;
+  }
+  // The stored value of one preference key as text, as text() reads it.
+  std::string value(const std::string& key) {
+    std::string quoted;
+    for (char c : key) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return text("SELECT value FROM prefs WHERE key = '" + quoted + "'");
   }
 
  private:
