@@ -200,6 +200,21 @@ void rebuild_body(PhysicsWorld& w, RigidBody* b) {
   for (Collider* t : bi.triggers) t->impl().own.kind = a.kind;
 }
 
+// Hands a body's changed velocity field (`what`) to Bullet through `set` and wakes the body, or
+// refuses a NaN or infinite one: the field goes back to what Bullet was last given.
+template <typename Set>
+void write_velocity(RigidBody& b, Vec3& field, Vec3& written, const char* what, Set&& set) {
+  if (field == written) return;
+  if (is_finite(field)) {
+    set(to_bt(field));
+    rigid(b.impl().actor)->activate(true);
+    written = field;
+  } else {
+    log_error("physics: refused NaN or infinite ", what, " on '", b.object().path(), "'");
+    field = written;
+  }
+}
+
 }  // namespace
 
 void PhysicsModule::flush() {
@@ -263,26 +278,10 @@ void PhysicsModule::apply_body_fields(RigidBody* b) {
     rb.activate(true);
   }
   if (!bi.kinematic) {
-    if (b->velocity != bi.written_velocity) {
-      if (is_finite(b->velocity)) {
-        rb.setLinearVelocity(to_bt(b->velocity));
-        rb.activate(true);
-        bi.written_velocity = b->velocity;
-      } else {
-        log_error("physics: refused NaN or infinite velocity on '", b->object().path(), "'");
-        b->velocity = bi.written_velocity;
-      }
-    }
-    if (b->angular_velocity != bi.written_angular) {
-      if (is_finite(b->angular_velocity)) {
-        rb.setAngularVelocity(to_bt(b->angular_velocity));
-        rb.activate(true);
-        bi.written_angular = b->angular_velocity;
-      } else {
-        log_error("physics: refused NaN or infinite angular velocity on '", b->object().path(), "'");
-        b->angular_velocity = bi.written_angular;
-      }
-    }
+    write_velocity(*b, b->velocity, bi.written_velocity, "velocity",
+                   [&](const btVector3& v) { rb.setLinearVelocity(v); });
+    write_velocity(*b, b->angular_velocity, bi.written_angular, "angular velocity",
+                   [&](const btVector3& v) { rb.setAngularVelocity(v); });
   }
 }
 
