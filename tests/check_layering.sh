@@ -5,10 +5,15 @@
 #  2. Engine folders include only their own level or lower ones, without loops:
 #       core -> time -> scene -> physics, render, audio, input, prefs -> ui -> services, platform -> console
 #       -> setup
-#     Backends may include anything in the engine; only setup (and the backends) include them.
+#     Backends may include anything in the engine but setup (which picks them: that would be a
+#     loop); only setup (and the backends) include them.
 #  3. The engine names no game content outside comments.
 #  4. The top layers point one way (app -> scenes -> game -> engine), and the game's own folders
 #     include each other without loops (battle may use weapons or the reverse, not both).
+#  5. Scene folders do not include each other. scenes/common and scenes/content are shared by the
+#     scenes and include no scene folder; every other folder under scenes/ is a scene's (battle,
+#     main_menu, ...) and includes only its own folder and the shared ones among the scenes.
+#     Files directly in scenes/ (the scene list, the game's statics) may include any.
 # Prints every offending line and exits 1; prints "layering ok" otherwise.
 set -uo pipefail
 top="${1:?usage: check_layering.sh TOP}"
@@ -69,16 +74,18 @@ engine_rows=$(includes "$src/engine" | awk -F: -v src="$src/" '
     if (from == to) next
     if (!(from in rank)) { print "UNKNOWN " row " (folder \x27" from "\x27)"; next }
     if (!(to in rank)) { print "UNKNOWN " row " (folder \x27" to "\x27)"; next }
-    if (from == "backends") next
+    if (from == "backends") { if (to == "setup") print "SETUP " row; next }
     if (to == "backends") { if (from != "setup") print "UP " row " (only setup picks backends)"; next }
     if (rank[to] > rank[from]) { print "UP " row " (" from " includes " to ", a higher folder)"; next }
     print "EDGE " from " " to
   }')
 unknown=$(echo "$engine_rows" | sed -n 's/^UNKNOWN //p')
 upward=$(echo "$engine_rows" | sed -n 's/^UP //p')
+backend_setup=$(echo "$engine_rows" | sed -n 's/^SETUP //p')
 edges=$(echo "$engine_rows" | sed -n 's/^EDGE //p')
 report "engine files outside the folders' order (give a new folder its place in check_layering.sh):" "$unknown"
 report "engine folders include a higher folder:" "$upward"
+report "backends include setup (setup picks the backends, so that is a loop):" "$backend_setup"
 # Folders of one level may use each other, but not in a loop.
 if [[ -n "$edges" ]]; then
   loop=$(echo "$edges" | sort -u | tsort 2>&1 >/dev/null)
@@ -123,6 +130,20 @@ if [[ -n "$game_edges" ]]; then
   loop=$(echo "$game_edges" | sort -u | tsort 2>&1 >/dev/null)
   report "game folders include each other in a loop:" "$loop"
 fi
+
+# ---- 5. scene folders apart
+scene_bad=$(includes "$src/scenes" | awk -F: -v src="$src/" '
+  BEGIN { shared["common"] = 1; shared["content"] = 1 }
+  NF < 3 || $3 !~ /^scenes\/[^\/]+\// { next }
+  {
+    path = $1; sub("^" src "scenes/", "", path)
+    if (path !~ /\//) next  # the scene list and the statics, directly in scenes/
+    from = path; sub(/\/.*/, "", from)
+    to = $3; sub(/^scenes\//, "", to); sub(/\/.*/, "", to)
+    if (to == from || (to in shared)) next
+    print $1 ":" $2 ":" $3 " (" from " includes the scene folder " to ")"
+  }')
+report "scene folders include another scene's folder (only their own, scenes/common and scenes/content):" "$scene_bad"
 
 ((failed)) && exit 1
 echo "layering ok"

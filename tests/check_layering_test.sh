@@ -30,6 +30,15 @@ clean_tree() {
   printf '#include "game/core/tags.h"\n' >"$t/src/game/weapons/launcher.h"
   printf '#include "game/weapons/launcher.h"\n' >"$t/src/game/battle/manager.h"
   printf '#include "game/core/tags.h"\n#include <nlohmann/json.hpp>\n' >"$t/src/scenes/level.cpp"
+  # Scenes use their own folder and the shared ones; the scene list, directly in scenes/, uses all.
+  mkdir -p "$t"/src/scenes/{common,content,battle,main_menu}
+  printf '#include "game/core/tags.h"\n#include "scenes/content/palette.h"\n' >"$t/src/scenes/common/backdrop.h"
+  printf '#include "engine/scene/world.h"\n' >"$t/src/scenes/content/palette.h"
+  printf '#include "scenes/common/backdrop.h"\n' >"$t/src/scenes/battle/battle_scene.h"
+  printf '#include "scenes/battle/battle_scene.h"\n#include "scenes/content/palette.h"\n' \
+    >"$t/src/scenes/battle/battle_scene.cpp"
+  printf '#include "scenes/common/backdrop.h"\n#include "scenes/content/palette.h"\n' >"$t/src/scenes/main_menu/menu.h"
+  printf '#include "scenes/battle/battle_scene.h"\n#include "scenes/main_menu/menu.h"\n' >"$t/src/scenes/scene_list.cpp"
   printf '#include "scenes/level.h"\n#include "engine/setup.h"\n#include <CLI/CLI.hpp>\n' >"$t/src/app/app.cpp"
 }
 
@@ -85,6 +94,14 @@ expect game_includes_a_scene 1 "src/game/core/tags.h:3:scenes/level.h (game incl
   'echo "#include \"scenes/level.h\"" >>src/game/core/tags.h'
 expect engine_includes_game 1 "(engine includes game)" \
   'echo "#include \"game/core/tags.h\"" >>src/engine/ui/widget.h'
+expect backend_includes_setup 1 "src/engine/backends/null/render_null.h:4:engine/setup.h" \
+  'echo "#include \"engine/setup.h\"" >>src/engine/backends/null/render_null.h'
+expect scene_includes_another_scene 1 "src/scenes/main_menu/menu.h:3:scenes/battle/battle_scene.h (main_menu includes the scene folder battle)" \
+  'echo "#include \"scenes/battle/battle_scene.h\"" >>src/scenes/main_menu/menu.h'
+expect a_new_scene_folder_is_a_scene 1 "src/scenes/editor/editor.cpp:1:scenes/main_menu/menu.h (editor includes the scene folder main_menu)" \
+  'mkdir -p src/scenes/editor && echo "#include \"scenes/main_menu/menu.h\"" >src/scenes/editor/editor.cpp'
+expect shared_scene_folder_includes_a_scene 1 "src/scenes/content/palette.h:2:scenes/battle/battle_scene.h (content includes the scene folder battle)" \
+  'echo "#include \"scenes/battle/battle_scene.h\"" >>src/scenes/content/palette.h'
 
 if ((failures)); then
   echo "$failures case(s) failed"

@@ -21,6 +21,7 @@
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/platform/ad_services.h"
+#include "engine/platform/display.h"
 #include "engine/services/platform_services.h"
 #include "engine/services/store_notice.h"
 #include "engine/ui/ui_module.h"
@@ -88,14 +89,6 @@ const WindowBackend* window_backend(std::string& error) {
   }();
   if (!opened) error = open_error;
   return opened;
-}
-
-bool display_available(std::string& reason) {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  if ((x && *x) || (w && *w)) return true;
-  reason = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
-  return false;
 }
 
 // The ad networks and analytics of this run: simulated (short delays for "test"), or none.

@@ -19,9 +19,6 @@ std::unique_ptr<World> create_engine(EngineConfig& config);
 // backend (saying once why there is no sound).
 void add_audio_module(World& world, const EngineConfig& config);
 
-// True when a display server can be reached (DISPLAY or WAYLAND_DISPLAY set).
-bool display_available(std::string& reason);
-
 // The window backend (window, GL, input, GUI drawing): linked into this program, or else opened
 // once from the window module, looked for in the running program's folder and then in the
 // build's folder. nullptr with `error` (the file and the loader's message) when it cannot be had.

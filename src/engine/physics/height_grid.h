@@ -2,10 +2,13 @@
 // A static triangle mesh laid out as a height grid: vertex (r, c) at (x[c], h, z[r]), row-major,
 // both coordinate rows strictly increasing, two triangles a cell with indices {a, d, b, b, d, e}
 // (a = r*n + c, b = a + 1, d = a + n, e = d + 1), as the battle ground is built. Such a mesh is
-// recognised from its data, exactly, when its shape is built; rays then walk its cells along their
-// projection on the ground, near to far, and skip the blocks and cells they pass above or below,
-// instead of walking the mesh's tree. The walk tests every triangle the ray comes within a margin
-// of, with the same triangle test and tie key as the tree walk, so it finds the same first hit.
+// recognised from its data, exactly, when its shape is built; rays then walk its kBlock x kBlock
+// blocks and their cells along their projection on the ground, near to far, and skip the blocks
+// and cells they pass above or below, instead of walking the mesh's tree. The walk tests each cell's
+// two triangles when the ray comes within a margin of it, with the same triangle test and tie key
+// as the tree walk, so it finds the same first hit (set_height_grid_walk switches back, for
+// comparisons). Sphere queries test such a ground themselves too, through find_triangle (see
+// PhysicsModule::overlap_sphere).
 #include <memory>
 #include <vector>
 

@@ -19,7 +19,9 @@ class MeshCollider : public Collider {
   uint64_t shape_hash() const override;
   // Starts building the shape of a static triangle mesh (its tree takes a while) on a worker
   // thread, once its vertices and indices are final; the physics step that first needs it takes
-  // it, waiting if the build is not done. Nothing happens for hulls, triggers or bad indices.
+  // it, waiting if the build is not done, or builds afresh if the mesh changed in between.
+  // Nothing happens for hulls, triggers or bad indices, nor for a mesh whose tree is kept from a
+  // collider that is gone (has_spare_mesh): the step takes that one.
   void build_shape_ahead();
 
  private:

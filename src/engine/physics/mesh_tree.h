@@ -4,6 +4,10 @@
 // library's builder gives, so every hit and contact stays the same, for a fraction of the time.
 // It knows what a regular mesh holds (each triangle's bounds and centre are worked out once, not
 // again at every level of the tree); meshes outside its reach fall back to the library's build.
+// The ground's tree is built on a worker thread while the rest of the battle is put together
+// (MeshCollider::build_shape_ahead), and a built tree outlives its collider for the next one of
+// the same mesh and scale (SpareMeshes), so later battles on the same ground in one process
+// (`--battles`, `--batch`) take it as it is.
 #include <memory>
 #include <string>
 #include <vector>

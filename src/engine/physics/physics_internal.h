@@ -195,7 +195,14 @@ inline btDefaultCollisionConstructionInfo collision_pools() {
 // the broadphase, even for static colliders that have not moved (the broadphase then keeps its
 // tree as it was and only files the proxy under the current stage). For such a collider the world
 // does that filing alone; anything else — a moved, reshaped, re-added or rescaled collider, or a
-// proxy whose bounds someone else changed — takes the library's full update.
+// proxy whose bounds someone else changed — takes the library's full update. That filing is all
+// the library's update would change for such a collider, so the broadphase state is the same bit
+// for bit (PhysicsModule::set_static_bounds_kept(false) gives every collider the full update, for
+// comparisons).
+//
+// Nor does it predict every awake body's motion a second time for swept contacts while no body
+// asks for them (no body of ours sets a swept-motion threshold); it keeps the library's pass for
+// one that does.
 //
 // It also counts every change to what its broadphase holds (objects added or removed, bounds
 // updated, steps), so that rays know when their copy of the boxes is out of date. Bodies come in
@@ -263,7 +270,8 @@ Collider* collider_of(const Actor* actor, int index);
 void collider_pose(const Collider& c, Vec3& position, Quat& rotation);
 
 // True while a built triangle-mesh shape of this hash and scale waits for its next collider
-// (left by a collider of the same mesh that is gone); building it again would be wasted.
+// (left by a collider of the same mesh that is gone, see SpareMeshes); building it again, or
+// ahead, would be wasted.
 bool has_spare_mesh(uint64_t hash, const Vec3& scale);
 
 // The sum of transform versions from `from` up to (not including) `stop`.

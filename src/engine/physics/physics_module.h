@@ -48,22 +48,45 @@ class PhysicsModule : public EngineModule {
   bool is_ignoring(const Collider* a, const Collider* b) const;
 
   // ---- queries (see raycast.h for the free functions game code calls)
+  // Rays test a list of every collision object's broadphase box, four boxes at a time (eight where
+  // the processor has the wider registers, lane for lane the same numbers), and take the colliders
+  // whose box the ray enters before the best hit so far, nearest first. The list is a copy of the
+  // broadphase's leaf boxes, made again at the first ray after the world changed
+  // (DynamicsWorld::version counts objects added and removed, bounds updated and steps); each box's
+  // entry is the number a walk of the broadphase trees gets for that leaf, so the same colliders are
+  // tested. Each collider met is tested exactly: boxes, spheres and capsules (also as compound
+  // children) analytically, triangle meshes and heightfields triangle by triangle over the part of
+  // the ray inside their bounds (a height-grid ground cell by cell, see height_grid.h), hulls by the
+  // library's cast over their own bounds only. Distances are from the ray's origin; ties go to the
+  // lower collider id, then the lower triangle. A ray that starts inside a solid collider, or on
+  // its surface, passes it.
+  // The first hit within `max_distance`.
   bool raycast(const Ray& ray, RaycastHit& hit, float max_distance, uint32_t layer_mask, TriggerHits triggers);
+  // The first hit of the whole ray, its part up to `expected_distance` walked first.
   bool raycast_expecting(const Ray& ray, float expected_distance, RaycastHit& hit, uint32_t layer_mask,
                          TriggerHits triggers);
-  // Off: raycast_expecting walks the whole ray at once (the same hits, for comparisons).
+  // Picks one of two walk orders of the same tests, for the paired figures; both give the same
+  // first hit. Off: raycast_expecting walks the whole ray at once.
   void set_near_part_first(bool on) { near_part_first_ = on; }
   // Unmoved static colliders' bounds are filed without being recomputed each step (on by
   // default; off recomputes them all, as the library does, for comparison).
   void set_static_bounds_kept(bool on);
   // Rays test every collider's broadphase box in one pass (on by default; off walks the
-  // broadphase trees: the same hits, for comparison).
+  // broadphase trees, nearest node first, the node test checking a box's three axes at once: the
+  // same hits, for comparison).
   void set_ray_box_list(bool on);
   // The box list is tested eight boxes at a time where the processor can (on by default; off:
   // four at a time, the same boxes, for comparison).
   void set_wide_box_list(bool on);
+  // Every hit within `max_distance` into `out`, nearest first.
   void raycast_all(const Ray& ray, float max_distance, uint32_t layer_mask, TriggerHits triggers,
                    std::vector<RaycastHit>& out);
+  // The colliders touching the sphere into `out`. A height-grid ground is left out of the
+  // library's contact query and tested here: the cells under the sphere's bounds, the middle one
+  // first, each triangle with the library's own bounds check and sphere-triangle test on the same
+  // inputs (the contact threshold read from a manifold between the two), stopping at the first
+  // that touches. The library's pass tests every triangle under the sphere for the same yes or no
+  // (set_height_grid_walk(false) gives the ground back to it, for comparisons).
   void overlap_sphere(const Vec3& center, float radius, uint32_t layer_mask, TriggerHits triggers,
                       std::vector<Collider*>& out);
 

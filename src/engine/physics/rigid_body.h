@@ -62,6 +62,9 @@ class RigidBody : public Component {
   // World position of the body (its object's origin).
   Vec3 position() const;
   // The point of the body's colliders nearest to `point` (its bounds when it has no colliders).
+  // A point well inside a sphere (within half its radius of the centre) is its own answer, as the
+  // library's general query finds after a long search when the point is the sphere's centre (an
+  // explosion at its own shell).
   Vec3 closest_point(const Vec3& point) const;
   bool is_sleeping() const;
   void wake_up();

@@ -255,6 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, BadData,
     ::testing::Values(BadCase{"VelocitySetter", [](RigidBody& b) { b.set_velocity({kNaN, 0, 0}); }},
                       BadCase{"VelocityField", [](RigidBody& b) { b.velocity = {0, kInf, 0}; }},
+                      BadCase{"AngularVelocityField", [](RigidBody& b) { b.angular_velocity = {kNaN, 0, 0}; }},
                       BadCase{"Force", [](RigidBody& b) { b.add_force({0, 0, kInf}); }},
                       BadCase{"Torque", [](RigidBody& b) { b.add_torque({kNaN, 0, 0}); }},
                       BadCase{"Explosion", [](RigidBody& b) { b.add_explosion_force(kNaN, {0, 0, 0}, 5); }},
@@ -262,6 +263,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"ZeroMass", [](RigidBody& b) { b.set_mass(0); }},
                       BadCase{"NegativeMassField", [](RigidBody& b) { b.mass = -2; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A refused velocity field goes back at once to what the world was last given.
+TEST_F(PhysicsTest, RefusedVelocityFieldsGoBackAtOnce) {
+  SceneObject* o = make_body("Crate", {0, 5, 0});
+  step(2);
+  RigidBody* b = body(o);
+  for (Vec3 RigidBody::*field : {&RigidBody::velocity, &RigidBody::angular_velocity}) {
+    const Vec3 before = b->*field;
+    mark_log();
+    b->*field = {kNaN, 0, 0};
+    physics->apply_body_fields(b);
+    EXPECT_EQ(log_count(LogLevel::Error), 1u);
+    EXPECT_EQ(b->*field, before);
+  }
+}
 
 TEST_F(PhysicsTest, ZeroMassOnActivationIsRefused) {
   SceneObject* o = world->create_object("Crate");

@@ -13,11 +13,11 @@
 #include "engine/backends/sdl_gl/gl_renderer.h"
 #include "engine/backends/sdl_gl/sdl_events.h"
 #include "engine/core/log.h"
+#include "engine/platform/display.h"
 #include "engine/render/image_io.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "engine/scene/world.h"
-#include "engine/setup.h"
 
 namespace tf {
 

@@ -97,15 +97,6 @@ struct Frustum {
   }
 };
 
-// One drawable this frame: world matrix and bounding sphere, worked out once for all passes.
-struct Item {
-  const MeshRenderer* renderer;
-  Mat4 model;
-  Vec3 center;
-  float radius;
-};
-std::vector<Item> g_items;
-
 void fill_instance(GlInstance& g, const Mat4& model, const Material* mat, const Color& tint) {
   std::memcpy(g.model, glm::value_ptr(model), sizeof g.model);
   Color c = mat ? mat->color : Color{};
@@ -323,7 +314,7 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
   static const auto start = std::chrono::steady_clock::now();
   time_ = std::fmod(std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count(), 3600.f);
   // World matrices and bounds once per frame, shared by the shadow pass and every camera.
-  g_items.clear();
+  items_.clear();
   for (const MeshRenderer* r : module.mesh_renderers) {
     const Mesh* mesh = r->mesh.get();
     if (!mesh || mesh->indices.empty()) continue;
@@ -332,7 +323,7 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
     it.center = Vec3(it.model * Vec4(mesh->bounds_center, 1));
     float s = std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])), glm::length(Vec3(it.model[2]))});
     it.radius = mesh->bounds_radius * s;
-    g_items.push_back(it);
+    items_.push_back(it);
   }
   std::vector<Camera*> cams;
   for (Camera* c : module.cameras)
@@ -439,7 +430,7 @@ void GlRenderer::draw_camera(World& world, RenderModule& module, Camera& cam, in
 void GlRenderer::collect(World&, RenderModule& module, Camera& cam, const Mat4& view_proj, const Vec3& eye) {
   for (auto& b : batches_) b.instances.clear();
   Frustum frustum(view_proj);
-  for (const Item& it : g_items) {
+  for (const Item& it : items_) {
     const MeshRenderer* r = it.renderer;
     if (!(cam.culling_mask & (1u << r->object().layer()))) continue;
     if (!frustum.sees(it.center, it.radius)) continue;
@@ -491,7 +482,7 @@ void GlRenderer::shadow_pass(RenderModule& module, const Light* sun, const Camer
   };
   std::vector<Run> runs;
   std::unordered_map<const Mesh*, std::vector<const Item*>> by_mesh;
-  for (const Item& it : g_items) {
+  for (const Item& it : items_) {
     if (!it.renderer->cast_shadows) continue;
     Vec4 p = light_view * Vec4(it.center, 1);
     if (std::abs(p.x) > e + it.radius || std::abs(p.y) > e + it.radius || p.z < -it.radius || p.z > depth + it.radius)

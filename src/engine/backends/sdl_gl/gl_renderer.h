@@ -18,6 +18,7 @@ class Camera;
 class Mesh;
 class Texture;
 class Light;
+class MeshRenderer;
 
 // Per-instance data of the mesh shader: model matrix, colour, emissive, texture offset/scale.
 struct GlInstance {
@@ -70,6 +71,13 @@ class GlRenderer {
     BatchKey key;
     std::vector<GlInstance> instances;
   };
+  // One drawable this frame: world matrix and bounding sphere, worked out once for all passes.
+  struct Item {
+    const MeshRenderer* renderer;
+    Mat4 model;
+    Vec3 center;
+    float radius;
+  };
 
   void draw_camera(World& world, RenderModule& module, Camera& cam, int fb_w, int fb_h);
   void collect(World& world, RenderModule& module, Camera& cam, const Mat4& view_proj, const Vec3& eye);
@@ -98,6 +106,8 @@ class GlRenderer {
   uint32_t scale_fbo_ = 0, scale_color_ = 0, scale_depth_ = 0;
   int scale_w_ = 0, scale_h_ = 0;
 
+  // This frame's drawables (render fills it, collect and the shadow pass read it).
+  std::vector<Item> items_;
   std::unordered_map<BatchKey, size_t, BatchKeyHash> batch_index_;
   std::vector<Batch> batches_;
   std::vector<GlInstance> upload_;
