@@ -18,7 +18,7 @@
 #include "game/weapons/weapon_controller_tank.h"
 #include "game/weapons/weapon_launcher_tank.h"
 #include "game/weapons/weapon_templates.h"
-#include "scenes/battle/tank_models.h"
+#include "game/core/tank_models.h"
 #include "scenes/main_menu/garage_prices.h"
 #include "scenes/main_menu/garage_stats.h"
 #include "scenes/main_menu/menu_icons.h"

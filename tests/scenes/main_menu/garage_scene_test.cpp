@@ -10,7 +10,7 @@
 #include "game/menus/main_menu.h"
 #include "game/menus/tank_selection.h"
 #include "game/weapons/weapon_launcher_tank.h"
-#include "scenes/battle/tank_models.h"
+#include "game/core/tank_models.h"
 #include "scenes/main_menu/garage_prices.h"
 #include "scenes/main_menu/garage_stats.h"
 #include "scenes/main_menu/main_menu_scene.h"
