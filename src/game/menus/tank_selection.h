@@ -65,6 +65,7 @@ class TankSelection : public Component {
   void LeftFn();
   // Re-applies ownership to the buy and select buttons, then the cash labels.
   void TankSelectionFn();
+  // Writes the stored cash into every TotalCash label.
   void CashCounter();
 #define TF_BUY_FN(n) void BuyTank##n##Fn() { Buy(n); }
   TF_GARAGE_SLOTS(TF_BUY_FN)
@@ -84,12 +85,16 @@ class TankSelection : public Component {
   // The price of buy slot 1..10 (0 for other numbers).
   int price(int slot) const;
 
- private:
+  // The numbered families as lists of their ten members, entry 0 first: entry i is carousel
+  // position i's tank and stats card, and buy slot i + 1's button, price image, price label and
+  // price. The one place the garage's builders and readers get the slots from.
   std::array<Ref<SceneObject>*, 10> tanks();
   std::array<Ref<SceneObject>*, 10> stats();
   std::array<Ref<SceneObject>*, 10> buy_buttons();
   std::array<Ref<SceneObject>*, 10> price_images();
   std::array<Ref<Label>*, 10> price_labels();
+  std::array<int*, 10> prices();
+  std::array<const int*, 10> prices() const;
 };
 
 }  // namespace tf
