@@ -106,7 +106,13 @@ void TankSelection::on_destroy() {
   if (instance.get() == this) instance = nullptr;
 }
 
+void TankSelection::on_activate() {
+  if (cash_shown_ != progress::cash_version()) CashCounter();
+}
+
 void TankSelection::on_frame() {
+  // A credit or debit anywhere (the rewarded video's among them) shows here from its own frame.
+  if (cash_shown_ != progress::cash_version()) CashCounter();
   // Left / right keys and a gamepad's shoulder buttons turn the carousel as the arrows do.
   InputModule* in = InputModule::of(world());
   if (!in) return;
@@ -170,6 +176,7 @@ void TankSelection::TankSelectionFn() {
 }
 
 void TankSelection::CashCounter() {
+  cash_shown_ = progress::cash_version();
   PrefStore& store = prefs(world());
   for (long long i = 0; i < static_cast<long long>(TotalCash.size()); ++i)
     if (Label* l = TotalCash[i].get()) l->text = std::to_string(store.get_int(keys::KillPrice));

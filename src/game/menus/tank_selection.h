@@ -8,6 +8,7 @@
 // A purchase takes the cash and marks the slot owned in one commit of the preference store, so
 // a crash at any moment leaves both changed or neither.
 #include <array>
+#include <cstdint>
 
 #include "engine/scene/component.h"
 
@@ -77,6 +78,9 @@ class TankSelection : public Component {
   void ShowPosition(int p);
 
   void on_first_frame() override;
+  // Shown again: the cash labels catch up with a change made while the garage was hidden.
+  void on_activate() override;
+  // Turns the carousel by keys; refreshes the cash labels when the cash has changed.
   void on_frame() override;
   void on_destroy() override;
 
@@ -95,6 +99,10 @@ class TankSelection : public Component {
   std::array<Ref<Label>*, 10> price_labels();
   std::array<int*, 10> prices();
   std::array<const int*, 10> prices() const;
+
+ private:
+  // progress::cash_version() when the cash labels were last written.
+  uint64_t cash_shown_ = 0;
 };
 
 }  // namespace tf

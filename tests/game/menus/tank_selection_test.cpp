@@ -6,6 +6,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
+#include "game/core/progress_math.h"
 #include "game/menus/tank_selection.h"
 #include "../../engine/prefs/raw_db.h"
 #include "../../engine/prefs/test_dirs.h"
@@ -156,6 +157,30 @@ TEST_F(GarageTest, Buying) {
     }
     world->destroy(&g->object());
     step();
+  }
+}
+
+// A credit or debit made elsewhere through the cash path reaches the garage's cash labels by
+// itself: a shown garage's at its next frame, a hidden garage's as soon as it shows again.
+TEST_F(GarageTest, CashLabelsFollowTheCashPath) {
+  store().set_int(keys::KillPrice, 500);
+  build();
+  struct Change {
+    const char* what;
+    int (*pay)(int cash);
+    bool hidden;
+    int expected;
+  } changes[] = {
+      {"a win's pay", [](int c) { return progress::add_cash(c, 3000); }, false, 3500},
+      {"a reward while the garage is hidden", [](int c) { return progress::add_reward(c, 100); }, true, 3600},
+      {"a purchase", [](int c) { return progress::try_spend(c, 600) ? c : -1; }, false, 3000},
+  };
+  for (const Change& c : changes) {
+    if (c.hidden) g->object().set_active(false);
+    store().set_int(keys::KillPrice, c.pay(store().get_int(keys::KillPrice)));
+    if (c.hidden) g->object().set_active(true);
+    else step();
+    for (long long i = 0; i < 2; ++i) EXPECT_EQ(g->TotalCash[i]->text, std::to_string(c.expected)) << c.what;
   }
 }
 
