@@ -1,7 +1,6 @@
 #include "game/ads/all_ads_settings.h"
 
 #include <atomic>
-#include <climits>
 #include <exception>
 
 #include "engine/platform/ad_services.h"
@@ -10,12 +9,15 @@
 #include "engine/services/device.h"
 #include "engine/core/log.h"
 #include "game/core/identifiers.h"
+#include "game/core/progress_math.h"
 
 namespace tf {
 
 namespace {
 constexpr const char* kRewardedVideo = "rewardedVideo";
 constexpr const char* kVideo = "video";
+// What a watched rewarded video pays, in the menu.
+constexpr int kRewardCash = 100;
 }  // namespace
 
 // What the call-back threads share with the orchestrator: the log switch, the queue to the main
@@ -443,16 +445,8 @@ void AllAdsSettings::video_show_ended(const std::string& placement, VideoShowSta
 void AllAdsSettings::GrantReward() {
   if (world().active_scene_name() == scenes::kMainMenuName) {
     PrefStore& store = prefs(world());
-    long long cash = static_cast<long long>(store.get_int(keys::KillPrice)) + 100;
-    store.set_int(keys::KillPrice, static_cast<int32_t>(std::min<long long>(cash, INT32_MAX)));
-    // The garage's cash labels, when a garage runs in this visit.
-    std::vector<Ref<Component>> garages;
-    world().for_each_object([&](SceneObject& o) {
-      if (Component* garage = o.get_component("TankSelection"); garage && garage->type().handler("CashCounter"))
-        garages.emplace_back(garage);
-    });
-    for (auto& g : garages)
-      if (Component* garage = g.get()) garage->call_handler("CashCounter");
+    // Through the one cash path: the cash labels see the change and refresh themselves.
+    store.set_int(keys::KillPrice, progress::add_reward(store.get_int(keys::KillPrice), kRewardCash));
   }
   if (isShowLogs) log_info("RewardedAd Reward received");
 }

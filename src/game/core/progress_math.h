@@ -5,6 +5,10 @@
 //
 // On overflow: cash saturates at the 32-bit maximum (2147483647) and never goes below 0; kill
 // counts saturate at the 32-bit maximum; level indices are moved to the nearest valid value.
+//
+// Every credit and debit of the cash goes through add_cash, add_reward or try_spend, and each of
+// them counts a change in cash_version(): a cash label keeps the count it last showed and reads
+// the stored cash again when the count has moved, so no code that pays needs to know the labels.
 #include <cstdint>
 
 namespace tf::progress {
@@ -21,12 +25,21 @@ inline constexpr int kCashMax = INT32_MAX;
 // cash + amount, held in [0, kCashMax]. A negative cash value (bad stored data) counts as 0.
 int add_cash(int cash, int64_t amount);
 
+// A reward of `reward` cash: add_cash(cash, reward), except that a negative cash value is lessened
+// by a positive reward rather than counted as 0. (The game floors its reads of the cash at 0, so
+// it never passes one; a store without that floor can.)
+int add_reward(int cash, int reward);
+
 // kills x pay_per_kill as a cash amount in [0, kCashMax]; negative kills or pay give 0.
 int kill_pay(int kills, int pay_per_kill);
 
 // Takes `price` from `cash` when 0 <= price <= cash and returns true; otherwise returns false and
 // leaves cash as it was (a negative price is bad scene data, never a gift).
 bool try_spend(int& cash, int price);
+
+// How many credits and debits this process has made (a successful try_spend counts, a refused
+// one does not). Only ever grows; safe to read from any thread.
+uint64_t cash_version();
 
 // n + 1, held at the 32-bit maximum.
 int saturating_increment(int n);

@@ -20,7 +20,10 @@
 
 namespace tf {
 
-TF_COMPONENT_TYPE(MainMenu) {
+namespace {
+
+// The panels the handlers show and hide.
+void declare_panels(TypeBuilder<MainMenu>& t) {
   t.field("MainMenuPanel", &MainMenu::MainMenuPanel);
   t.field("ModeSelection", &MainMenu::ModeSelection);
   t.field("JungleLevelSelection", &MainMenu::JungleLevelSelection);
@@ -33,6 +36,10 @@ TF_COMPONENT_TYPE(MainMenu) {
   t.field("ExitPanel", &MainMenu::ExitPanel);
   t.field("CoinsPanel", &MainMenu::CoinsPanel);
   t.field("ShopPanel", &MainMenu::ShopPanel);
+}
+
+// The camera, the sound switches, the later panels, the level list, the profile's widgets and the menu's sounds.
+void declare_widgets(TypeBuilder<MainMenu>& t) {
   t.field("MainCamera1", &MainMenu::MainCamera1);
   t.field("SoundOnBtn", &MainMenu::SoundOnBtn);
   t.field("SoundOffBtn", &MainMenu::SoundOffBtn);
@@ -66,6 +73,10 @@ TF_COMPONENT_TYPE(MainMenu) {
   t.field("Opening", &MainMenu::Opening);
   t.field("Closing", &MainMenu::Closing);
   t.field("Purchase", &MainMenu::Purchase);
+}
+
+// The handlers that move between panels, pick levels, set the sound and open the side panels.
+void declare_panel_handlers(TypeBuilder<MainMenu>& t) {
   t.handler("PlayFn", &MainMenu::PlayFn);
   t.handler("TankSelectionBack", &MainMenu::TankSelectionBack);
   t.handler("CameraTankSelection1", &MainMenu::CameraTankSelection1);
@@ -99,6 +110,10 @@ TF_COMPONENT_TYPE(MainMenu) {
   t.handler("ShopPanelBackFn", &MainMenu::ShopPanelBackFn);
   t.handler("FpsPanelFn", &MainMenu::FpsPanelFn);
   t.handler("MegaLitePanelFn", &MainMenu::MegaLitePanelFn);
+}
+
+// Exit and rating, the click sounds, the profile's avatar and flag choice, closing the top panel.
+void declare_profile_handlers(TypeBuilder<MainMenu>& t) {
   t.handler("ExitFn", &MainMenu::ExitFn);
   t.handler("No", &MainMenu::No);
   t.handler("Yes", &MainMenu::Yes);
@@ -137,6 +152,16 @@ TF_COMPONENT_TYPE(MainMenu) {
   t.handler("CountaryFlag8SelectionFn", &MainMenu::CountaryFlag8SelectionFn);
   t.handler("CountaryFlag9SelectionFn", &MainMenu::CountaryFlag9SelectionFn);
   t.handler("CountaryFlag10SelectionFn", &MainMenu::CountaryFlag10SelectionFn);
+}
+
+}  // namespace
+
+// The groups in this order: listings show the fields and handlers as they are declared.
+TF_COMPONENT_TYPE(MainMenu) {
+  declare_panels(t);
+  declare_widgets(t);
+  declare_panel_handlers(t);
+  declare_profile_handlers(t);
 }
 
 namespace {

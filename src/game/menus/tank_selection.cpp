@@ -62,26 +62,29 @@ void show_label(const Ref<Label>* l, bool on) {
 
 }  // namespace
 
-std::array<Ref<SceneObject>*, 10> TankSelection::tanks() {
-  return {&Tank1, &Tank2, &Tank3, &Tank4, &Tank5, &Tank6, &Tank7, &Tank8, &Tank9, &Tank10};
-}
-std::array<Ref<SceneObject>*, 10> TankSelection::stats() {
-  return {&Stats_1, &Stats_2, &Stats_3, &Stats_4, &Stats_5, &Stats_6, &Stats_7, &Stats_8, &Stats_9, &Stats_10};
-}
-std::array<Ref<SceneObject>*, 10> TankSelection::buy_buttons() {
-  return {&BuyTank1Btn, &BuyTank2Btn, &BuyTank3Btn, &BuyTank4Btn, &BuyTank5Btn,
-          &BuyTank6Btn, &BuyTank7Btn, &BuyTank8Btn, &BuyTank9Btn, &BuyTank10Btn};
-}
-std::array<Ref<SceneObject>*, 10> TankSelection::price_images() {
-  return {&PriceImage1, &PriceImage2, &PriceImage3, &PriceImage4, &PriceImage5,
-          &PriceImage6, &PriceImage7, &PriceImage8, &PriceImage9, &PriceImage10};
-}
-std::array<Ref<Label>*, 10> TankSelection::price_labels() { return {&t1, &t2, &t3, &t4, &t5, &t6, &t7, &t8, &t9, &t10}; }
+// Each list is written out by TF_GARAGE_SLOTS, as the members themselves are.
+#define TF_MEMBER(n) &Tank##n,
+std::array<Ref<SceneObject>*, 10> TankSelection::tanks() { return {TF_GARAGE_SLOTS(TF_MEMBER)}; }
+#undef TF_MEMBER
+#define TF_MEMBER(n) &Stats_##n,
+std::array<Ref<SceneObject>*, 10> TankSelection::stats() { return {TF_GARAGE_SLOTS(TF_MEMBER)}; }
+#undef TF_MEMBER
+#define TF_MEMBER(n) &BuyTank##n##Btn,
+std::array<Ref<SceneObject>*, 10> TankSelection::buy_buttons() { return {TF_GARAGE_SLOTS(TF_MEMBER)}; }
+#undef TF_MEMBER
+#define TF_MEMBER(n) &PriceImage##n,
+std::array<Ref<SceneObject>*, 10> TankSelection::price_images() { return {TF_GARAGE_SLOTS(TF_MEMBER)}; }
+#undef TF_MEMBER
+#define TF_MEMBER(n) &t##n,
+std::array<Ref<Label>*, 10> TankSelection::price_labels() { return {TF_GARAGE_SLOTS(TF_MEMBER)}; }
+#undef TF_MEMBER
+#define TF_MEMBER(n) &Tank##n##Price,
+std::array<int*, 10> TankSelection::prices() { return {TF_GARAGE_SLOTS(TF_MEMBER)}; }
+std::array<const int*, 10> TankSelection::prices() const { return {TF_GARAGE_SLOTS(TF_MEMBER)}; }
+#undef TF_MEMBER
 
 int TankSelection::price(int slot) const {
-  const int prices[] = {Tank1Price, Tank2Price, Tank3Price, Tank4Price, Tank5Price,
-                        Tank6Price, Tank7Price, Tank8Price, Tank9Price, Tank10Price};
-  return slot >= 1 && slot <= 10 ? prices[slot - 1] : 0;
+  return slot >= 1 && slot <= 10 ? *prices()[static_cast<size_t>(slot - 1)] : 0;
 }
 
 bool TankSelection::owned(const PrefStore& store, int position) {
@@ -103,7 +106,13 @@ void TankSelection::on_destroy() {
   if (instance.get() == this) instance = nullptr;
 }
 
+void TankSelection::on_activate() {
+  if (cash_shown_ != progress::cash_version()) CashCounter();
+}
+
 void TankSelection::on_frame() {
+  // A credit or debit anywhere (the rewarded video's among them) shows here from its own frame.
+  if (cash_shown_ != progress::cash_version()) CashCounter();
   // Left / right keys and a gamepad's shoulder buttons turn the carousel as the arrows do.
   InputModule* in = InputModule::of(world());
   if (!in) return;
@@ -167,6 +176,7 @@ void TankSelection::TankSelectionFn() {
 }
 
 void TankSelection::CashCounter() {
+  cash_shown_ = progress::cash_version();
   PrefStore& store = prefs(world());
   for (long long i = 0; i < static_cast<long long>(TotalCash.size()); ++i)
     if (Label* l = TotalCash[i].get()) l->text = std::to_string(store.get_int(keys::KillPrice));

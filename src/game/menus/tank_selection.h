@@ -8,6 +8,7 @@
 // A purchase takes the cash and marks the slot owned in one commit of the preference store, so
 // a crash at any moment leaves both changed or neither.
 #include <array>
+#include <cstdint>
 
 #include "engine/core/class_statics.h"
 #include "engine/scene/component.h"
@@ -66,6 +67,7 @@ class TankSelection : public Component {
   void LeftFn();
   // Re-applies ownership to the buy and select buttons, then the cash labels.
   void TankSelectionFn();
+  // Writes the stored cash into every TotalCash label.
   void CashCounter();
 #define TF_BUY_FN(n) void BuyTank##n##Fn() { Buy(n); }
   TF_GARAGE_SLOTS(TF_BUY_FN)
@@ -77,6 +79,9 @@ class TankSelection : public Component {
   void ShowPosition(int p);
 
   void on_first_frame() override;
+  // Shown again: the cash labels catch up with a change made while the garage was hidden.
+  void on_activate() override;
+  // Turns the carousel by keys; refreshes the cash labels when the cash has changed.
   void on_frame() override;
   void on_destroy() override;
 
@@ -85,12 +90,20 @@ class TankSelection : public Component {
   // The price of buy slot 1..10 (0 for other numbers).
   int price(int slot) const;
 
- private:
+  // The numbered families as lists of their ten members, entry 0 first: entry i is carousel
+  // position i's tank and stats card, and buy slot i + 1's button, price image, price label and
+  // price. The one place the garage's builders and readers get the slots from.
   std::array<Ref<SceneObject>*, 10> tanks();
   std::array<Ref<SceneObject>*, 10> stats();
   std::array<Ref<SceneObject>*, 10> buy_buttons();
   std::array<Ref<SceneObject>*, 10> price_images();
   std::array<Ref<Label>*, 10> price_labels();
+  std::array<int*, 10> prices();
+  std::array<const int*, 10> prices() const;
+
+ private:
+  // progress::cash_version() when the cash labels were last written.
+  uint64_t cash_shown_ = 0;
 };
 
 TF_CLASS_STATIC(Scene, TankSelection::instance, {});

@@ -49,7 +49,7 @@
 #include "scenes/battle/health_bar_follow.h"
 #include "scenes/battle/level_data.h"
 #include "scenes/battle/refused_level.h"
-#include "scenes/battle/tank_models.h"
+#include "game/core/tank_models.h"
 
 namespace tf {
 

@@ -9,7 +9,7 @@
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
 #include "scenes/battle/battle_scene.h"
-#include "scenes/main_menu/main_menu_scene.h"
+#include "scenes/common/scene_link.h"
 
 namespace tf {
 

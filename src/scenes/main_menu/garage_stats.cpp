@@ -7,7 +7,7 @@
 #include "game/weapons/chain_damage_tank.h"
 #include "game/weapons/damage_base_tank.h"
 #include "game/weapons/weapon_launcher_tank.h"
-#include "scenes/battle/tank_models.h"
+#include "game/core/tank_models.h"
 
 namespace tf {
 

@@ -3,7 +3,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
-#include "engine/services/application.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -14,24 +13,6 @@
 #include "scenes/main_menu/menu_parts.h"
 
 namespace tf {
-
-TF_COMPONENT_TYPE(SceneLink) {
-  t.field("scene", &SceneLink::scene);
-  t.field("delay", &SceneLink::delay);
-  t.handler("Open", &SceneLink::Open);
-  t.handler("Quit", &SceneLink::Quit);
-}
-
-void SceneLink::Open() {
-  world().set_time_scale(1);
-  world().load_scene(scene);
-}
-
-void SceneLink::Quit() { application(world()).quit(0); }
-
-void SceneLink::on_first_frame() {
-  if (delay > 0) call_later("Open", delay);
-}
 
 void build_main_menu_scene(World& w) {
   SceneObject* menu_obj = w.create_object("MainMenu");

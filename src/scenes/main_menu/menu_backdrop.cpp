@@ -13,7 +13,7 @@
 #include "engine/render/render_module.h"
 #include "engine/scene/world.h"
 #include "game/core/identifiers.h"
-#include "scenes/battle/tank_models.h"
+#include "game/core/tank_models.h"
 #include "scenes/main_menu/menu_widgets.h"
 
 namespace tf {

@@ -18,7 +18,7 @@
 #include "game/weapons/weapon_controller_tank.h"
 #include "game/weapons/weapon_launcher_tank.h"
 #include "game/weapons/weapon_templates.h"
-#include "scenes/battle/tank_models.h"
+#include "game/core/tank_models.h"
 #include "scenes/main_menu/garage_prices.h"
 #include "scenes/main_menu/garage_stats.h"
 #include "scenes/main_menu/menu_icons.h"
@@ -106,78 +106,92 @@ SceneObject* stats_card(const MenuUi& ui, SceneObject* panel, const TankStats& s
   return c;
 }
 
-}  // namespace
+// What the garage's build steps share: the menu, the panel and its garage component.
+struct GarageBuild {
+  MenuParts& m;
+  SceneObject* panel;
+  TankSelection* garage;
+};
 
-void build_garage_panel(MenuParts& m) {
-  const MenuUi& ui = m.ui;
-  World& w = m.w;
-  SceneObject* panel = ui.layer(m.canvas, "TankSelectionPanel", false);
+// The panel, its garage component and the header.
+GarageBuild add_garage_panel(MenuParts& m) {
+  SceneObject* panel = m.ui.layer(m.canvas, "TankSelectionPanel", false);
   m.menu->TankSelectionPanel = panel;
   auto* garage = panel->add_component<TankSelection>();
   garage->PurchaseSound = m.menu->Purchase;
-  ui.header(panel, "GARAGE", "TankSelectionBack", "Ten tanks: buy with battle cash, take one into battle");
+  m.ui.header(panel, "GARAGE", "TankSelectionBack", "Ten tanks: buy with battle cash, take one into battle");
+  return {m, panel, garage};
+}
 
-  // The models, armed as in battle, and their stats read off them.
+// The models on the turntable, armed as in battle, and a stats card for each read off them.
+void add_tanks_and_stats(GarageBuild& g) {
+  World& w = g.m.w;
   weapon_templates::WeaponTemplates weapons = weapon_templates::build(w);
   ModelBuilder mb(w);
-  bay_lights(w, m.backdrop.turntable->parent());
-  Ref<SceneObject>* tanks[] = {&garage->Tank1, &garage->Tank2, &garage->Tank3, &garage->Tank4, &garage->Tank5,
-                               &garage->Tank6, &garage->Tank7, &garage->Tank8, &garage->Tank9, &garage->Tank10};
-  Ref<SceneObject>* cards[] = {&garage->Stats_1, &garage->Stats_2, &garage->Stats_3, &garage->Stats_4, &garage->Stats_5,
-                               &garage->Stats_6, &garage->Stats_7, &garage->Stats_8, &garage->Stats_9, &garage->Stats_10};
+  bay_lights(w, g.m.backdrop.turntable->parent());
+  auto tanks = g.garage->tanks();
   std::vector<TankStats> stats;
   float top_speed = 0;
   int top_armour = 0, top_firepower = 0;
   for (int i = 0; i < 10; ++i) {
-    SceneObject* t = display_tank(w, mb, weapons, m.backdrop.turntable, i);
-    *tanks[i] = t;
+    SceneObject* t = display_tank(w, mb, weapons, g.m.backdrop.turntable, i);
+    *tanks[static_cast<size_t>(i)] = t;
     stats.push_back(read_tank_stats(*t, i));
     top_speed = std::max(top_speed, stats.back().speed);
     top_armour = std::max(top_armour, stats.back().armour);
     top_firepower = std::max(top_firepower, stats.back().firepower);
   }
-  for (int i = 0; i < 10; ++i) *cards[i] = stats_card(ui, panel, stats[static_cast<size_t>(i)], i, top_speed, top_armour, top_firepower);
+  auto cards = g.garage->stats();
+  for (int i = 0; i < 10; ++i)
+    *cards[static_cast<size_t>(i)] =
+        stats_card(g.m.ui, g.panel, stats[static_cast<size_t>(i)], i, top_speed, top_armour, top_firepower);
+}
 
-  // Cash, top right.
-  MenuButton* cash = ui.button(panel, "CashChip", "", {1, 0}, {-152, 56}, {256, 66}, "CoinPanelFn", ButtonLook::Ghost,
+// The cash, top right; a press opens the coins panel.
+void add_cash_chip(GarageBuild& g) {
+  const MenuUi& ui = g.m.ui;
+  MenuButton* cash = ui.button(g.panel, "CashChip", "", {1, 0}, {-152, 56}, {256, 66}, "CoinPanelFn", ButtonLook::Ghost,
                                click::Open);
   ui.image(&cash->object(), "Coin", icon_texture("coin"), {0, 0.5f}, {38, -2}, {42, 42});
-  garage->TotalCash.push_back(Ref<Label>(ui.text(&cash->object(), "TotalCash", "0", {1, 0.5f}, {-22, -2}, {170, 40}, 32,
-                                                 TextAlign::MiddleRight, menu_style::kGold)));
+  g.garage->TotalCash.push_back(Ref<Label>(ui.text(&cash->object(), "TotalCash", "0", {1, 0.5f}, {-22, -2}, {170, 40},
+                                                   32, TextAlign::MiddleRight, menu_style::kGold)));
+}
 
-  // The arrows either side of the turntable.
+// The arrows either side of the turntable.
+void add_arrows(GarageBuild& g) {
+  const MenuUi& ui = g.m.ui;
+  SceneObject* panel = g.panel;
   MenuButton* left = ui.button(panel, "LeftBtn1", "", {0, 0.5f}, {70, 10}, {86, 128}, "", ButtonLook::Steel, click::Normal);
   left->icon = menu_icon("back");
   left->on_click.insert(left->on_click.begin(), UiBinding{panel, "TankSelection", "LeftFn", "", false});
   left->object().set_active(false);
-  garage->LeftBtn1 = &left->object();
+  g.garage->LeftBtn1 = &left->object();
   MenuButton* right = ui.button(panel, "RightBtn1", "", {0, 0.5f}, {2 * kTankColumn - 70, 10}, {86, 128}, "",
                                 ButtonLook::Steel, click::Normal);
   right->icon = menu_icon("next");
   right->on_click.insert(right->on_click.begin(), UiBinding{panel, "TankSelection", "RightFn", "", false});
-  garage->RightBtn1 = &right->object();
+  g.garage->RightBtn1 = &right->object();
+}
 
-  // Under the tank: its price and buy button, or the owned badge.
-  Ref<SceneObject>* buys[] = {&garage->BuyTank1Btn, &garage->BuyTank2Btn, &garage->BuyTank3Btn, &garage->BuyTank4Btn,
-                              &garage->BuyTank5Btn, &garage->BuyTank6Btn, &garage->BuyTank7Btn, &garage->BuyTank8Btn,
-                              &garage->BuyTank9Btn, &garage->BuyTank10Btn};
-  Ref<SceneObject>* images[] = {&garage->PriceImage1, &garage->PriceImage2, &garage->PriceImage3, &garage->PriceImage4,
-                                &garage->PriceImage5, &garage->PriceImage6, &garage->PriceImage7, &garage->PriceImage8,
-                                &garage->PriceImage9, &garage->PriceImage10};
-  Ref<Label>* labels[] = {&garage->t1, &garage->t2, &garage->t3, &garage->t4, &garage->t5,
-                          &garage->t6, &garage->t7, &garage->t8, &garage->t9, &garage->t10};
-  int* prices[] = {&garage->Tank1Price, &garage->Tank2Price, &garage->Tank3Price, &garage->Tank4Price, &garage->Tank5Price,
-                   &garage->Tank6Price, &garage->Tank7Price, &garage->Tank8Price, &garage->Tank9Price, &garage->Tank10Price};
-  for (int n = 1; n <= 10; ++n) {
-    *prices[n - 1] = garage_slot_price(n);
+// Under the tank: each buy slot's price, price image and buy button, hidden until shown.
+void add_buy_slots(GarageBuild& g) {
+  const MenuUi& ui = g.m.ui;
+  SceneObject* panel = g.panel;
+  auto prices = g.garage->prices();
+  auto images = g.garage->price_images();
+  auto labels = g.garage->price_labels();
+  auto buys = g.garage->buy_buttons();
+  for (size_t i = 0; i < 10; ++i) {
+    const int n = static_cast<int>(i) + 1;
+    *prices[i] = garage_slot_price(n);
     std::string s = std::to_string(n);
     Image* coin = ui.image(panel, "PriceImage" + s, icon_texture("coin"), {0, 1}, {kTankColumn - 92, -150}, {40, 40});
     coin->object().set_active(false);
-    *images[n - 1] = &coin->object();
+    *images[i] = &coin->object();
     Label* price = ui.text(panel, "t" + s, "", {0, 1}, {kTankColumn - 64, -150}, {240, 46}, 38, TextAlign::MiddleLeft,
                            menu_style::kGold);
     price->set_enabled(false);
-    *labels[n - 1] = price;
+    *labels[i] = price;
     MenuButton* buy = ui.button(panel, "BuyTank" + s + "Btn", "BUY", {0, 1}, {kTankColumn, -72}, {300, 84}, "",
                                 ButtonLook::Primary, click::Normal);
     buy->font_size = 38;
@@ -185,33 +199,55 @@ void build_garage_panel(MenuParts& m) {
     buy->icon_tint = {0.12f, 0.08f, 0.02f, 1};
     buy->on_click.insert(buy->on_click.begin(), UiBinding{panel, "TankSelection", "BuyTank" + s + "Fn", "", false});
     buy->object().set_active(false);
-    *buys[n - 1] = &buy->object();
+    *buys[i] = &buy->object();
   }
-  SceneObject* badge = ui.layer(panel, "OwnedBadge", true);
+}
+
+// In place of the price: the badge of a tank the player owns.
+void add_owned_badge(GarageBuild& g) {
+  const MenuUi& ui = g.m.ui;
+  SceneObject* badge = ui.layer(g.panel, "OwnedBadge", true);
   SceneObject* badge_face = ui.layer(badge, "Face", false);
   ui.image(badge_face, "Back", nullptr, {0, 1}, {kTankColumn, -150}, {210, 48}, {0.16f, 0.34f, 0.16f, 0.92f});
   ui.image(badge_face, "Tick", menu_icon("check"), {0, 1}, {kTankColumn - 70, -150}, {30, 30}, menu_style::kText);
   ui.text(badge_face, "Text", "OWNED", {0, 1}, {kTankColumn - 44, -150}, {150, 40}, 28, TextAlign::MiddleLeft);
   badge->add_component<OwnedBadge>()->face = badge_face;
+}
 
-  // The way on: only with a tank the player owns.
-  MenuButton* select = ui.button(panel, "SelectBtn", "SELECT", {1, 1}, {-214, -62}, {380, 86}, "ModeSelectionFn",
-                                 ButtonLook::Primary, click::Open);
+// The way on: only with a tank the player owns.
+void add_select_button(GarageBuild& g) {
+  MenuButton* select = g.m.ui.button(g.panel, "SelectBtn", "SELECT", {1, 1}, {-214, -62}, {380, 86}, "ModeSelectionFn",
+                                     ButtonLook::Primary, click::Open);
   select->font_size = 38;
   select->icon = menu_icon("play");
   select->icon_tint = {0.12f, 0.08f, 0.02f, 1};
   select->subtitle = "Choose the battlefield";
-  garage->SelectBtn = &select->object();
+  g.garage->SelectBtn = &select->object();
+}
 
-  // The notice for a purchase the cash does not cover.
-  SceneObject* notice = w.create_object("NoCash", panel);
+// The notice for a purchase the cash does not cover.
+void add_no_cash_notice(GarageBuild& g) {
+  SceneObject* notice = g.m.w.create_object("NoCash", g.panel);
   auto* back = notice->add_component<MenuCard>();
   back->place({0, 0}, {kTankColumn, 216}, {600, 70});
   back->color = {0.45f, 0.1f, 0.08f, 0.95f};
   back->edge = {1, 0.5f, 0.4f, 0.8f};
-  garage->NotEnoughCash = ui.text(notice, "Text", "", kCentre, {0, 0}, {560, 40}, 28);
+  g.garage->NotEnoughCash = g.m.ui.text(notice, "Text", "", kCentre, {0, 0}, {560, 40}, 28);
   notice->set_active(false);
-  garage->NoCash = notice;
+  g.garage->NoCash = notice;
+}
+
+}  // namespace
+
+void build_garage_panel(MenuParts& m) {
+  GarageBuild g = add_garage_panel(m);
+  add_tanks_and_stats(g);
+  add_cash_chip(g);
+  add_arrows(g);
+  add_buy_slots(g);
+  add_owned_badge(g);
+  add_select_button(g);
+  add_no_cash_notice(g);
 }
 
 }  // namespace tf

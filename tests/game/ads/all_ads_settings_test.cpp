@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ads_fixture.h"
+#include "engine/ui/label.h"
+#include "game/menus/tank_selection.h"
 
 namespace tf::testing {
 namespace {
@@ -263,6 +265,35 @@ const RewardCase kRewardCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AdsReward, ::testing::ValuesIn(kRewardCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The reward pays through the cash path: what is stored for each cash value, negative ones
+// included (a store without the game's floor on reads), and a garage shown in the menu shows it
+// at the next frame without the reward knowing the garage.
+TEST_F(AdsWorld, RewardPaysThroughTheCashPathAndTheGarageShowsIt) {
+  start_in_menu();
+  auto* garage = world->create_object("Garage")->add_component<TankSelection>();
+  garage->TotalCash.push_back(Ref<Label>(world->create_object("TotalCash")->add_component<Label>()));
+  step();
+  struct {
+    int cash, expected;
+  } cases[] = {
+      {0, 100},
+      {40, 140},
+      {INT_MAX - 100, INT_MAX},
+      {INT_MAX - 30, INT_MAX},  // saturates
+      {INT_MAX, INT_MAX},
+      {-7, 93},  // a negative value is lessened, not counted as 0
+      {-150, -50},
+      {INT_MIN, INT_MIN + 100},
+  };
+  for (const auto& c : cases) {
+    prefs(*world).set_int(keys::KillPrice, c.cash);
+    ads->GrantReward();
+    EXPECT_EQ(cash(), c.expected) << c.cash;
+    step();
+    EXPECT_EQ(garage->TotalCash[0]->text, std::to_string(c.expected)) << c.cash;
+  }
+}
 
 TEST_F(AdsWorld, RewardRefreshesTheGarageWhenOneRuns) {
   start_in_menu();

@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
+#include "game/core/progress_math.h"
 #include "game/menus/tank_selection.h"
 
 namespace tf::testing {
@@ -42,36 +43,17 @@ class GarageTest : public HeadlessWorld {
     g->NoCash = make("NoCash", false);
     g->NotEnoughCash = make("NotEnoughCash", true)->add_component<Label>();
     for (int i = 0; i < 2; ++i) g->TotalCash.push_back(Ref<Label>(make("Cash" + std::to_string(i), true)->add_component<Label>()));
-    int* prices[] = {&g->Tank1Price, &g->Tank2Price, &g->Tank3Price, &g->Tank4Price, &g->Tank5Price,
-                     &g->Tank6Price, &g->Tank7Price, &g->Tank8Price, &g->Tank9Price, &g->Tank10Price};
-    for (int n = 1; n <= 10; ++n) *prices[n - 1] = n * 100;
+    auto prices = g->prices();
+    for (int n = 1; n <= 10; ++n) *prices[static_cast<size_t>(n - 1)] = n * 100;
     if (start) step();
     return g;
   }
-  Ref<SceneObject>* tank(int i) {
-    Ref<SceneObject>* all[] = {&g->Tank1, &g->Tank2, &g->Tank3, &g->Tank4, &g->Tank5,
-                               &g->Tank6, &g->Tank7, &g->Tank8, &g->Tank9, &g->Tank10};
-    return all[i];
-  }
-  Ref<SceneObject>* stats(int i) {
-    Ref<SceneObject>* all[] = {&g->Stats_1, &g->Stats_2, &g->Stats_3, &g->Stats_4, &g->Stats_5,
-                               &g->Stats_6, &g->Stats_7, &g->Stats_8, &g->Stats_9, &g->Stats_10};
-    return all[i];
-  }
-  Ref<SceneObject>* buy(int n) {
-    Ref<SceneObject>* all[] = {&g->BuyTank1Btn, &g->BuyTank2Btn, &g->BuyTank3Btn, &g->BuyTank4Btn, &g->BuyTank5Btn,
-                               &g->BuyTank6Btn, &g->BuyTank7Btn, &g->BuyTank8Btn, &g->BuyTank9Btn, &g->BuyTank10Btn};
-    return all[n - 1];
-  }
-  Ref<SceneObject>* image(int n) {
-    Ref<SceneObject>* all[] = {&g->PriceImage1, &g->PriceImage2, &g->PriceImage3, &g->PriceImage4, &g->PriceImage5,
-                               &g->PriceImage6, &g->PriceImage7, &g->PriceImage8, &g->PriceImage9, &g->PriceImage10};
-    return all[n - 1];
-  }
-  Ref<Label>* label(int n) {
-    Ref<Label>* all[] = {&g->t1, &g->t2, &g->t3, &g->t4, &g->t5, &g->t6, &g->t7, &g->t8, &g->t9, &g->t10};
-    return all[n - 1];
-  }
+  // Position i's tank and stats card; buy slot n's button, price image and price label.
+  Ref<SceneObject>* tank(int i) { return g->tanks()[static_cast<size_t>(i)]; }
+  Ref<SceneObject>* stats(int i) { return g->stats()[static_cast<size_t>(i)]; }
+  Ref<SceneObject>* buy(int n) { return g->buy_buttons()[static_cast<size_t>(n - 1)]; }
+  Ref<SceneObject>* image(int n) { return g->price_images()[static_cast<size_t>(n - 1)]; }
+  Ref<Label>* label(int n) { return g->price_labels()[static_cast<size_t>(n - 1)]; }
   PrefStore& store() { return prefs(*world); }
   void go_to(int p) {
     while (TankSelection::countingR < p) g->RightFn();
@@ -175,6 +157,30 @@ TEST_F(GarageTest, Buying) {
     }
     world->destroy(&g->object());
     step();
+  }
+}
+
+// A credit or debit made elsewhere through the cash path reaches the garage's cash labels by
+// itself: a shown garage's at its next frame, a hidden garage's as soon as it shows again.
+TEST_F(GarageTest, CashLabelsFollowTheCashPath) {
+  store().set_int(keys::KillPrice, 500);
+  build();
+  struct Change {
+    const char* what;
+    int (*pay)(int cash);
+    bool hidden;
+    int expected;
+  } changes[] = {
+      {"a win's pay", [](int c) { return progress::add_cash(c, 3000); }, false, 3500},
+      {"a reward while the garage is hidden", [](int c) { return progress::add_reward(c, 100); }, true, 3600},
+      {"a purchase", [](int c) { return progress::try_spend(c, 600) ? c : -1; }, false, 3000},
+  };
+  for (const Change& c : changes) {
+    if (c.hidden) g->object().set_active(false);
+    store().set_int(keys::KillPrice, c.pay(store().get_int(keys::KillPrice)));
+    if (c.hidden) g->object().set_active(true);
+    else step();
+    for (long long i = 0; i < 2; ++i) EXPECT_EQ(g->TotalCash[i]->text, std::to_string(c.expected)) << c.what;
   }
 }
 

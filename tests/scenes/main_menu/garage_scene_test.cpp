@@ -10,7 +10,7 @@
 #include "game/menus/main_menu.h"
 #include "game/menus/tank_selection.h"
 #include "game/weapons/weapon_launcher_tank.h"
-#include "scenes/battle/tank_models.h"
+#include "game/core/tank_models.h"
 #include "scenes/main_menu/garage_prices.h"
 #include "scenes/main_menu/garage_stats.h"
 #include "scenes/main_menu/main_menu_scene.h"
@@ -28,10 +28,9 @@ class GarageScene : public HeadlessWorld {
     return world->find_component<TankSelection>(true);
   }
   std::vector<TankStats> all_stats(TankSelection& g) {
-    Ref<SceneObject>* tanks[] = {&g.Tank1, &g.Tank2, &g.Tank3, &g.Tank4, &g.Tank5,
-                                 &g.Tank6, &g.Tank7, &g.Tank8, &g.Tank9, &g.Tank10};
+    auto tanks = g.tanks();
     std::vector<TankStats> out;
-    for (int i = 0; i < 10; ++i) out.push_back(read_tank_stats(*tanks[i]->get(), i));
+    for (int i = 0; i < 10; ++i) out.push_back(read_tank_stats(*tanks[static_cast<size_t>(i)]->get(), i));
     return out;
   }
   MainMenu* menu = nullptr;

@@ -1,14 +1,15 @@
 #pragma once
 // The ten tanks of the garage: model colour, driving figures and health bar maximum. Garage
-// index i (countingR) is entry i.
+// index i (countingR) is entry i. The garage shows these figures and the battle drives by them.
 #include <array>
 
 #include "engine/core/math.h"
-#include "engine/scene/scene_object.h"
-#include "engine/scene/transform.h"
 
 namespace tf {
 
+class SceneObject;
+
+// One garage tank's gameplay figures.
 struct TankModel {
   const char* name;
   Color body;
@@ -18,6 +19,7 @@ struct TankModel {
   float mass;        // kilograms
 };
 
+// Garage index 0..9 to its tank.
 inline constexpr std::array<TankModel, 10> kTankModels = {{
     {"Scout", {0.36f, 0.45f, 0.25f, 1}, 9.0f, 70, 500, 1500},
     {"Ranger", {0.45f, 0.42f, 0.30f, 1}, 9.5f, 72, 500, 1600},
@@ -34,9 +36,6 @@ inline constexpr std::array<TankModel, 10> kTankModels = {{
 // Gives garage tank `index` its turret size (the guns mounted on the turret follow it); the
 // hull, gun and running gear come with the tank's own model. The battle and the menu's garage
 // shape their models alike.
-inline void shape_tank_model(SceneObject& tank, int index) {
-  float turret = 0.9f + 0.08f * (index % 3);
-  if (SceneObject* t = tank.find_child("Turret")) t->transform().set_local_scale(Vec3(turret));
-}
+void shape_tank_model(SceneObject& tank, int index);
 
 }  // namespace tf
