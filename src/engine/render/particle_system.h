@@ -31,7 +31,7 @@ struct ParticleSettings {
   float drag = 0;           // share of speed lost per second (smoke slows and hangs)
   Vec3 start_offset{0};     // random spread of the start point, metres either way on each axis
   int max_particles = 500;  // held at 10000 at most
-  TexturePtr texture;       // none: a soft round dot
+  TexturePtr texture{};     // none: a soft round dot
   bool additive = false;  // adds light (glows, sparks, flames) rather than covering
 };
 
