@@ -164,54 +164,76 @@ MeshPtr track_mesh(const TankDesign& s, float links_per_metre) {
   return b.build("track");
 }
 
-TankMeshes build_tank_meshes(const TankDesign& s) {
-  TankMeshes m = tank_frame(s);
-  float L = s.length, W = s.width, zf = L * 0.5f, zr = -zf, yt = s.track_h, ht = s.hull_top;
-  float inner = m.track_x - s.track_w * 0.5f - 0.02f;
-  m.track = track_mesh(s, 1.2f);
-  {
-    MeshBuilder b;
-    b.box({0, yt * 0.5f, 0}, {s.track_w, yt, L - 0.3f});
-    m.track_low = b.build("track_low");
-  }
+// What the steps that build one design's meshes share: the design, the meshes being filled, and
+// the measures most steps read. Lengths along z, heights along y, the tank's middle at x = 0.
+struct TankBuild {
+  const TankDesign& s;
+  TankMeshes& m;
+  float L, W;      // length and width over the tracks
+  float zf, zr;    // the hull's front and rear ends
+  float yt, ht;    // top of the track loop, the deck
+  float hx, tx;    // half width of the upper hull where it meets the tracks, and at the deck
+  float y0;        // the turret's floor (the deck) in the turret's own frame
+  float tw, th, tl, tz;  // the turret's width, height, length and centre ahead of the pivot
+  float front, back;     // the turret's front and back faces
+};
 
-  // Hull (camouflage): lower hull between the tracks with a sloped nose, upper hull over the
-  // tracks with the glacis and rear plates, fenders, skirts.
+TankBuild measure_tank(const TankDesign& s, TankMeshes& m) {
+  float L = s.length, W = s.width, zf = L * 0.5f, zr = -zf, yt = s.track_h, ht = s.hull_top;
+  float hx = W * 0.5f - 0.02f, tx = hx - 0.16f;
+  float y0 = ht - kTurretPivot.y, tw = s.turret_size.x, th = s.turret_size.y, tl = s.turret_size.z, tz = s.turret_z;
+  float front = tz + tl * 0.5f, back = tz - tl * 0.5f;
+  return {s, m, L, W, zf, zr, yt, ht, hx, tx, y0, tw, th, tl, tz, front, back};
+}
+
+void build_tracks(TankBuild& k) {
+  k.m.track = track_mesh(k.s, 1.2f);
+  MeshBuilder b;
+  b.box({0, k.yt * 0.5f, 0}, {k.s.track_w, k.yt, k.L - 0.3f});
+  k.m.track_low = b.build("track_low");
+}
+
+// Hull (camouflage): lower hull between the tracks with a sloped nose, upper hull over the
+// tracks with the glacis and rear plates, fenders, skirts.
+void build_hull(TankBuild& k) {
+  const TankDesign& s = k.s;
+  const float L = k.L, W = k.W, zf = k.zf, zr = k.zr, yt = k.yt, ht = k.ht, hx = k.hx, tx = k.tx;
+  float inner = k.m.track_x - s.track_w * 0.5f - 0.02f;
   MeshBuilder h;
   h.set_projected_uv(0.32f);
   h.block({Vec3{-inner, 0.3f, zr + 0.35f}, Vec3{inner, 0.3f, zr + 0.35f}, Vec3{inner, 0.3f, zf - 0.75f},
            Vec3{-inner, 0.3f, zf - 0.75f}, Vec3{-inner, yt, zr + 0.05f}, Vec3{inner, yt, zr + 0.05f},
            Vec3{inner, yt, zf - 0.05f}, Vec3{-inner, yt, zf - 0.05f}});
-  float hx = W * 0.5f - 0.02f, tx = hx - 0.16f;
   h.block({Vec3{-hx, yt, zr}, Vec3{hx, yt, zr}, Vec3{hx, yt, zf}, Vec3{-hx, yt, zf}, Vec3{-tx, ht, zr + s.rear},
            Vec3{tx, ht, zr + s.rear}, Vec3{tx, ht, zf - s.glacis}, Vec3{-tx, ht, zf - s.glacis}});
   for (float side : {-1.f, 1.f}) {
-    h.box({side * m.track_x, yt + 0.02f, 0}, {s.track_w + 0.08f, 0.05f, L + 0.12f});
+    h.box({side * k.m.track_x, yt + 0.02f, 0}, {s.track_w + 0.08f, 0.05f, L + 0.12f});
     if (s.skirts) h.box({side * (W * 0.5f + 0.04f), yt - 0.22f, -0.05f}, {0.05f, 0.42f, L - 0.5f});
   }
-  m.hull = h.build("tank_hull");
-  {
-    MeshBuilder b;
-    b.tapered(0.3f, ht, {hx, zf - 0.2f}, {tx, zf - s.glacis * 0.7f});
-    m.hull_low = b.build("tank_hull_low");
-  }
+  k.m.hull = h.build("tank_hull");
+  MeshBuilder b;
+  b.tapered(0.3f, ht, {hx, zf - 0.2f}, {tx, zf - s.glacis * 0.7f});
+  k.m.hull_low = b.build("tank_hull_low");
+}
 
-  // Running gear and hull fittings, painted from the swatches.
-  Fittings g;
+// Each side's road wheels, the sprocket at the front with its teeth, the idler at the back and,
+// under small wheels, return rollers on top.
+void add_running_gear(const TankBuild& k, Fittings& g) {
+  const TankDesign& s = k.s;
+  const float L = k.L, zf = k.zf, zr = k.zr, yt = k.yt;
   float step = (L - 1.1f) / std::max(1, s.wheels - 1);
   for (float side : {-1.f, 1.f}) {
-    float x = side * m.track_x, w = s.track_w;
+    float x = side * k.m.track_x, w = s.track_w;
     auto wheel = [&](float z, float y, float r) {
       g.cyl(Swatch::Rubber, {x - w * 0.42f, y, z}, {x + w * 0.42f, y, z}, r, 12);
       g.cyl(Swatch::DarkSteel, {x - w * 0.46f, y, z}, {x + w * 0.46f, y, z}, r * 0.78f, 12);
       g.cyl(Swatch::Steel, {x - w * 0.52f, y, z}, {x + w * 0.52f, y, z}, r * 0.22f, 6);
     };
     for (int i = 0; i < s.wheels; ++i) wheel(zr + 0.55f + step * i, s.wheel_r + 0.06f, s.wheel_r);
-    // Sprocket at the front with teeth, idler at the back, return rollers on top.
     float sz = zf - 0.12f, sy = yt - 0.3f;
     wheel(sz, sy, 0.24f);
-    for (int k = 0; k < 8; ++k) {
-      float a = k * kPi / 4;
+    for (int tooth = 0; tooth < 8; ++tooth) {
+      float a = tooth * kPi / 4;
       g.box(Swatch::DarkSteel, {x, sy + std::sin(a) * 0.26f, sz + std::cos(a) * 0.26f}, {w * 0.3f, 0.07f, 0.07f},
             {a * 180 / kPi, 0, 0});
     }
@@ -220,7 +242,12 @@ TankMeshes build_tank_meshes(const TankDesign& s) {
       for (int i = 0; i + 1 < s.wheels; i += 2)
         g.cyl(Swatch::DarkSteel, {x - w * 0.3f, yt - 0.14f, zr + 0.9f + step * i}, {x + w * 0.3f, yt - 0.14f, zr + 0.9f + step * i}, 0.07f, 6);
   }
-  // Nose: headlights, tow hooks, driver's visor; back: exhausts and the engine grille.
+}
+
+// Nose: headlights, tow hooks, driver's visor; back: exhausts and the engine grille.
+void add_hull_details(const TankBuild& k, Fittings& g) {
+  const TankDesign& s = k.s;
+  const float W = k.W, zf = k.zf, zr = k.zr, yt = k.yt, ht = k.ht, hx = k.hx;
   float gz = zf - s.glacis * 0.35f, gy = yt + (ht - yt) * 0.65f;
   for (float side : {-1.f, 1.f}) {
     g.cyl(Swatch::Lamp, {side * (hx - 0.25f), yt + 0.12f, zf - 0.1f}, {side * (hx - 0.25f), yt + 0.12f, zf + 0.02f}, 0.08f, 8);
@@ -231,6 +258,13 @@ TankMeshes build_tank_meshes(const TankDesign& s) {
   g.box(Swatch::Black, {-0.45f, gy + 0.03f, gz + 0.02f}, {0.45f, 0.09f, 0.12f}, {-slope, 0, 0});
   g.box(Swatch::DarkSteel, {-0.45f, gy + 0.09f, gz - 0.05f}, {0.6f, 0.05f, 0.3f}, {-slope, 0, 0});
   for (int i = 0; i < 4; ++i) g.box(Swatch::Black, {0, ht + 0.01f, zr + s.rear + 0.15f + i * 0.16f}, {W * 0.45f, 0.03f, 0.08f});
+}
+
+// What a design carries on the hull: spare links on the glacis, jerrycans, a log, bins on the fenders.
+void add_hull_extras(const TankBuild& k, Fittings& g) {
+  const TankDesign& s = k.s;
+  const float W = k.W, zf = k.zf, zr = k.zr, yt = k.yt, ht = k.ht, hx = k.hx;
+  float slope = std::atan2(ht - yt, s.glacis) * 180 / kPi;
   if (s.extras & kLinks)
     for (int i = 0; i < 5; ++i)
       g.box(Swatch::DarkSteel, {0.35f + (i - 2) * 0.3f, yt + (ht - yt) * 0.3f, zf - s.glacis * 0.8f + 0.06f}, {0.26f, 0.06f, 0.2f}, {-slope, 0, 0});
@@ -239,30 +273,35 @@ TankMeshes build_tank_meshes(const TankDesign& s) {
   if (s.extras & kLog) g.cyl(Swatch::Wood, {-W * 0.42f, ht + 0.14f, zr + s.rear * 0.5f + 0.05f}, {W * 0.42f, ht + 0.14f, zr + s.rear * 0.5f + 0.05f}, 0.13f, 8);
   if (s.extras & kBoxes)
     for (float side : {-1.f, 1.f})
-      for (int i = 0; i < 2; ++i) g.box(Swatch::Olive, {side * m.track_x, yt + 0.2f, zr + 0.7f + i * 0.75f}, {s.track_w * 0.9f, 0.34f, 0.6f});
-  m.gear = g.b.build("tank_gear");
-  {
-    Fittings lo;
-    for (float side : {-1.f, 1.f}) lo.box(Swatch::DarkSteel, {side * m.track_x, s.wheel_r + 0.06f, 0}, {s.track_w * 1.04f, s.wheel_r * 2, L - 1.0f});
-    m.gear_low = lo.b.build("tank_gear_low");
-  }
+      for (int i = 0; i < 2; ++i) g.box(Swatch::Olive, {side * k.m.track_x, yt + 0.2f, zr + 0.7f + i * 0.75f}, {s.track_w * 0.9f, 0.34f, 0.6f});
+}
 
-  // Turret in the turret's own frame: its floor sits on the deck.
-  float y0 = ht - kTurretPivot.y, tw = s.turret_size.x, th = s.turret_size.y, tl = s.turret_size.z, tz = s.turret_z;
-  float front = tz + tl * 0.5f, back = tz - tl * 0.5f;
-  MeshBuilder t;
-  t.set_projected_uv(0.32f);
-  t.cylinder({0, y0 - 0.05f, tz}, {0, y0 + 0.08f, tz}, tw * 0.45f, 16);  // the ring
-  switch (s.turret) {
+// Running gear and hull fittings, painted from the swatches.
+void build_gear(TankBuild& k) {
+  Fittings g;
+  add_running_gear(k, g);
+  add_hull_details(k, g);
+  add_hull_extras(k, g);
+  k.m.gear = g.b.build("tank_gear");
+  Fittings lo;
+  for (float side : {-1.f, 1.f}) lo.box(Swatch::DarkSteel, {side * k.m.track_x, k.s.wheel_r + 0.06f, 0}, {k.s.track_w * 1.04f, k.s.wheel_r * 2, k.L - 1.0f});
+  k.m.gear_low = lo.b.build("tank_gear_low");
+}
+
+// The turret's cast, welded, wedge or box shell with the mantlet round the gun.
+void add_turret_shell(const TankBuild& k, MeshBuilder& t) {
+  const float y0 = k.y0, tw = k.tw, th = k.th, tl = k.tl, tz = k.tz, front = k.front, back = k.back;
+  const float gun_y = k.m.gun_height;
+  switch (k.s.turret) {
     case 0:
       t.sphere({0, y0 + th * 0.32f, tz}, {tw, th * 1.9f, tl}, 8, 16);
-      t.cylinder({-tw * 0.32f, m.gun_height, front - 0.12f}, {tw * 0.32f, m.gun_height, front - 0.12f}, th * 0.42f, 12);
+      t.cylinder({-tw * 0.32f, gun_y, front - 0.12f}, {tw * 0.32f, gun_y, front - 0.12f}, th * 0.42f, 12);
       break;
     case 1:
       t.block({Vec3{-tw * 0.5f, y0, back}, Vec3{tw * 0.5f, y0, back}, Vec3{tw * 0.5f, y0, front - 0.15f},
                Vec3{-tw * 0.5f, y0, front - 0.15f}, Vec3{-tw * 0.36f, y0 + th, back + 0.12f}, Vec3{tw * 0.36f, y0 + th, back + 0.12f},
                Vec3{tw * 0.36f, y0 + th, front - 0.45f}, Vec3{-tw * 0.36f, y0 + th, front - 0.45f}});
-      t.box({0, m.gun_height, front - 0.12f}, {tw * 0.42f, th * 0.7f, 0.3f});
+      t.box({0, gun_y, front - 0.12f}, {tw * 0.42f, th * 0.7f, 0.3f});
       break;
     case 2:
       // A flat wedge: the front narrows to a point-like nose around the gun.
@@ -273,26 +312,30 @@ TankMeshes build_tank_meshes(const TankDesign& s) {
         t.block({Vec3{side * tw * 0.5f, y0, front - 0.7f}, Vec3{side * 0.2f, y0, front - 0.7f}, Vec3{side * 0.2f, y0, front},
                  Vec3{side * 0.2f, y0, front}, Vec3{side * tw * 0.42f, y0 + th, front - 0.8f}, Vec3{side * 0.2f, y0 + th, front - 0.8f},
                  Vec3{side * 0.2f, y0 + th, front - 0.1f}, Vec3{side * 0.2f, y0 + th, front - 0.1f}});
-      t.box({0, m.gun_height, front - 0.25f}, {0.42f, th * 0.8f, 0.5f});
+      t.box({0, gun_y, front - 0.25f}, {0.42f, th * 0.8f, 0.5f});
       break;
     default:
       t.tapered(y0, y0 + th, {tw * 0.5f, tl * 0.4f}, {tw * 0.46f, tl * 0.36f}, tz + tl * 0.08f, -0.05f);
       t.tapered(y0 + th * 0.3f, y0 + th * 0.95f, {tw * 0.44f, tl * 0.16f}, {tw * 0.42f, tl * 0.15f}, back + tl * 0.1f);
-      t.box({0, m.gun_height, front + 0.02f}, {tw * 0.5f, th * 0.62f, 0.28f});
+      t.box({0, gun_y, front + 0.02f}, {tw * 0.5f, th * 0.62f, 0.28f});
       break;
   }
-  m.turret = t.build("tank_turret");
-  {
-    MeshBuilder b;
-    b.tapered(y0, y0 + th, {tw * 0.5f, tl * 0.5f}, {tw * 0.38f, tl * 0.38f}, tz);
-    m.turret_low = b.build("tank_turret_low");
-  }
+}
 
-  // Turret fittings: commander's cupola with its hatch and machine gun, loader's hatch, the
-  // antenna, stowage bin, smoke dischargers, the team's band.
-  Fittings f;
-  float top = y0 + th * (s.turret == 0 ? 0.92f : 1.f);
-  Vec3 cup{tw * 0.22f, top, tz - tl * 0.12f};
+// Turret in the turret's own frame: its floor sits on the deck.
+void build_turret(TankBuild& k) {
+  MeshBuilder t;
+  t.set_projected_uv(0.32f);
+  t.cylinder({0, k.y0 - 0.05f, k.tz}, {0, k.y0 + 0.08f, k.tz}, k.tw * 0.45f, 16);  // the ring
+  add_turret_shell(k, t);
+  k.m.turret = t.build("tank_turret");
+  MeshBuilder b;
+  b.tapered(k.y0, k.y0 + k.th, {k.tw * 0.5f, k.tl * 0.5f}, {k.tw * 0.38f, k.tl * 0.38f}, k.tz);
+  k.m.turret_low = b.build("tank_turret_low");
+}
+
+// The commander's cupola at `cup`: its vision blocks, hatch, machine gun and ammunition box.
+void add_cupola(Fittings& f, const Vec3& cup) {
   f.cyl(Swatch::Olive, cup - Vec3(0, 0.05f, 0), cup + Vec3(0, 0.16f, 0), 0.27f, 12);
   f.cyl(Swatch::DarkSteel, cup + Vec3(0, 0.16f, 0), cup + Vec3(0, 0.2f, 0), 0.24f, 12);
   for (int k = 0; k < 5; ++k) {
@@ -302,6 +345,17 @@ TankMeshes build_tank_meshes(const TankDesign& s) {
   f.box(Swatch::DarkSteel, cup + Vec3(0, 0.3f, 0.05f), {0.1f, 0.12f, 0.3f});
   f.cyl(Swatch::Black, cup + Vec3(0, 0.3f, 0.2f), cup + Vec3(0, 0.3f, 0.95f), 0.025f, 6);
   f.cyl(Swatch::DarkSteel, cup + Vec3(0.1f, 0.3f, -0.05f), cup + Vec3(0.1f, 0.28f, -0.25f), 0.05f, 6);  // its ammunition box
+}
+
+// Turret fittings: commander's cupola, loader's hatch, the antenna, stowage bin, smoke
+// dischargers, the team's band.
+void build_turret_fittings(TankBuild& k) {
+  const TankDesign& s = k.s;
+  const float y0 = k.y0, tw = k.tw, th = k.th, tl = k.tl, tz = k.tz, front = k.front, back = k.back;
+  Fittings f;
+  float top = y0 + th * (s.turret == 0 ? 0.92f : 1.f);
+  Vec3 cup{tw * 0.22f, top, tz - tl * 0.12f};
+  add_cupola(f, cup);
   f.cyl(Swatch::Olive, {-tw * 0.22f, top - 0.02f, tz - tl * 0.05f}, {-tw * 0.22f, top + 0.04f, tz - tl * 0.05f}, 0.22f, 10);
   f.cyl(Swatch::Black, {-tw * 0.32f, top, back + 0.12f}, {-tw * 0.32f, top + 1.7f, back + 0.1f}, 0.012f, 4);
   if (s.extras & kStowage) {
@@ -310,22 +364,23 @@ TankMeshes build_tank_meshes(const TankDesign& s) {
   }
   if (s.extras & kSmoke)
     for (float side : {-1.f, 1.f})
-      for (int k = 0; k < 3; ++k)
-        f.cyl(Swatch::DarkSteel, {side * tw * 0.44f, y0 + th * 0.55f + k * 0.1f, front - 0.5f},
-              {side * (tw * 0.44f + 0.18f), y0 + th * 0.6f + k * 0.1f, front - 0.38f}, 0.04f, 6);
+      for (int i = 0; i < 3; ++i)
+        f.cyl(Swatch::DarkSteel, {side * tw * 0.44f, y0 + th * 0.55f + i * 0.1f, front - 0.5f},
+              {side * (tw * 0.44f + 0.18f), y0 + th * 0.6f + i * 0.1f, front - 0.38f}, 0.04f, 6);
   bool enemy = s.camo >= 10;
   Swatch band = enemy ? Swatch::TeamRed : Swatch::White;
   for (float side : {-1.f, 1.f}) f.box(band, {side * tw * 0.47f, y0 + th * 0.55f, tz - tl * 0.1f}, {0.06f, 0.12f, tl * 0.42f});
   if (!enemy) f.box(Swatch::TeamBlue, {0, top + 0.005f, tz - tl * 0.28f}, {0.5f, 0.02f, 0.5f});
-  m.turret_fit = f.b.build("tank_turret_fit");
-  {
-    Fittings lo;
-    lo.cyl(Swatch::Olive, cup - Vec3(0, 0.05f, 0), cup + Vec3(0, 0.2f, 0), 0.27f, 6);
-    m.turret_fit_low = lo.b.build("tank_turret_fit_low");
-  }
+  k.m.turret_fit = f.b.build("tank_turret_fit");
+  Fittings lo;
+  lo.cyl(Swatch::Olive, cup - Vec3(0, 0.05f, 0), cup + Vec3(0, 0.2f, 0), 0.27f, 6);
+  k.m.turret_fit_low = lo.b.build("tank_turret_fit_low");
+}
 
-  // Gun along +y from the breech (the barrel object turns it forward): sleeve, tube, fume
-  // extractor and muzzle brake.
+// Gun along +y from the breech (the barrel object turns it forward): sleeve, tube, fume
+// extractor and muzzle brake.
+void build_gun(TankBuild& k) {
+  const TankDesign& s = k.s;
   MeshBuilder gb;
   gb.set_projected_uv(0.32f);
   float r = s.gun_r, len = s.gun_len;
@@ -342,12 +397,23 @@ TankMeshes build_tank_meshes(const TankDesign& s) {
   } else {
     gb.cone({0, len + 0.12f, 0}, {0, len - 0.1f, 0}, r * 1.25f, 12);
   }
-  m.barrel = gb.build("tank_barrel");
-  {
-    MeshBuilder b;
-    b.cylinder({0, 0, 0}, {0, len + 0.2f, 0}, r * 1.2f, 5);
-    m.barrel_low = b.build("tank_barrel_low");
-  }
+  k.m.barrel = gb.build("tank_barrel");
+  MeshBuilder b;
+  b.cylinder({0, 0, 0}, {0, len + 0.2f, 0}, r * 1.2f, 5);
+  k.m.barrel_low = b.build("tank_barrel_low");
+}
+
+// Every mesh of a design, in the order the parts are built: tracks, hull, running gear, turret,
+// its fittings, the gun.
+TankMeshes build_tank_meshes(const TankDesign& s) {
+  TankMeshes m = tank_frame(s);
+  TankBuild k = measure_tank(s, m);
+  build_tracks(k);
+  build_hull(k);
+  build_gear(k);
+  build_turret(k);
+  build_turret_fittings(k);
+  build_gun(k);
   return m;
 }
 
