@@ -921,6 +921,101 @@ SceneObject* ModelBuilder::aircraft(const std::string& name, Color body, SceneOb
   return root;
 }
 
+namespace {
+// What the steps of one house share: its storeys and its size, built at 3 m bays and storeys.
+struct HouseFrame {
+  int floors;
+  float W, D, H;  // width, depth and height of the walls
+};
+
+// The walls, with the facade texture laid one window a bay and a storey.
+MeshPtr house_walls(const HouseFrame& h) {
+  const float W = h.W, D = h.D, H = h.H;
+  MeshBuilder b;
+  b.box({0, H * 0.5f + 0.3f, 0}, {W, H, D});
+  for (size_t i = 0; i < b.vertex_count(); ++i) {
+    Vertex& v = b.vertices()[i];
+    Vec3 n = glm::abs(v.normal);
+    float y = (v.position.y - 0.3f) / 3.f;
+    if (n.y > 0.5f) v.uv = {0.02f, 0.98f};  // the roof takes a plain corner of the wall
+    else if (n.x > 0.5f) v.uv = {(v.position.z + D * 0.5f) / 3.f, y};
+    else v.uv = {(v.position.x + W * 0.5f) / 3.f, y};
+  }
+  return b.build("house_walls");
+}
+
+// A pitched tile roof over the walls, its ridge at height `ridge`.
+void add_pitched_roof(Fittings& f, const HouseFrame& h, float ridge) {
+  const float W = h.W, D = h.D, H = h.H;
+  f.block(Swatch::RoofTile, {Vec3{-W * 0.5f - 0.3f, H + 0.3f, -D * 0.5f - 0.3f}, Vec3{W * 0.5f + 0.3f, H + 0.3f, -D * 0.5f - 0.3f},
+                             Vec3{W * 0.5f + 0.3f, H + 0.3f, D * 0.5f + 0.3f}, Vec3{-W * 0.5f - 0.3f, H + 0.3f, D * 0.5f + 0.3f},
+                             Vec3{-W * 0.5f - 0.3f, ridge, -0.05f}, Vec3{W * 0.5f + 0.3f, ridge, -0.05f},
+                             Vec3{W * 0.5f + 0.3f, ridge, 0.05f}, Vec3{-W * 0.5f - 0.3f, ridge, 0.05f}});
+}
+
+// Flat roof: parapet, a vent block and a water tank.
+void add_flat_roof(Fittings& f, const HouseFrame& h) {
+  const float W = h.W, D = h.D, H = h.H;
+  for (float s : {-1.f, 1.f}) {
+    f.box(Swatch::Slate, {0, H + 0.55f, s * D * 0.5f}, {W + 0.1f, 0.5f, 0.25f});
+    f.box(Swatch::Slate, {s * W * 0.5f, H + 0.55f, 0}, {0.25f, 0.5f, D + 0.1f});
+  }
+  f.box(Swatch::Concrete, {W * 0.2f, H + 0.8f, -D * 0.15f}, {1.4f, 1.0f, 1.0f});
+  f.cyl(Swatch::Rust, {-W * 0.25f, H + 0.3f, D * 0.1f}, {-W * 0.25f, H + 1.8f, D * 0.1f}, 0.6f, 10);
+}
+
+// A plinth, the pavement round the house with its kerb, the door with its step and canopy; a flat
+// roof from three storeys up, a pitched one with a chimney below.
+MeshPtr house_fittings(const HouseFrame& h) {
+  const float W = h.W, D = h.D, H = h.H;
+  Fittings f;
+  f.box(Swatch::Slate, {0, 0.15f, 0}, {W + 0.2f, 0.3f, D + 0.2f});
+  f.box(Swatch::Concrete, {0, 0.06f, 0}, {W + 3.0f, 0.12f, D + 3.0f});
+  f.box(Swatch::Steel, {0, 0.08f, 0}, {W + 3.3f, 0.16f, D + 3.3f});
+  f.box(Swatch::Wood, {0, 1.4f, D * 0.5f + 0.03f}, {1.2f, 2.2f, 0.08f});
+  f.box(Swatch::Concrete, {0, 0.35f, D * 0.5f + 0.4f}, {1.8f, 0.12f, 0.7f});
+  f.box(Swatch::DarkSteel, {0, 2.75f, D * 0.5f + 0.45f}, {2.0f, 0.08f, 0.9f});
+  if (h.floors >= 3) {
+    add_flat_roof(f, h);
+  } else {
+    float ridge = H + 0.3f + 1.8f;
+    add_pitched_roof(f, h, ridge);
+    f.box(Swatch::Slate, {W * 0.3f, ridge - 0.2f, -D * 0.2f}, {0.5f, 1.4f, 0.5f});  // chimney
+  }
+  return f.b.build("house_fit");
+}
+
+// The coarse fittings: the pavement and a pitched roof.
+MeshPtr house_fittings_low(const HouseFrame& h) {
+  Fittings f;
+  f.box(Swatch::Concrete, {0, 0.06f, 0}, {h.W + 3.0f, 0.12f, h.D + 3.0f});
+  if (h.floors < 3) add_pitched_roof(f, h, h.H + 2.1f);
+  return f.b.build("house_fit_low");
+}
+
+MeshPtr house_low(const HouseFrame& h) {
+  MeshBuilder b;
+  b.box({0, h.H * 0.5f + 0.3f, 0}, {h.W, h.H, h.D});
+  return b.build("house_low");
+}
+
+// The walls' material for style 0..8: three tints of plaster, brick and concrete. One facade
+// texture for all; its colour comes from the tint, so houses still batch.
+MaterialPtr house_wall_material(int style) {
+  static const Color kTints[3][3] = {{{1.0f, 0.95f, 0.86f, 1}, {0.92f, 0.86f, 0.78f, 1}, {1.0f, 0.9f, 0.75f, 1}},
+                                     {{0.72f, 0.42f, 0.34f, 1}, {0.62f, 0.38f, 0.3f, 1}, {0.78f, 0.5f, 0.4f, 1}},
+                                     {{0.78f, 0.80f, 0.82f, 1}, {0.70f, 0.72f, 0.74f, 1}, {0.85f, 0.82f, 0.76f, 1}}};
+  style = std::clamp(style, 0, 8);
+  auto mat = ModelBuilder::solid(kTints[style / 3][style % 3]);
+  static std::mutex mutex;
+  static std::map<const Material*, MaterialPtr> textured;
+  std::lock_guard lock(mutex);
+  auto& m = textured[mat.get()];
+  if (!m) m = make_material(mat->color, facade_texture(style / 3));
+  return m;
+}
+}  // namespace
+
 SceneObject* ModelBuilder::city_house(const std::string& name, int style, int floors, float width, float depth,
                                       SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
@@ -929,82 +1024,15 @@ SceneObject* ModelBuilder::city_house(const std::string& name, int style, int fl
   int dbays = std::clamp(static_cast<int>(std::lround(depth / 3)), 1, 6);
   std::string key = std::to_string(floors) + "x" + std::to_string(bays) + "x" + std::to_string(dbays);
   // Built at 3 m bays and storeys; the object's scale fits it to the size asked for.
-  float W = bays * 3.f, D = dbays * 3.f, H = floors * 3.f;
-  MeshPtr walls = cached_mesh(world(), "house_walls" + key, [&] {
-    MeshBuilder b;
-    b.box({0, H * 0.5f + 0.3f, 0}, {W, H, D});
-    // Facade texture: one window a bay and a storey.
-    for (size_t i = 0; i < b.vertex_count(); ++i) {
-      Vertex& v = b.vertices()[i];
-      Vec3 n = glm::abs(v.normal);
-      float y = (v.position.y - 0.3f) / 3.f;
-      if (n.y > 0.5f) v.uv = {0.02f, 0.98f};  // the roof takes a plain corner of the wall
-      else if (n.x > 0.5f) v.uv = {(v.position.z + D * 0.5f) / 3.f, y};
-      else v.uv = {(v.position.x + W * 0.5f) / 3.f, y};
-    }
-    return b.build("house_walls");
-  });
-  MeshPtr fit = cached_mesh(world(), "house_fit" + key, [&] {
-    Fittings f;
-    // A plinth, the pavement round the house with its kerb, the door with its step and canopy.
-    f.box(Swatch::Slate, {0, 0.15f, 0}, {W + 0.2f, 0.3f, D + 0.2f});
-    f.box(Swatch::Concrete, {0, 0.06f, 0}, {W + 3.0f, 0.12f, D + 3.0f});
-    f.box(Swatch::Steel, {0, 0.08f, 0}, {W + 3.3f, 0.16f, D + 3.3f});
-    f.box(Swatch::Wood, {0, 1.4f, D * 0.5f + 0.03f}, {1.2f, 2.2f, 0.08f});
-    f.box(Swatch::Concrete, {0, 0.35f, D * 0.5f + 0.4f}, {1.8f, 0.12f, 0.7f});
-    f.box(Swatch::DarkSteel, {0, 2.75f, D * 0.5f + 0.45f}, {2.0f, 0.08f, 0.9f});
-    if (floors >= 3) {
-      // Flat roof: parapet, a vent block and a water tank.
-      for (float s : {-1.f, 1.f}) {
-        f.box(Swatch::Slate, {0, H + 0.55f, s * D * 0.5f}, {W + 0.1f, 0.5f, 0.25f});
-        f.box(Swatch::Slate, {s * W * 0.5f, H + 0.55f, 0}, {0.25f, 0.5f, D + 0.1f});
-      }
-      f.box(Swatch::Concrete, {W * 0.2f, H + 0.8f, -D * 0.15f}, {1.4f, 1.0f, 1.0f});
-      f.cyl(Swatch::Rust, {-W * 0.25f, H + 0.3f, D * 0.1f}, {-W * 0.25f, H + 1.8f, D * 0.1f}, 0.6f, 10);
-    } else {
-      // A pitched tile roof with gable ends.
-      float ridge = H + 0.3f + 1.8f;
-      f.block(Swatch::RoofTile, {Vec3{-W * 0.5f - 0.3f, H + 0.3f, -D * 0.5f - 0.3f}, Vec3{W * 0.5f + 0.3f, H + 0.3f, -D * 0.5f - 0.3f},
-                                 Vec3{W * 0.5f + 0.3f, H + 0.3f, D * 0.5f + 0.3f}, Vec3{-W * 0.5f - 0.3f, H + 0.3f, D * 0.5f + 0.3f},
-                                 Vec3{-W * 0.5f - 0.3f, ridge, -0.05f}, Vec3{W * 0.5f + 0.3f, ridge, -0.05f},
-                                 Vec3{W * 0.5f + 0.3f, ridge, 0.05f}, Vec3{-W * 0.5f - 0.3f, ridge, 0.05f}});
-      f.box(Swatch::Slate, {W * 0.3f, ridge - 0.2f, -D * 0.2f}, {0.5f, 1.4f, 0.5f});  // chimney
-    }
-    return f.b.build("house_fit");
-  });
-  MeshPtr coarse = cached_mesh(world(), "house_low" + key, [&] {
-    MeshBuilder b;
-    b.box({0, H * 0.5f + 0.3f, 0}, {W, H, D});
-    return b.build("house_low");
-  });
-  static const Color kTints[3][3] = {{{1.0f, 0.95f, 0.86f, 1}, {0.92f, 0.86f, 0.78f, 1}, {1.0f, 0.9f, 0.75f, 1}},
-                                     {{0.72f, 0.42f, 0.34f, 1}, {0.62f, 0.38f, 0.3f, 1}, {0.78f, 0.5f, 0.4f, 1}},
-                                     {{0.78f, 0.80f, 0.82f, 1}, {0.70f, 0.72f, 0.74f, 1}, {0.85f, 0.82f, 0.76f, 1}}};
-  style = std::clamp(style, 0, 8);
-  auto mat = ModelBuilder::solid(kTints[style / 3][style % 3]);
-  // One facade texture for all; its colour comes from the tint, so houses still batch.
-  static std::mutex mutex;
-  static std::map<const Material*, MaterialPtr> textured;
-  MaterialPtr wall;
-  {
-    std::lock_guard lock(mutex);
-    auto& m = textured[mat.get()];
-    if (!m) m = make_material(mat->color, facade_texture(style / 3));
-    wall = m;
-  }
+  const HouseFrame h{floors, bays * 3.f, dbays * 3.f, floors * 3.f};
+  MeshPtr walls = cached_mesh(world(), "house_walls" + key, [&] { return house_walls(h); });
+  MeshPtr fit = cached_mesh(world(), "house_fit" + key, [&] { return house_fittings(h); });
+  MeshPtr coarse = cached_mesh(world(), "house_low" + key, [&] { return house_low(h); });
+  MaterialPtr wall = house_wall_material(style);
   SceneObject* body = world().create_object("Building", root);
-  body->transform().set_local_scale({width / W, 1, depth / D});
+  body->transform().set_local_scale({width / h.W, 1, depth / h.D});
   mesh_part(body, "Walls", walls, wall, coarse, 90);
-  MeshPtr fit_low = cached_mesh(world(), "house_fit_low" + key, [&] {
-    Fittings f;
-    f.box(Swatch::Concrete, {0, 0.06f, 0}, {W + 3.0f, 0.12f, D + 3.0f});
-    if (floors < 3)
-      f.block(Swatch::RoofTile, {Vec3{-W * 0.5f - 0.3f, H + 0.3f, -D * 0.5f - 0.3f}, Vec3{W * 0.5f + 0.3f, H + 0.3f, -D * 0.5f - 0.3f},
-                                 Vec3{W * 0.5f + 0.3f, H + 0.3f, D * 0.5f + 0.3f}, Vec3{-W * 0.5f - 0.3f, H + 0.3f, D * 0.5f + 0.3f},
-                                 Vec3{-W * 0.5f - 0.3f, H + 2.1f, -0.05f}, Vec3{W * 0.5f + 0.3f, H + 2.1f, -0.05f},
-                                 Vec3{W * 0.5f + 0.3f, H + 2.1f, 0.05f}, Vec3{-W * 0.5f - 0.3f, H + 2.1f, 0.05f}});
-    return f.b.build("house_fit_low");
-  });
+  MeshPtr fit_low = cached_mesh(world(), "house_fit_low" + key, [&] { return house_fittings_low(h); });
   mesh_part(body, "Fittings", fit, swatches(world()), fit_low, 60);
   return root;
 }
