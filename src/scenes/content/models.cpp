@@ -596,6 +596,42 @@ const MaterialPtr& burnt_material(World& w) {
   if (!burnt->texture && RenderModule::drawn(w)) burnt->texture = camouflage_texture(11);
   return burnt;
 }
+
+// A wreck's fire, each emitter drifting up from a patch about the hull's middle: flames licking
+// out of the open hatches and the engine deck, and a column of black smoke that slows and hangs.
+const ParticleSettings kWreckFlames{
+    .duration = 1, .looping = true, .rate = 34, .lifetime = 0.7f, .speed = 2.2f, .spread_angle = 18,
+    .start_size = 1.3f, .end_size = 0.3f, .start_color = {1, 0.62f, 0.2f, 1}, .end_color = {0.8f, 0.15f, 0.02f, 0},
+    .gravity = -0.15f, .drag = 0.8f, .start_offset = {0.45f, 0.45f, 0.1f}, .texture = nullptr, .additive = true};
+const ParticleSettings kWreckEngineFire{
+    .duration = 1, .looping = true, .rate = 20, .lifetime = 0.55f, .speed = 1.8f, .spread_angle = 18,
+    .start_size = 0.9f, .end_size = 0.2f, .start_color = {1, 0.55f, 0.15f, 1}, .end_color = {0.7f, 0.1f, 0, 0},
+    .gravity = -0.1f, .drag = 0.8f, .start_offset = {0.45f, 0.45f, 0.1f}, .texture = nullptr, .additive = true};
+const ParticleSettings kWreckSmoke{
+    .duration = 1, .looping = true, .rate = 9, .lifetime = 4.5f, .speed = 2.6f, .spread_angle = 18,
+    .start_size = 1.4f, .end_size = 6.5f, .start_color = {0.08f, 0.07f, 0.07f, 0.8f}, .end_color = {0.3f, 0.3f, 0.3f, 0},
+    .gravity = -0.05f, .drag = 0.8f, .start_offset = {0.45f, 0.45f, 0.1f}, .texture = nullptr, .additive = false};
+
+// It burns: the flames and smoke pointing up out of the hull, and a flickerless orange glow on
+// what is near.
+void add_wreck_fire(World& w, SceneObject* root) {
+  auto emitter = [&](const char* name, const Vec3& at, const ParticleSettings& look) {
+    SceneObject* o = w.create_object(name, root);
+    o->transform().set_local_position(at);
+    o->transform().set_local_euler_angles({-90, 0, 0});
+    o->add_component<ParticleSystem>()->settings() = look;
+  };
+  emitter("Flames", {0, 1.5f, -0.3f}, kWreckFlames);
+  emitter("EngineFire", {0, 1.2f, -1.5f}, kWreckEngineFire);
+  emitter("Smoke", {0, 2.2f, -0.6f}, kWreckSmoke);
+  SceneObject* glow = w.create_object("Glow", root);
+  glow->transform().set_local_position({0, 2, -0.5f});
+  auto* light = glow->add_component<Light>();
+  light->light_type = LightType::Point;
+  light->color = {1, 0.5f, 0.2f, 1};
+  light->intensity = 2.5f;
+  light->range = 9;
+}
 }  // namespace
 
 SceneObject* ModelBuilder::tank(const std::string& name, Color body, SceneObject* parent) {
@@ -614,40 +650,8 @@ SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent, C
   }
   for (const char* part : {"Hull", "Turret/Shell", "Turret/Barrel"})
     if (SceneObject* o = root->find_child(part)) o->get_component<MeshRenderer>()->tint = {0.55f, 0.5f, 0.48f, 1};
-  // It burns: flames licking out of the open hatches and engine deck, a column of black smoke, a
-  // flickerless orange glow on what is near.
-  auto emitter = [&](const char* n, const Vec3& at, float rate, float life, float size, float end_size, Color c0, Color c1,
-                     float speed, float rise, bool additive) {
-    SceneObject* o = world().create_object(n, root);
-    o->transform().set_local_position(at);
-    o->transform().set_local_euler_angles({-90, 0, 0});
-    auto* p = o->add_component<ParticleSystem>();
-    p->looping = true;
-    p->duration = 1;
-    p->rate = rate;
-    p->lifetime = life;
-    p->speed = speed;
-    p->spread_angle = 18;
-    p->start_size = size;
-    p->end_size = end_size;
-    p->start_color = c0;
-    p->end_color = c1;
-    p->gravity = -rise;
-    p->drag = 0.8f;
-    p->start_offset = {0.45f, 0.45f, 0.1f};
-    p->additive = additive;
-  };
   if (!RenderModule::drawn(world())) return root;  // fire and glow are for the eye only
-  emitter("Flames", {0, 1.5f, -0.3f}, 34, 0.7f, 1.3f, 0.3f, {1, 0.62f, 0.2f, 1}, {0.8f, 0.15f, 0.02f, 0}, 2.2f, 0.15f, true);
-  emitter("EngineFire", {0, 1.2f, -1.5f}, 20, 0.55f, 0.9f, 0.2f, {1, 0.55f, 0.15f, 1}, {0.7f, 0.1f, 0, 0}, 1.8f, 0.1f, true);
-  emitter("Smoke", {0, 2.2f, -0.6f}, 9, 4.5f, 1.4f, 6.5f, {0.08f, 0.07f, 0.07f, 0.8f}, {0.3f, 0.3f, 0.3f, 0}, 2.6f, 0.05f, false);
-  SceneObject* glow = world().create_object("Glow", root);
-  glow->transform().set_local_position({0, 2, -0.5f});
-  auto* light = glow->add_component<Light>();
-  light->light_type = LightType::Point;
-  light->color = {1, 0.5f, 0.2f, 1};
-  light->intensity = 2.5f;
-  light->range = 9;
+  add_wreck_fire(world(), root);
   return root;
 }
 
