@@ -273,59 +273,71 @@ SceneObject* ModelBuilder::rubble(const std::string& name, const Vec3& footprint
   return root;
 }
 
+namespace {
+// The base's bunker: sloped walls, the roof slab and block, the tower and its platform.
+MeshPtr base_walls() {
+  MeshBuilder b;
+  b.set_projected_uv(0.33f);
+  b.tapered(0, 3.0f, {4.1f, 4.1f}, {3.8f, 3.8f});      // sloped bunker walls
+  b.box({0, 3.15f, 0}, {8.6f, 0.3f, 8.6f});             // roof slab
+  b.tapered(3.3f, 3.9f, {1.6f, 1.6f}, {1.4f, 1.4f}, -1.2f, 0, -1.2f);  // roof block
+  b.cylinder({2.5f, 3.2f, 2.5f}, {2.5f, 6.2f, 2.5f}, 0.75f, 12);       // tower
+  b.cylinder({2.5f, 6.2f, 2.5f}, {2.5f, 6.6f, 2.5f}, 1.0f, 12);        // its platform
+  return b.build("base_walls");
+}
+
+MeshPtr base_walls_low() {
+  MeshBuilder b;
+  b.tapered(0, 3.3f, {4.2f, 4.2f}, {3.9f, 3.9f});
+  b.box({2.5f, 4.9f, 2.5f}, {1.6f, 3.4f, 1.6f});
+  return b.build("base_walls_low");
+}
+
+// The base's door, firing slits, the enemy's band and flag, the radar dish, sandbags, crates and drums.
+MeshPtr base_fittings() {
+  Fittings f;
+  f.box(Swatch::Black, {0, 1.1f, 4.02f}, {1.6f, 2.2f, 0.1f});                 // the door
+  f.box(Swatch::DarkSteel, {0, 2.35f, 4.1f}, {2.2f, 0.15f, 0.5f});            // over it
+  for (float x : {-2.6f, 2.6f}) f.box(Swatch::Black, {x, 2.1f, 3.96f}, {1.3f, 0.25f, 0.1f});
+  for (float z : {-2.6f, 0.f, 2.6f}) {
+    f.box(Swatch::Black, {3.96f, 2.1f, z}, {0.1f, 0.25f, 1.2f});
+    f.box(Swatch::Black, {-3.96f, 2.1f, z}, {0.1f, 0.25f, 1.2f});
+  }
+  // The enemy's red band round the walls and the flag on the mast.
+  f.box(Swatch::TeamRed, {0, 2.75f, 3.87f}, {7.7f, 0.3f, 0.08f});
+  f.box(Swatch::TeamRed, {0, 2.75f, -3.87f}, {7.7f, 0.3f, 0.08f});
+  f.cyl(Swatch::Steel, {-2.5f, 3.3f, -2.5f}, {-2.5f, 9.5f, -2.5f}, 0.07f, 6);
+  f.box(Swatch::TeamRed, {-2.5f, 9.0f, -1.75f}, {0.04f, 0.8f, 1.4f});
+  f.cone(Swatch::Steel, {2.5f, 7.1f, 2.5f}, {2.5f, 6.7f, 2.8f}, 0.9f, 12);   // radar dish
+  f.cyl(Swatch::DarkSteel, {2.5f, 6.6f, 2.5f}, {2.5f, 7.1f, 2.5f}, 0.08f, 6);
+  // Sandbags along the front, crates and drums by the walls.
+  for (int i = 0; i < 7; ++i) {
+    float x = -4.2f + i * 1.4f;
+    if (std::abs(x) < 1.2f) continue;
+    for (int row = 0; row < 2; ++row)
+      f.ball(Swatch::Khaki, {x + row * 0.4f, 0.22f + row * 0.36f, 5.2f}, {1.3f, 0.42f, 0.62f}, 4, 8);
+  }
+  for (int i = 0; i < 3; ++i) f.box(Swatch::Wood, {-4.7f, 0.45f + (i == 2) * 0.9f, -2.0f + i * 0.95f * (i < 2)}, Vec3(0.9f));
+  for (int i = 0; i < 3; ++i) f.cyl(Swatch::Rust, {4.75f, 0, -2.f + i * 0.7f}, {4.75f, 1.0f, -2.f + i * 0.7f}, 0.3f, 10);
+  return f.b.build("base_fittings");
+}
+
+MeshPtr base_fittings_low() {
+  Fittings f;
+  f.box(Swatch::TeamRed, {0, 2.75f, 0}, {7.8f, 0.3f, 7.8f});
+  f.cyl(Swatch::Steel, {-2.5f, 3.3f, -2.5f}, {-2.5f, 9.5f, -2.5f}, 0.07f, 4);
+  return f.b.build("base_fittings_low");
+}
+}  // namespace
+
 SceneObject* ModelBuilder::base(const std::string& name, Color body, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
-  MeshPtr walls = cached_mesh(world(), "base_walls", [] {
-    MeshBuilder b;
-    b.set_projected_uv(0.33f);
-    b.tapered(0, 3.0f, {4.1f, 4.1f}, {3.8f, 3.8f});      // sloped bunker walls
-    b.box({0, 3.15f, 0}, {8.6f, 0.3f, 8.6f});             // roof slab
-    b.tapered(3.3f, 3.9f, {1.6f, 1.6f}, {1.4f, 1.4f}, -1.2f, 0, -1.2f);  // roof block
-    b.cylinder({2.5f, 3.2f, 2.5f}, {2.5f, 6.2f, 2.5f}, 0.75f, 12);       // tower
-    b.cylinder({2.5f, 6.2f, 2.5f}, {2.5f, 6.6f, 2.5f}, 1.0f, 12);        // its platform
-    return b.build("base_walls");
-  });
-  MeshPtr walls_low = cached_mesh(world(), "base_walls_low", [] {
-    MeshBuilder b;
-    b.tapered(0, 3.3f, {4.2f, 4.2f}, {3.9f, 3.9f});
-    b.box({2.5f, 4.9f, 2.5f}, {1.6f, 3.4f, 1.6f});
-    return b.build("base_walls_low");
-  });
-  MeshPtr fit = cached_mesh(world(), "base_fittings", [] {
-    Fittings f;
-    f.box(Swatch::Black, {0, 1.1f, 4.02f}, {1.6f, 2.2f, 0.1f});                 // the door
-    f.box(Swatch::DarkSteel, {0, 2.35f, 4.1f}, {2.2f, 0.15f, 0.5f});            // over it
-    for (float x : {-2.6f, 2.6f}) f.box(Swatch::Black, {x, 2.1f, 3.96f}, {1.3f, 0.25f, 0.1f});
-    for (float z : {-2.6f, 0.f, 2.6f}) {
-      f.box(Swatch::Black, {3.96f, 2.1f, z}, {0.1f, 0.25f, 1.2f});
-      f.box(Swatch::Black, {-3.96f, 2.1f, z}, {0.1f, 0.25f, 1.2f});
-    }
-    // The enemy's red band round the walls and the flag on the mast.
-    f.box(Swatch::TeamRed, {0, 2.75f, 3.87f}, {7.7f, 0.3f, 0.08f});
-    f.box(Swatch::TeamRed, {0, 2.75f, -3.87f}, {7.7f, 0.3f, 0.08f});
-    f.cyl(Swatch::Steel, {-2.5f, 3.3f, -2.5f}, {-2.5f, 9.5f, -2.5f}, 0.07f, 6);
-    f.box(Swatch::TeamRed, {-2.5f, 9.0f, -1.75f}, {0.04f, 0.8f, 1.4f});
-    f.cone(Swatch::Steel, {2.5f, 7.1f, 2.5f}, {2.5f, 6.7f, 2.8f}, 0.9f, 12);   // radar dish
-    f.cyl(Swatch::DarkSteel, {2.5f, 6.6f, 2.5f}, {2.5f, 7.1f, 2.5f}, 0.08f, 6);
-    // Sandbags along the front, crates and drums by the walls.
-    for (int i = 0; i < 7; ++i) {
-      float x = -4.2f + i * 1.4f;
-      if (std::abs(x) < 1.2f) continue;
-      for (int row = 0; row < 2; ++row)
-        f.ball(Swatch::Khaki, {x + row * 0.4f, 0.22f + row * 0.36f, 5.2f}, {1.3f, 0.42f, 0.62f}, 4, 8);
-    }
-    for (int i = 0; i < 3; ++i) f.box(Swatch::Wood, {-4.7f, 0.45f + (i == 2) * 0.9f, -2.0f + i * 0.95f * (i < 2)}, Vec3(0.9f));
-    for (int i = 0; i < 3; ++i) f.cyl(Swatch::Rust, {4.75f, 0, -2.f + i * 0.7f}, {4.75f, 1.0f, -2.f + i * 0.7f}, 0.3f, 10);
-    return f.b.build("base_fittings");
-  });
+  MeshPtr walls = cached_mesh(world(), "base_walls", base_walls);
+  MeshPtr walls_low = cached_mesh(world(), "base_walls_low", base_walls_low);
+  MeshPtr fit = cached_mesh(world(), "base_fittings", base_fittings);
   auto* wm = mesh_part(root, "Block", walls, ModelBuilder::solid({body.r * 1.1f, body.g * 1.1f, body.b * 1.1f, 1}), walls_low);
   (void)wm;
-  MeshPtr fit_low = cached_mesh(world(), "base_fittings_low", [] {
-    Fittings f;
-    f.box(Swatch::TeamRed, {0, 2.75f, 0}, {7.8f, 0.3f, 7.8f});
-    f.cyl(Swatch::Steel, {-2.5f, 3.3f, -2.5f}, {-2.5f, 9.5f, -2.5f}, 0.07f, 4);
-    return f.b.build("base_fittings_low");
-  });
+  MeshPtr fit_low = cached_mesh(world(), "base_fittings_low", base_fittings_low);
   mesh_part(root, "Fittings", fit, swatches(world()), fit_low, kPropDetail * 0.8f);
   return root;
 }
@@ -375,57 +387,67 @@ SceneObject* ModelBuilder::post(const std::string& name, Color body, SceneObject
   return root;
 }
 
+namespace {
+// A soldier holding a rifle across the chest (the rifle is a part of its own).
+MeshPtr soldier_figure() {
+  Fittings f;
+  // Legs in a slight stride, boots, belt.
+  for (float side : {-1.f, 1.f}) {
+    float z = side * 0.08f;
+    f.block(Swatch::Khaki, {Vec3{side * 0.06f - 0.08f, 0.1f, z - 0.09f}, Vec3{side * 0.06f + 0.08f, 0.1f, z - 0.09f},
+                            Vec3{side * 0.06f + 0.08f, 0.1f, z + 0.09f}, Vec3{side * 0.06f - 0.08f, 0.1f, z + 0.09f},
+                            Vec3{side * 0.11f - 0.1f, 0.92f, -0.1f}, Vec3{side * 0.11f + 0.1f, 0.92f, -0.1f},
+                            Vec3{side * 0.11f + 0.1f, 0.92f, 0.1f}, Vec3{side * 0.11f - 0.1f, 0.92f, 0.1f}});
+    f.box(Swatch::Black, {side * 0.06f, 0.06f, z + 0.04f}, {0.15f, 0.12f, 0.28f});
+  }
+  f.box(Swatch::DarkSteel, {0, 0.95f, 0}, {0.42f, 0.08f, 0.26f});
+  // Torso widening to the shoulders, pack on the back, the team's armbands.
+  f.block(Swatch::Olive, {Vec3{-0.2f, 0.92f, -0.12f}, Vec3{0.2f, 0.92f, -0.12f}, Vec3{0.2f, 0.92f, 0.12f}, Vec3{-0.2f, 0.92f, 0.12f},
+                          Vec3{-0.25f, 1.48f, -0.13f}, Vec3{0.25f, 1.48f, -0.13f}, Vec3{0.25f, 1.48f, 0.13f}, Vec3{-0.25f, 1.48f, 0.13f}});
+  f.box(Swatch::Canvas, {0, 1.22f, -0.22f}, {0.36f, 0.42f, 0.18f});
+  f.cyl(Swatch::Skin, {0, 1.46f, 0}, {0, 1.56f, 0}, 0.06f, 6);
+  f.ball(Swatch::Skin, {0, 1.66f, 0.01f}, {0.2f, 0.24f, 0.22f}, 6, 10);
+  f.ball(Swatch::Olive, {0, 1.74f, 0}, {0.29f, 0.18f, 0.31f}, 5, 10);
+  f.cyl(Swatch::TeamRed, {0, 1.69f, 0}, {0, 1.73f, 0}, 0.142f, 10);
+  // Arms bent to hold the rifle across the chest.
+  Vec3 hand_r{0.12f, 1.15f, 0.32f}, hand_l{-0.1f, 1.28f, 0.22f};
+  f.cyl(Swatch::Olive, {0.27f, 1.42f, 0}, {0.3f, 1.14f, 0.05f}, 0.055f, 6);
+  f.cyl(Swatch::Olive, {0.3f, 1.14f, 0.05f}, hand_r, 0.05f, 6);
+  f.cyl(Swatch::Olive, {-0.27f, 1.42f, 0}, {-0.28f, 1.16f, 0.08f}, 0.055f, 6);
+  f.cyl(Swatch::Olive, {-0.28f, 1.16f, 0.08f}, hand_l, 0.05f, 6);
+  f.box(Swatch::TeamRed, {0.29f, 1.33f, 0.02f}, {0.13f, 0.07f, 0.13f});
+  f.box(Swatch::TeamRed, {-0.28f, 1.33f, 0.03f}, {0.13f, 0.07f, 0.13f});
+  f.ball(Swatch::Skin, hand_r, Vec3(0.09f), 4, 6);
+  f.ball(Swatch::Skin, hand_l, Vec3(0.09f), 4, 6);
+  return f.b.build("soldier");
+}
+
+// The rifle in the frame of its grip.
+MeshPtr soldier_rifle(const Vec3& grip) {
+  Fittings f;
+  // Stock, body, barrel, pointing ahead and up.
+  f.cyl(Swatch::Wood, Vec3{0.16f, 1.08f, 0.12f} - grip, Vec3{0.05f, 1.25f, 0.42f} - grip, 0.035f, 6);
+  f.cyl(Swatch::DarkSteel, Vec3{0.05f, 1.25f, 0.42f} - grip, Vec3{-0.1f, 1.42f, 0.8f} - grip, 0.018f, 6);
+  f.box(Swatch::DarkSteel, Vec3{0.08f, 1.2f, 0.36f} - grip, {0.05f, 0.12f, 0.06f});
+  return f.b.build("soldier_rifle");
+}
+
+MeshPtr soldier_low() {
+  Fittings f;
+  f.box(Swatch::Khaki, {0, 0.46f, 0}, {0.34f, 0.92f, 0.22f});
+  f.box(Swatch::Olive, {0, 1.2f, 0}, {0.46f, 0.56f, 0.26f});
+  f.box(Swatch::Olive, {0, 1.68f, 0}, {0.24f, 0.28f, 0.26f});
+  return f.b.build("soldier_low");
+}
+}  // namespace
+
 SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
-  MeshPtr figure = cached_mesh(world(), "soldier", [] {
-    Fittings f;
-    // Legs in a slight stride, boots, belt.
-    for (float side : {-1.f, 1.f}) {
-      float z = side * 0.08f;
-      f.block(Swatch::Khaki, {Vec3{side * 0.06f - 0.08f, 0.1f, z - 0.09f}, Vec3{side * 0.06f + 0.08f, 0.1f, z - 0.09f},
-                              Vec3{side * 0.06f + 0.08f, 0.1f, z + 0.09f}, Vec3{side * 0.06f - 0.08f, 0.1f, z + 0.09f},
-                              Vec3{side * 0.11f - 0.1f, 0.92f, -0.1f}, Vec3{side * 0.11f + 0.1f, 0.92f, -0.1f},
-                              Vec3{side * 0.11f + 0.1f, 0.92f, 0.1f}, Vec3{side * 0.11f - 0.1f, 0.92f, 0.1f}});
-      f.box(Swatch::Black, {side * 0.06f, 0.06f, z + 0.04f}, {0.15f, 0.12f, 0.28f});
-    }
-    f.box(Swatch::DarkSteel, {0, 0.95f, 0}, {0.42f, 0.08f, 0.26f});
-    // Torso widening to the shoulders, pack on the back, the team's armbands.
-    f.block(Swatch::Olive, {Vec3{-0.2f, 0.92f, -0.12f}, Vec3{0.2f, 0.92f, -0.12f}, Vec3{0.2f, 0.92f, 0.12f}, Vec3{-0.2f, 0.92f, 0.12f},
-                            Vec3{-0.25f, 1.48f, -0.13f}, Vec3{0.25f, 1.48f, -0.13f}, Vec3{0.25f, 1.48f, 0.13f}, Vec3{-0.25f, 1.48f, 0.13f}});
-    f.box(Swatch::Canvas, {0, 1.22f, -0.22f}, {0.36f, 0.42f, 0.18f});
-    f.cyl(Swatch::Skin, {0, 1.46f, 0}, {0, 1.56f, 0}, 0.06f, 6);
-    f.ball(Swatch::Skin, {0, 1.66f, 0.01f}, {0.2f, 0.24f, 0.22f}, 6, 10);
-    f.ball(Swatch::Olive, {0, 1.74f, 0}, {0.29f, 0.18f, 0.31f}, 5, 10);
-    f.cyl(Swatch::TeamRed, {0, 1.69f, 0}, {0, 1.73f, 0}, 0.142f, 10);
-    // Arms bent to hold the rifle across the chest.
-    Vec3 hand_r{0.12f, 1.15f, 0.32f}, hand_l{-0.1f, 1.28f, 0.22f};
-    f.cyl(Swatch::Olive, {0.27f, 1.42f, 0}, {0.3f, 1.14f, 0.05f}, 0.055f, 6);
-    f.cyl(Swatch::Olive, {0.3f, 1.14f, 0.05f}, hand_r, 0.05f, 6);
-    f.cyl(Swatch::Olive, {-0.27f, 1.42f, 0}, {-0.28f, 1.16f, 0.08f}, 0.055f, 6);
-    f.cyl(Swatch::Olive, {-0.28f, 1.16f, 0.08f}, hand_l, 0.05f, 6);
-    f.box(Swatch::TeamRed, {0.29f, 1.33f, 0.02f}, {0.13f, 0.07f, 0.13f});
-    f.box(Swatch::TeamRed, {-0.28f, 1.33f, 0.03f}, {0.13f, 0.07f, 0.13f});
-    f.ball(Swatch::Skin, hand_r, Vec3(0.09f), 4, 6);
-    f.ball(Swatch::Skin, hand_l, Vec3(0.09f), 4, 6);
-    return f.b.build("soldier");
-  });
+  MeshPtr figure = cached_mesh(world(), "soldier", soldier_figure);
   // The rifle is a part of its own, held at the grip, so the soldier's poses can raise it.
   const Vec3 grip{0.08f, 1.2f, 0.36f};
-  MeshPtr rifle = cached_mesh(world(), "soldier_rifle", [grip] {
-    Fittings f;
-    // Stock, body, barrel, pointing ahead and up.
-    f.cyl(Swatch::Wood, Vec3{0.16f, 1.08f, 0.12f} - grip, Vec3{0.05f, 1.25f, 0.42f} - grip, 0.035f, 6);
-    f.cyl(Swatch::DarkSteel, Vec3{0.05f, 1.25f, 0.42f} - grip, Vec3{-0.1f, 1.42f, 0.8f} - grip, 0.018f, 6);
-    f.box(Swatch::DarkSteel, Vec3{0.08f, 1.2f, 0.36f} - grip, {0.05f, 0.12f, 0.06f});
-    return f.b.build("soldier_rifle");
-  });
-  MeshPtr coarse = cached_mesh(world(), "soldier_low", [] {
-    Fittings f;
-    f.box(Swatch::Khaki, {0, 0.46f, 0}, {0.34f, 0.92f, 0.22f});
-    f.box(Swatch::Olive, {0, 1.2f, 0}, {0.46f, 0.56f, 0.26f});
-    f.box(Swatch::Olive, {0, 1.68f, 0}, {0.24f, 0.28f, 0.26f});
-    return f.b.build("soldier_low");
-  });
+  MeshPtr rifle = cached_mesh(world(), "soldier_rifle", [grip] { return soldier_rifle(grip); });
+  MeshPtr coarse = cached_mesh(world(), "soldier_low", soldier_low);
   (void)uniform;
   mesh_part(root, "Body", figure, swatches(world()), coarse, 30);
   SceneObject* held = mesh_part(root, "Rifle", rifle, swatches(world()), nullptr);
@@ -433,66 +455,81 @@ SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, Scene
   return root;
 }
 
+namespace {
+// The aircraft's fuselage, wings, tailplane and fin.
+MeshPtr aircraft_frame() {
+  MeshBuilder b;
+  b.set_projected_uv(0.3f);
+  b.cylinder({0, 0, -1.6f}, {0, 0, 1.9f}, 0.48f, 12);   // fuselage
+  b.cone({0, 0.02f, -1.6f}, {0, 0.25f, -4.0f}, 0.48f, 12);
+  b.cone({0, 0, 1.9f}, {0, 0, 2.6f}, 0.48f, 12);
+  // Tapered wings with a little dihedral; tailplane and fin.
+  for (float side : {-1.f, 1.f})
+    b.block({Vec3{side * 0.4f, -0.2f, -0.3f}, Vec3{side * 3.7f, 0.05f, 0.15f}, Vec3{side * 3.7f, 0.05f, 0.75f},
+             Vec3{side * 0.4f, -0.2f, 1.25f}, Vec3{side * 0.4f, -0.08f, -0.3f}, Vec3{side * 3.7f, 0.11f, 0.15f},
+             Vec3{side * 3.7f, 0.11f, 0.75f}, Vec3{side * 0.4f, -0.08f, 1.25f}});
+  for (float side : {-1.f, 1.f})
+    b.block({Vec3{side * 0.1f, 0.15f, -3.9f}, Vec3{side * 1.35f, 0.15f, -3.7f}, Vec3{side * 1.35f, 0.15f, -3.3f},
+             Vec3{side * 0.1f, 0.15f, -3.0f}, Vec3{side * 0.1f, 0.22f, -3.9f}, Vec3{side * 1.35f, 0.2f, -3.7f},
+             Vec3{side * 1.35f, 0.2f, -3.3f}, Vec3{side * 0.1f, 0.22f, -3.0f}});
+  b.block({Vec3{-0.05f, 0.25f, -4.0f}, Vec3{0.05f, 0.25f, -4.0f}, Vec3{0.05f, 0.25f, -2.9f}, Vec3{-0.05f, 0.25f, -2.9f},
+           Vec3{-0.03f, 1.3f, -4.1f}, Vec3{0.03f, 1.3f, -4.1f}, Vec3{0.03f, 1.3f, -3.6f}, Vec3{-0.03f, 1.3f, -3.6f}});
+  return b.build("aircraft");
+}
+
+// The canopy, roundels, undercarriage, wing guns and the fin's flash.
+MeshPtr aircraft_fittings() {
+  Fittings f;
+  f.ball(Swatch::Glass, {0, 0.42f, 0.5f}, {0.62f, 0.5f, 1.5f}, 6, 10);  // canopy
+  for (float side : {-1.f, 1.f}) {
+    f.cyl(Swatch::TeamRed, {side * 2.6f, 0.1f, 0.45f}, {side * 2.6f, 0.135f, 0.45f}, 0.32f, 12);  // roundels
+    f.cyl(Swatch::White, {side * 2.6f, 0.13f, 0.45f}, {side * 2.6f, 0.145f, 0.45f}, 0.14f, 10);
+    f.cyl(Swatch::DarkSteel, {side * 0.8f, -0.3f, 0.9f}, {side * 0.9f, -1.0f, 0.8f}, 0.04f, 5);  // undercarriage
+    f.cyl(Swatch::Rubber, {side * 0.98f, -1.05f, 0.8f}, {side * 0.82f, -1.05f, 0.8f}, 0.2f, 10);
+    f.cyl(Swatch::DarkSteel, {side * 1.6f, -0.2f, 0.8f}, {side * 1.6f, -0.2f, 2.2f}, 0.04f, 5);  // wing guns
+  }
+  f.box(Swatch::TeamRed, {0, 0.95f, -3.85f}, {0.08f, 0.4f, 0.4f});  // fin flash
+  return f.b.build("aircraft_fittings");
+}
+
+MeshPtr aircraft_low() {
+  MeshBuilder b;
+  b.box({0, 0, -0.6f}, {0.9f, 0.9f, 6.4f});
+  b.box({0, 0, 0.5f}, {7.4f, 0.15f, 1.2f});
+  b.box({0, 0.6f, -3.6f}, {0.1f, 1.2f, 0.8f});
+  return b.build("aircraft_low");
+}
+
+MeshPtr aircraft_fittings_low() {
+  Fittings f;
+  f.ball(Swatch::Glass, {0, 0.42f, 0.5f}, {0.62f, 0.5f, 1.5f}, 3, 5);
+  return f.b.build("aircraft_fittings_low");
+}
+
+// The spinner and three blades.
+MeshPtr propeller() {
+  Fittings f;
+  f.cone(Swatch::TeamRed, {0, 0, -0.1f}, {0, 0, 0.45f}, 0.26f, 10);
+  for (int k = 0; k < 3; ++k) {
+    float a = k * 120.f;
+    float ar = a * kPi / 180;
+    f.box(Swatch::Black, {std::sin(ar) * 0.7f, std::cos(ar) * 0.7f, 0.05f}, {0.14f, 1.3f, 0.03f}, {0, 0, -a});
+  }
+  return f.b.build("propeller");
+}
+}  // namespace
+
 SceneObject* ModelBuilder::aircraft(const std::string& name, Color body, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
-  MeshPtr frame = cached_mesh(world(), "aircraft", [] {
-    MeshBuilder b;
-    b.set_projected_uv(0.3f);
-    b.cylinder({0, 0, -1.6f}, {0, 0, 1.9f}, 0.48f, 12);   // fuselage
-    b.cone({0, 0.02f, -1.6f}, {0, 0.25f, -4.0f}, 0.48f, 12);
-    b.cone({0, 0, 1.9f}, {0, 0, 2.6f}, 0.48f, 12);
-    // Tapered wings with a little dihedral; tailplane and fin.
-    for (float side : {-1.f, 1.f})
-      b.block({Vec3{side * 0.4f, -0.2f, -0.3f}, Vec3{side * 3.7f, 0.05f, 0.15f}, Vec3{side * 3.7f, 0.05f, 0.75f},
-               Vec3{side * 0.4f, -0.2f, 1.25f}, Vec3{side * 0.4f, -0.08f, -0.3f}, Vec3{side * 3.7f, 0.11f, 0.15f},
-               Vec3{side * 3.7f, 0.11f, 0.75f}, Vec3{side * 0.4f, -0.08f, 1.25f}});
-    for (float side : {-1.f, 1.f})
-      b.block({Vec3{side * 0.1f, 0.15f, -3.9f}, Vec3{side * 1.35f, 0.15f, -3.7f}, Vec3{side * 1.35f, 0.15f, -3.3f},
-               Vec3{side * 0.1f, 0.15f, -3.0f}, Vec3{side * 0.1f, 0.22f, -3.9f}, Vec3{side * 1.35f, 0.2f, -3.7f},
-               Vec3{side * 1.35f, 0.2f, -3.3f}, Vec3{side * 0.1f, 0.22f, -3.0f}});
-    b.block({Vec3{-0.05f, 0.25f, -4.0f}, Vec3{0.05f, 0.25f, -4.0f}, Vec3{0.05f, 0.25f, -2.9f}, Vec3{-0.05f, 0.25f, -2.9f},
-             Vec3{-0.03f, 1.3f, -4.1f}, Vec3{0.03f, 1.3f, -4.1f}, Vec3{0.03f, 1.3f, -3.6f}, Vec3{-0.03f, 1.3f, -3.6f}});
-    return b.build("aircraft");
-  });
-  MeshPtr fit = cached_mesh(world(), "aircraft_fittings", [] {
-    Fittings f;
-    f.ball(Swatch::Glass, {0, 0.42f, 0.5f}, {0.62f, 0.5f, 1.5f}, 6, 10);  // canopy
-    for (float side : {-1.f, 1.f}) {
-      f.cyl(Swatch::TeamRed, {side * 2.6f, 0.1f, 0.45f}, {side * 2.6f, 0.135f, 0.45f}, 0.32f, 12);  // roundels
-      f.cyl(Swatch::White, {side * 2.6f, 0.13f, 0.45f}, {side * 2.6f, 0.145f, 0.45f}, 0.14f, 10);
-      f.cyl(Swatch::DarkSteel, {side * 0.8f, -0.3f, 0.9f}, {side * 0.9f, -1.0f, 0.8f}, 0.04f, 5);  // undercarriage
-      f.cyl(Swatch::Rubber, {side * 0.98f, -1.05f, 0.8f}, {side * 0.82f, -1.05f, 0.8f}, 0.2f, 10);
-      f.cyl(Swatch::DarkSteel, {side * 1.6f, -0.2f, 0.8f}, {side * 1.6f, -0.2f, 2.2f}, 0.04f, 5);  // wing guns
-    }
-    f.box(Swatch::TeamRed, {0, 0.95f, -3.85f}, {0.08f, 0.4f, 0.4f});  // fin flash
-    return f.b.build("aircraft_fittings");
-  });
-  MeshPtr coarse = cached_mesh(world(), "aircraft_low", [] {
-    MeshBuilder b;
-    b.box({0, 0, -0.6f}, {0.9f, 0.9f, 6.4f});
-    b.box({0, 0, 0.5f}, {7.4f, 0.15f, 1.2f});
-    b.box({0, 0.6f, -3.6f}, {0.1f, 1.2f, 0.8f});
-    return b.build("aircraft_low");
-  });
+  MeshPtr frame = cached_mesh(world(), "aircraft", aircraft_frame);
+  MeshPtr fit = cached_mesh(world(), "aircraft_fittings", aircraft_fittings);
+  MeshPtr coarse = cached_mesh(world(), "aircraft_low", aircraft_low);
   mesh_part(root, "Fuselage", frame, ModelBuilder::solid(body), coarse, 70);
-  MeshPtr fit_low = cached_mesh(world(), "aircraft_fittings_low", [] {
-    Fittings f;
-    f.ball(Swatch::Glass, {0, 0.42f, 0.5f}, {0.62f, 0.5f, 1.5f}, 3, 5);
-    return f.b.build("aircraft_fittings_low");
-  });
+  MeshPtr fit_low = cached_mesh(world(), "aircraft_fittings_low", aircraft_fittings_low);
   mesh_part(root, "Fittings", fit, swatches(world()), fit_low, 45);
   SceneObject* rotor = world().create_object("Rotor", root);
   rotor->transform().set_local_position({0, 0, 2.65f});
-  MeshPtr prop = cached_mesh(world(), "propeller", [] {
-    Fittings f;
-    f.cone(Swatch::TeamRed, {0, 0, -0.1f}, {0, 0, 0.45f}, 0.26f, 10);
-    for (int k = 0; k < 3; ++k) {
-      float a = k * 120.f;
-      float ar = a * kPi / 180;
-      f.box(Swatch::Black, {std::sin(ar) * 0.7f, std::cos(ar) * 0.7f, 0.05f}, {0.14f, 1.3f, 0.03f}, {0, 0, -a});
-    }
-    return f.b.build("propeller");
-  });
+  MeshPtr prop = cached_mesh(world(), "propeller", propeller);
   mesh_part(rotor, "Blade", prop, swatches(world()), nullptr);
   return root;
 }
@@ -685,47 +722,54 @@ SceneObject* ModelBuilder::bush(const std::string& name, int variant, SceneObjec
   return root;
 }
 
+namespace {
+// A flat-shaded boulder, its dents and bulges its own for each variant.
+MeshPtr rock_mesh(int variant) {
+  MeshBuilder b;
+  b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 7, 11);
+  // Dents and bulges, repeatable per variant: a sum of a few waves over the direction.
+  for (size_t i = 0; i < b.vertex_count(); ++i) {
+    Vertex& v = b.vertices()[i];
+    Vec3 d = v.position - Vec3(0, 0.45f, 0);
+    float k = 1 + 0.16f * std::sin(d.x * 4.1f + variant) * std::cos(d.z * 3.3f - variant * 2) +
+              0.1f * std::sin(d.y * 6.f + d.x * 2.f + variant * 3);
+    v.position = Vec3(0, 0.45f, 0) + d * k;
+    if (v.position.y < 0.05f) v.position.y = std::max(v.position.y, -0.3f);
+  }
+  // Flat shading reads as stone: every triangle its own vertices and face normal.
+  MeshPtr smooth = b.build("rock_smooth");
+  auto m = std::make_shared<Mesh>();
+  for (size_t i = 0; i + 2 < smooth->indices.size(); i += 3) {
+    Vertex a = smooth->vertices[smooth->indices[i]], c = smooth->vertices[smooth->indices[i + 1]],
+           e = smooth->vertices[smooth->indices[i + 2]];
+    Vec3 n = safe_normalize(glm::cross(c.position - a.position, e.position - a.position));
+    if (glm::dot(n, a.normal) < 0) n = -n;
+    auto base = static_cast<uint32_t>(m->vertices.size());
+    for (Vertex* v : {&a, &c, &e}) {
+      v->normal = n;
+      v->uv = Vec2(v->position.x + v->position.y, v->position.z) * 0.5f;
+      m->vertices.push_back(*v);
+    }
+    m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
+  }
+  orient_triangles(*m);
+  m->recompute_bounds();
+  m->name = "rock";
+  return m;
+}
+
+MeshPtr rock_low() {
+  MeshBuilder b;
+  b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 3, 5);
+  return b.build("rock_low");
+}
+}  // namespace
+
 SceneObject* ModelBuilder::rock(const std::string& name, SceneObject* parent, int variant) {
   SceneObject* root = world().create_object(name, parent);
   variant = ((variant % 3) + 3) % 3;
-  MeshPtr mesh = cached_mesh(world(), "rock" + std::to_string(variant), [variant] {
-    MeshBuilder b;
-    b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 7, 11);
-    // Dents and bulges, repeatable per variant: a sum of a few waves over the direction.
-    for (size_t i = 0; i < b.vertex_count(); ++i) {
-      Vertex& v = b.vertices()[i];
-      Vec3 d = v.position - Vec3(0, 0.45f, 0);
-      float k = 1 + 0.16f * std::sin(d.x * 4.1f + variant) * std::cos(d.z * 3.3f - variant * 2) +
-                0.1f * std::sin(d.y * 6.f + d.x * 2.f + variant * 3);
-      v.position = Vec3(0, 0.45f, 0) + d * k;
-      if (v.position.y < 0.05f) v.position.y = std::max(v.position.y, -0.3f);
-    }
-    // Flat shading reads as stone: every triangle its own vertices and face normal.
-    MeshPtr smooth = b.build("rock_smooth");
-    auto m = std::make_shared<Mesh>();
-    for (size_t i = 0; i + 2 < smooth->indices.size(); i += 3) {
-      Vertex a = smooth->vertices[smooth->indices[i]], c = smooth->vertices[smooth->indices[i + 1]],
-             e = smooth->vertices[smooth->indices[i + 2]];
-      Vec3 n = safe_normalize(glm::cross(c.position - a.position, e.position - a.position));
-      if (glm::dot(n, a.normal) < 0) n = -n;
-      auto base = static_cast<uint32_t>(m->vertices.size());
-      for (Vertex* v : {&a, &c, &e}) {
-        v->normal = n;
-        v->uv = Vec2(v->position.x + v->position.y, v->position.z) * 0.5f;
-        m->vertices.push_back(*v);
-      }
-      m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
-    }
-    orient_triangles(*m);
-    m->recompute_bounds();
-    m->name = "rock";
-    return m;
-  });
-  MeshPtr coarse = cached_mesh(world(), "rock_low", [] {
-    MeshBuilder b;
-    b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 3, 5);
-    return b.build("rock_low");
-  });
+  MeshPtr mesh = cached_mesh(world(), "rock" + std::to_string(variant), [variant] { return rock_mesh(variant); });
+  MeshPtr coarse = cached_mesh(world(), "rock_low", rock_low);
   // Its grain is painted the first time a window shows a rock.
   static std::mutex mutex;
   static MaterialPtr stone = make_material({0.62f, 0.6f, 0.56f, 1});
