@@ -13,377 +13,17 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "game/content/game_textures.h"
+#include "scenes/content/models_fittings.h"
+#include "scenes/content/tank_meshes.h"
 
 namespace tf {
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// The turret's turning point on every tank (game code aims at it and mounts the guns on it).
-const Vec3 kTurretPivot{0, 1.1f, -0.2f};
 // Beyond these a model switches to its coarse meshes (the quality's detail distance scales them).
 constexpr float kTankDetail = 38;
 constexpr float kPropDetail = 45;
-
-// What sets one tank design apart.
-struct TankDesign {
-  float length, width;     // over the tracks
-  float track_h, track_w;  // height of the track loop, width of one track
-  float hull_top;          // local y of the deck (the turret sits on it)
-  float glacis, rear;      // how far the deck's front and back edges sit in from the hull's ends
-  int wheels;              // road wheels a side
-  float wheel_r;
-  int turret;              // 0 round cast, 1 welded and angular, 2 low wedge, 3 box with bustle
-  Vec3 turret_size;        // width, height, length
-  float turret_z;          // turret centre ahead of the pivot
-  float gun_len, gun_r;
-  int brake;               // 0 none, 1 double baffle, 2 round, 3 baffle and fume extractor
-  bool skirts;
-  int extras;              // kStowage | kCans | kLinks | kLog | kBoxes | kSmoke
-  int camo;                // camouflage scheme
-};
-
-enum : int { kStowage = 1, kCans = 2, kLinks = 4, kLog = 8, kBoxes = 16, kSmoke = 32 };
-
-// Light to heavy, as the garage orders them; three enemy designs after.
-const TankDesign kDesigns[13] = {
-    // Scout: small and high, four wheels, a round turret and a short gun.
-    {3.4f, 2.3f, 0.78f, 0.44f, 1.10f, 0.85f, 0.35f, 4, 0.30f, 0, {1.30f, 0.55f, 1.40f}, 0.05f, 2.0f, 0.07f, 0, false, kCans | kLog, 0},
-    // Ranger: welded turret, five wheels, spare links on the nose.
-    {3.7f, 2.45f, 0.82f, 0.48f, 1.10f, 0.95f, 0.40f, 5, 0.31f, 1, {1.45f, 0.58f, 1.65f}, 0.0f, 2.4f, 0.08f, 2, false, kLinks | kStowage, 1},
-    // Viper: low and fast, skirts, a wedge turret.
-    {3.9f, 2.5f, 0.74f, 0.50f, 1.05f, 1.15f, 0.45f, 5, 0.30f, 2, {1.55f, 0.46f, 1.90f}, -0.1f, 2.7f, 0.075f, 1, true, kSmoke, 2},
-    // Bulwark: broad, six wheels, a box turret with a bustle.
-    {4.1f, 2.75f, 0.92f, 0.56f, 1.12f, 0.75f, 0.35f, 6, 0.33f, 3, {1.75f, 0.66f, 1.90f}, -0.1f, 2.5f, 0.10f, 2, false, kBoxes | kStowage | kCans, 3},
-    // Falcon: four big wheels, steeply sloped, long thin gun.
-    {3.8f, 2.35f, 0.86f, 0.46f, 1.08f, 1.25f, 0.55f, 4, 0.42f, 1, {1.40f, 0.54f, 1.60f}, 0.05f, 2.9f, 0.065f, 3, false, kCans, 4},
-    // Warden: round turret on a long hull, skirts, six wheels.
-    {4.2f, 2.6f, 0.88f, 0.52f, 1.10f, 1.0f, 0.45f, 6, 0.32f, 0, {1.65f, 0.62f, 1.85f}, 0.0f, 2.8f, 0.09f, 3, true, kStowage | kLinks, 5},
-    // Tempest: wedge turret, smoke dischargers, stowage.
-    {4.2f, 2.6f, 0.84f, 0.52f, 1.08f, 1.2f, 0.5f, 5, 0.36f, 2, {1.70f, 0.52f, 2.05f}, -0.15f, 3.0f, 0.085f, 1, false, kSmoke | kStowage | kBoxes, 6},
-    // Goliath: huge box turret, seven wheels, a log on the back.
-    {4.5f, 2.95f, 0.98f, 0.62f, 1.14f, 0.8f, 0.35f, 7, 0.32f, 3, {2.00f, 0.74f, 2.20f}, -0.15f, 3.1f, 0.12f, 3, true, kLog | kBoxes | kCans, 7},
-    // Phantom: sleek, low wedge, dark scheme, skirts.
-    {4.3f, 2.7f, 0.80f, 0.56f, 1.06f, 1.35f, 0.6f, 6, 0.33f, 2, {1.85f, 0.48f, 2.25f}, -0.2f, 3.3f, 0.09f, 2, true, kSmoke, 8},
-    // Titan: the heaviest: seven wheels, big cast turret, very long gun.
-    {4.6f, 3.0f, 1.0f, 0.64f, 1.15f, 0.9f, 0.4f, 7, 0.34f, 0, {2.05f, 0.78f, 2.30f}, -0.1f, 3.6f, 0.13f, 3, true, kStowage | kLinks | kLog | kCans, 9},
-    // The enemy's three: a squat box turret, a round one and an angular one.
-    {3.9f, 2.6f, 0.86f, 0.52f, 1.10f, 0.9f, 0.4f, 5, 0.33f, 3, {1.65f, 0.62f, 1.75f}, -0.05f, 2.5f, 0.09f, 2, false, kBoxes | kCans, 10},
-    {4.1f, 2.7f, 0.88f, 0.54f, 1.10f, 1.1f, 0.45f, 6, 0.32f, 0, {1.80f, 0.64f, 1.90f}, 0.0f, 2.7f, 0.10f, 1, true, kSmoke, 11},
-    {4.0f, 2.6f, 0.84f, 0.52f, 1.08f, 1.0f, 0.45f, 5, 0.35f, 1, {1.60f, 0.58f, 1.80f}, 0.0f, 2.8f, 0.085f, 3, false, kLog | kStowage, 12},
-};
-
-// Paints every vertex added since `first` with one swatch of the shared swatch texture.
-void paint_swatch(MeshBuilder& b, size_t first, Swatch s) {
-  Vec2 uv = swatch_uv(s);
-  for (size_t i = first; i < b.vertex_count(); ++i) b.vertices()[i].uv = uv;
-}
-
-// Shapes of a swatch-painted mesh: each call adds one shape in one colour.
-struct Fittings {
-  MeshBuilder b;
-  void box(Swatch s, const Vec3& c, const Vec3& size, const Vec3& euler = Vec3(0)) {
-    size_t f = b.vertex_count();
-    b.box(c, size, euler);
-    paint_swatch(b, f, s);
-  }
-  void cyl(Swatch s, const Vec3& a, const Vec3& c, float r, int seg = 10) {
-    size_t f = b.vertex_count();
-    b.cylinder(a, c, r, seg);
-    paint_swatch(b, f, s);
-  }
-  void cone(Swatch s, const Vec3& a, const Vec3& c, float r, int seg = 10) {
-    size_t f = b.vertex_count();
-    b.cone(a, c, r, seg);
-    paint_swatch(b, f, s);
-  }
-  void ball(Swatch s, const Vec3& c, const Vec3& size, int rings = 6, int seg = 10) {
-    size_t f = b.vertex_count();
-    b.sphere(c, size, rings, seg);
-    paint_swatch(b, f, s);
-  }
-  void block(Swatch s, const std::array<Vec3, 8>& corners) {
-    size_t f = b.vertex_count();
-    b.block(corners);
-    paint_swatch(b, f, s);
-  }
-};
-
-struct TankMeshes {
-  MeshPtr hull, hull_low, gear, gear_low, track, track_low, turret, turret_fit, turret_fit_low, turret_low, barrel, barrel_low;
-  float track_x = 1;     // centre of each track from the middle
-  float gun_height = 0;  // of the barrel's breech, in the turret's frame
-  float gun_z = 0;
-};
-
-// Where a design's tracks and gun sit: what the game reads (the objects are placed by it), with
-// or without the meshes.
-TankMeshes tank_frame(const TankDesign& s) {
-  TankMeshes m;
-  m.track_x = s.width * 0.5f - s.track_w * 0.5f;
-  float y0 = s.hull_top - kTurretPivot.y, th = s.turret_size.y, tl = s.turret_size.z;
-  float front = s.turret_z + tl * 0.5f;
-  m.gun_height = y0 + th * 0.48f;
-  switch (s.turret) {
-    case 0:
-    case 1: m.gun_z = front; break;
-    case 2: m.gun_z = front - 0.05f; break;
-    default: m.gun_z = front + 0.1f; break;
-  }
-  return m;
-}
-
-// The closed loop of one track (centred on x = 0) in the side view: top run, sprocket, front
-// slope, ground run, rear slope, idler. Texture u runs along the loop so scrolling u rolls it.
-MeshPtr track_mesh(const TankDesign& s, float links_per_metre) {
-  MeshBuilder b;
-  float zf = s.length * 0.5f, zr = -zf, yt = s.track_h, hw = s.track_w * 0.5f;
-  const Vec2 loop[] = {{zf - 0.15f, yt}, {zf + 0.05f, yt - 0.28f}, {zf - 0.55f, 0.f},
-                       {zr + 0.55f, 0.f}, {zr - 0.04f, yt - 0.32f}, {zr + 0.15f, yt}};
-  Vec2 mid{0, yt * 0.5f};
-  float run = 0;
-  const float t = 0.08f;
-  for (int i = 0; i < 6; ++i) {
-    Vec2 p = loop[i], q = loop[(i + 1) % 6];
-    Vec2 d = q - p;
-    float len = glm::length(d);
-    Vec2 n{-d.y / len, d.x / len};
-    if (glm::dot(n, (p + q) * 0.5f - mid) < 0) n = -n;
-    Vec2 pi = p - n * t, qi = q - n * t;
-    size_t first = b.vertex_count();
-    b.block({Vec3{-hw, pi.y, pi.x}, Vec3{hw, pi.y, pi.x}, Vec3{hw, qi.y, qi.x}, Vec3{-hw, qi.y, qi.x},
-             Vec3{-hw, p.y, p.x}, Vec3{hw, p.y, p.x}, Vec3{hw, q.y, q.x}, Vec3{-hw, q.y, q.x}});
-    for (size_t k = first; k < b.vertex_count(); ++k) {
-      Vertex& v = b.vertices()[k];
-      Vec2 zy{v.position.z, v.position.y};
-      float along = glm::dot(zy - p, d / len);
-      v.uv = {(run + along) * links_per_metre, (v.position.x + hw) / s.track_w};
-    }
-    run += len;
-  }
-  return b.build("track");
-}
-
-TankMeshes build_tank_meshes(const TankDesign& s) {
-  TankMeshes m = tank_frame(s);
-  float L = s.length, W = s.width, zf = L * 0.5f, zr = -zf, yt = s.track_h, ht = s.hull_top;
-  float inner = m.track_x - s.track_w * 0.5f - 0.02f;
-  m.track = track_mesh(s, 1.2f);
-  {
-    MeshBuilder b;
-    b.box({0, yt * 0.5f, 0}, {s.track_w, yt, L - 0.3f});
-    m.track_low = b.build("track_low");
-  }
-
-  // Hull (camouflage): lower hull between the tracks with a sloped nose, upper hull over the
-  // tracks with the glacis and rear plates, fenders, skirts.
-  MeshBuilder h;
-  h.set_projected_uv(0.32f);
-  h.block({Vec3{-inner, 0.3f, zr + 0.35f}, Vec3{inner, 0.3f, zr + 0.35f}, Vec3{inner, 0.3f, zf - 0.75f},
-           Vec3{-inner, 0.3f, zf - 0.75f}, Vec3{-inner, yt, zr + 0.05f}, Vec3{inner, yt, zr + 0.05f},
-           Vec3{inner, yt, zf - 0.05f}, Vec3{-inner, yt, zf - 0.05f}});
-  float hx = W * 0.5f - 0.02f, tx = hx - 0.16f;
-  h.block({Vec3{-hx, yt, zr}, Vec3{hx, yt, zr}, Vec3{hx, yt, zf}, Vec3{-hx, yt, zf}, Vec3{-tx, ht, zr + s.rear},
-           Vec3{tx, ht, zr + s.rear}, Vec3{tx, ht, zf - s.glacis}, Vec3{-tx, ht, zf - s.glacis}});
-  for (float side : {-1.f, 1.f}) {
-    h.box({side * m.track_x, yt + 0.02f, 0}, {s.track_w + 0.08f, 0.05f, L + 0.12f});
-    if (s.skirts) h.box({side * (W * 0.5f + 0.04f), yt - 0.22f, -0.05f}, {0.05f, 0.42f, L - 0.5f});
-  }
-  m.hull = h.build("tank_hull");
-  {
-    MeshBuilder b;
-    b.tapered(0.3f, ht, {hx, zf - 0.2f}, {tx, zf - s.glacis * 0.7f});
-    m.hull_low = b.build("tank_hull_low");
-  }
-
-  // Running gear and hull fittings, painted from the swatches.
-  Fittings g;
-  float step = (L - 1.1f) / std::max(1, s.wheels - 1);
-  for (float side : {-1.f, 1.f}) {
-    float x = side * m.track_x, w = s.track_w;
-    auto wheel = [&](float z, float y, float r) {
-      g.cyl(Swatch::Rubber, {x - w * 0.42f, y, z}, {x + w * 0.42f, y, z}, r, 12);
-      g.cyl(Swatch::DarkSteel, {x - w * 0.46f, y, z}, {x + w * 0.46f, y, z}, r * 0.78f, 12);
-      g.cyl(Swatch::Steel, {x - w * 0.52f, y, z}, {x + w * 0.52f, y, z}, r * 0.22f, 6);
-    };
-    for (int i = 0; i < s.wheels; ++i) wheel(zr + 0.55f + step * i, s.wheel_r + 0.06f, s.wheel_r);
-    // Sprocket at the front with teeth, idler at the back, return rollers on top.
-    float sz = zf - 0.12f, sy = yt - 0.3f;
-    wheel(sz, sy, 0.24f);
-    for (int k = 0; k < 8; ++k) {
-      float a = k * kPi / 4;
-      g.box(Swatch::DarkSteel, {x, sy + std::sin(a) * 0.26f, sz + std::cos(a) * 0.26f}, {w * 0.3f, 0.07f, 0.07f},
-            {a * 180 / kPi, 0, 0});
-    }
-    wheel(zr + 0.12f, yt - 0.32f, 0.22f);
-    if (s.wheel_r < 0.4f)
-      for (int i = 0; i + 1 < s.wheels; i += 2)
-        g.cyl(Swatch::DarkSteel, {x - w * 0.3f, yt - 0.14f, zr + 0.9f + step * i}, {x + w * 0.3f, yt - 0.14f, zr + 0.9f + step * i}, 0.07f, 6);
-  }
-  // Nose: headlights, tow hooks, driver's visor; back: exhausts and the engine grille.
-  float gz = zf - s.glacis * 0.35f, gy = yt + (ht - yt) * 0.65f;
-  for (float side : {-1.f, 1.f}) {
-    g.cyl(Swatch::Lamp, {side * (hx - 0.25f), yt + 0.12f, zf - 0.1f}, {side * (hx - 0.25f), yt + 0.12f, zf + 0.02f}, 0.08f, 8);
-    g.box(Swatch::DarkSteel, {side * 0.5f, 0.42f, zf - 0.72f}, {0.12f, 0.14f, 0.2f});
-    g.cyl(Swatch::Rust, {side * 0.6f, yt + 0.1f, zr - 0.02f}, {side * 0.6f, yt + 0.1f, zr - 0.3f}, 0.08f, 8);
-  }
-  float slope = std::atan2(ht - yt, s.glacis) * 180 / kPi;
-  g.box(Swatch::Black, {-0.45f, gy + 0.03f, gz + 0.02f}, {0.45f, 0.09f, 0.12f}, {-slope, 0, 0});
-  g.box(Swatch::DarkSteel, {-0.45f, gy + 0.09f, gz - 0.05f}, {0.6f, 0.05f, 0.3f}, {-slope, 0, 0});
-  for (int i = 0; i < 4; ++i) g.box(Swatch::Black, {0, ht + 0.01f, zr + s.rear + 0.15f + i * 0.16f}, {W * 0.45f, 0.03f, 0.08f});
-  if (s.extras & kLinks)
-    for (int i = 0; i < 5; ++i)
-      g.box(Swatch::DarkSteel, {0.35f + (i - 2) * 0.3f, yt + (ht - yt) * 0.3f, zf - s.glacis * 0.8f + 0.06f}, {0.26f, 0.06f, 0.2f}, {-slope, 0, 0});
-  if (s.extras & kCans)
-    for (int i = 0; i < 3; ++i) g.box(Swatch::Olive, {-hx + 0.3f + i * 0.32f, yt + 0.25f, zr + 0.08f}, {0.26f, 0.42f, 0.14f});
-  if (s.extras & kLog) g.cyl(Swatch::Wood, {-W * 0.42f, ht + 0.14f, zr + s.rear * 0.5f + 0.05f}, {W * 0.42f, ht + 0.14f, zr + s.rear * 0.5f + 0.05f}, 0.13f, 8);
-  if (s.extras & kBoxes)
-    for (float side : {-1.f, 1.f})
-      for (int i = 0; i < 2; ++i) g.box(Swatch::Olive, {side * m.track_x, yt + 0.2f, zr + 0.7f + i * 0.75f}, {s.track_w * 0.9f, 0.34f, 0.6f});
-  m.gear = g.b.build("tank_gear");
-  {
-    Fittings lo;
-    for (float side : {-1.f, 1.f}) lo.box(Swatch::DarkSteel, {side * m.track_x, s.wheel_r + 0.06f, 0}, {s.track_w * 1.04f, s.wheel_r * 2, L - 1.0f});
-    m.gear_low = lo.b.build("tank_gear_low");
-  }
-
-  // Turret in the turret's own frame: its floor sits on the deck.
-  float y0 = ht - kTurretPivot.y, tw = s.turret_size.x, th = s.turret_size.y, tl = s.turret_size.z, tz = s.turret_z;
-  float front = tz + tl * 0.5f, back = tz - tl * 0.5f;
-  MeshBuilder t;
-  t.set_projected_uv(0.32f);
-  t.cylinder({0, y0 - 0.05f, tz}, {0, y0 + 0.08f, tz}, tw * 0.45f, 16);  // the ring
-  switch (s.turret) {
-    case 0:
-      t.sphere({0, y0 + th * 0.32f, tz}, {tw, th * 1.9f, tl}, 8, 16);
-      t.cylinder({-tw * 0.32f, m.gun_height, front - 0.12f}, {tw * 0.32f, m.gun_height, front - 0.12f}, th * 0.42f, 12);
-      break;
-    case 1:
-      t.block({Vec3{-tw * 0.5f, y0, back}, Vec3{tw * 0.5f, y0, back}, Vec3{tw * 0.5f, y0, front - 0.15f},
-               Vec3{-tw * 0.5f, y0, front - 0.15f}, Vec3{-tw * 0.36f, y0 + th, back + 0.12f}, Vec3{tw * 0.36f, y0 + th, back + 0.12f},
-               Vec3{tw * 0.36f, y0 + th, front - 0.45f}, Vec3{-tw * 0.36f, y0 + th, front - 0.45f}});
-      t.box({0, m.gun_height, front - 0.12f}, {tw * 0.42f, th * 0.7f, 0.3f});
-      break;
-    case 2:
-      // A flat wedge: the front narrows to a point-like nose around the gun.
-      t.block({Vec3{-tw * 0.5f, y0, back}, Vec3{tw * 0.5f, y0, back}, Vec3{tw * 0.5f, y0, front - 0.7f},
-               Vec3{-tw * 0.5f, y0, front - 0.7f}, Vec3{-tw * 0.44f, y0 + th, back + 0.05f}, Vec3{tw * 0.44f, y0 + th, back + 0.05f},
-               Vec3{tw * 0.42f, y0 + th, front - 0.8f}, Vec3{-tw * 0.42f, y0 + th, front - 0.8f}});
-      for (float side : {-1.f, 1.f})
-        t.block({Vec3{side * tw * 0.5f, y0, front - 0.7f}, Vec3{side * 0.2f, y0, front - 0.7f}, Vec3{side * 0.2f, y0, front},
-                 Vec3{side * 0.2f, y0, front}, Vec3{side * tw * 0.42f, y0 + th, front - 0.8f}, Vec3{side * 0.2f, y0 + th, front - 0.8f},
-                 Vec3{side * 0.2f, y0 + th, front - 0.1f}, Vec3{side * 0.2f, y0 + th, front - 0.1f}});
-      t.box({0, m.gun_height, front - 0.25f}, {0.42f, th * 0.8f, 0.5f});
-      break;
-    default:
-      t.tapered(y0, y0 + th, {tw * 0.5f, tl * 0.4f}, {tw * 0.46f, tl * 0.36f}, tz + tl * 0.08f, -0.05f);
-      t.tapered(y0 + th * 0.3f, y0 + th * 0.95f, {tw * 0.44f, tl * 0.16f}, {tw * 0.42f, tl * 0.15f}, back + tl * 0.1f);
-      t.box({0, m.gun_height, front + 0.02f}, {tw * 0.5f, th * 0.62f, 0.28f});
-      break;
-  }
-  m.turret = t.build("tank_turret");
-  {
-    MeshBuilder b;
-    b.tapered(y0, y0 + th, {tw * 0.5f, tl * 0.5f}, {tw * 0.38f, tl * 0.38f}, tz);
-    m.turret_low = b.build("tank_turret_low");
-  }
-
-  // Turret fittings: commander's cupola with its hatch and machine gun, loader's hatch, the
-  // antenna, stowage bin, smoke dischargers, the team's band.
-  Fittings f;
-  float top = y0 + th * (s.turret == 0 ? 0.92f : 1.f);
-  Vec3 cup{tw * 0.22f, top, tz - tl * 0.12f};
-  f.cyl(Swatch::Olive, cup - Vec3(0, 0.05f, 0), cup + Vec3(0, 0.16f, 0), 0.27f, 12);
-  f.cyl(Swatch::DarkSteel, cup + Vec3(0, 0.16f, 0), cup + Vec3(0, 0.2f, 0), 0.24f, 12);
-  for (int k = 0; k < 5; ++k) {
-    float a = -0.6f + k * 0.3f;
-    f.box(Swatch::Glass, cup + Vec3(std::sin(a) * 0.27f, 0.08f, std::cos(a) * 0.27f), {0.09f, 0.05f, 0.03f}, {0, a * 57.3f, 0});
-  }
-  f.box(Swatch::DarkSteel, cup + Vec3(0, 0.3f, 0.05f), {0.1f, 0.12f, 0.3f});
-  f.cyl(Swatch::Black, cup + Vec3(0, 0.3f, 0.2f), cup + Vec3(0, 0.3f, 0.95f), 0.025f, 6);
-  f.cyl(Swatch::DarkSteel, cup + Vec3(0.1f, 0.3f, -0.05f), cup + Vec3(0.1f, 0.28f, -0.25f), 0.05f, 6);  // its ammunition box
-  f.cyl(Swatch::Olive, {-tw * 0.22f, top - 0.02f, tz - tl * 0.05f}, {-tw * 0.22f, top + 0.04f, tz - tl * 0.05f}, 0.22f, 10);
-  f.cyl(Swatch::Black, {-tw * 0.32f, top, back + 0.12f}, {-tw * 0.32f, top + 1.7f, back + 0.1f}, 0.012f, 4);
-  if (s.extras & kStowage) {
-    f.box(Swatch::Canvas, {0, y0 + th * 0.55f, back - 0.22f}, {tw * 0.8f, th * 0.6f, 0.4f});
-    f.cyl(Swatch::Khaki, {-tw * 0.38f, y0 + th * 0.95f, back - 0.15f}, {tw * 0.38f, y0 + th * 0.95f, back - 0.15f}, 0.11f, 8);
-  }
-  if (s.extras & kSmoke)
-    for (float side : {-1.f, 1.f})
-      for (int k = 0; k < 3; ++k)
-        f.cyl(Swatch::DarkSteel, {side * tw * 0.44f, y0 + th * 0.55f + k * 0.1f, front - 0.5f},
-              {side * (tw * 0.44f + 0.18f), y0 + th * 0.6f + k * 0.1f, front - 0.38f}, 0.04f, 6);
-  bool enemy = s.camo >= 10;
-  Swatch band = enemy ? Swatch::TeamRed : Swatch::White;
-  for (float side : {-1.f, 1.f}) f.box(band, {side * tw * 0.47f, y0 + th * 0.55f, tz - tl * 0.1f}, {0.06f, 0.12f, tl * 0.42f});
-  if (!enemy) f.box(Swatch::TeamBlue, {0, top + 0.005f, tz - tl * 0.28f}, {0.5f, 0.02f, 0.5f});
-  m.turret_fit = f.b.build("tank_turret_fit");
-  {
-    Fittings lo;
-    lo.cyl(Swatch::Olive, cup - Vec3(0, 0.05f, 0), cup + Vec3(0, 0.2f, 0), 0.27f, 6);
-    m.turret_fit_low = lo.b.build("tank_turret_fit_low");
-  }
-
-  // Gun along +y from the breech (the barrel object turns it forward): sleeve, tube, fume
-  // extractor and muzzle brake.
-  MeshBuilder gb;
-  gb.set_projected_uv(0.32f);
-  float r = s.gun_r, len = s.gun_len;
-  gb.cylinder({0, 0, 0}, {0, 0.7f, 0}, r * 1.5f, 12);
-  gb.cone({0, 0.7f, 0}, {0, 1.0f, 0}, r * 1.5f, 12);
-  gb.cylinder({0, 0.6f, 0}, {0, len, 0}, r, 12);
-  if (s.brake == 3) gb.cylinder({0, len * 0.55f, 0}, {0, len * 0.55f + 0.4f, 0}, r * 1.55f, 12);
-  if (s.brake == 1 || s.brake == 3) {
-    gb.box({0, len + 0.08f, 0}, {r * 3.0f, 0.12f, r * 2.1f});
-    gb.box({0, len + 0.26f, 0}, {r * 3.0f, 0.12f, r * 2.1f});
-    gb.cylinder({0, len, 0}, {0, len + 0.34f, 0}, r * 0.9f, 8);
-  } else if (s.brake == 2) {
-    gb.cylinder({0, len, 0}, {0, len + 0.3f, 0}, r * 1.7f, 12);
-  } else {
-    gb.cone({0, len + 0.12f, 0}, {0, len - 0.1f, 0}, r * 1.25f, 12);
-  }
-  m.barrel = gb.build("tank_barrel");
-  {
-    MeshBuilder b;
-    b.cylinder({0, 0, 0}, {0, len + 0.2f, 0}, r * 1.2f, 5);
-    m.barrel_low = b.build("tank_barrel_low");
-  }
-  return m;
-}
-
-// A design's frame with meshes that hold no geometry, each named as the real one: for a world
-// nobody sees, which needs where the parts sit but not their shapes. Kept apart from the real
-// meshes, so a world drawn later never gets these.
-TankMeshes bare_tank(const TankDesign& s) {
-  static const std::array<MeshPtr, 12> bare = [] {
-    const char* names[12] = {"tank_hull",   "tank_hull_low",   "tank_gear",           "tank_gear_low",
-                             "track",       "track_low",       "tank_turret",         "tank_turret_fit",
-                             "tank_turret_fit_low", "tank_turret_low", "tank_barrel", "tank_barrel_low"};
-    std::array<MeshPtr, 12> out;
-    for (size_t i = 0; i < out.size(); ++i) {
-      out[i] = std::make_shared<Mesh>();
-      out[i]->name = names[i];
-    }
-    return out;
-  }();
-  TankMeshes m = tank_frame(s);
-  MeshPtr* parts[12] = {&m.hull,  &m.hull_low, &m.gear,       &m.gear_low,       &m.track,      &m.track_low,
-                        &m.turret, &m.turret_fit, &m.turret_fit_low, &m.turret_low, &m.barrel, &m.barrel_low};
-  for (size_t i = 0; i < bare.size(); ++i) *parts[i] = bare[i];
-  return m;
-}
-
-// The meshes of a design, built once per process; only the frame when the world is not drawn.
-const TankMeshes& tank_meshes(int design, bool drawn) {
-  static std::mutex mutex;
-  static std::map<int, TankMeshes> built, bare;
-  std::lock_guard lock(mutex);
-  auto& cache = drawn ? built : bare;
-  auto it = cache.find(design);
-  if (it == cache.end())
-    it = cache.emplace(design, drawn ? build_tank_meshes(kDesigns[design]) : bare_tank(kDesigns[design])).first;
-  return it->second;
-}
 
 // One material for every swatch-painted part. Its texture is painted the first time a window
 // shows one.
@@ -426,7 +66,6 @@ MeshPtr cached_mesh(World& w, const std::string& key, F make) {
 
 SceneObject* assemble_tank(ModelBuilder& mb, const std::string& name, int design, SceneObject* parent,
                            const MaterialPtr& body) {
-  const TankDesign& s = kDesigns[design];
   World& w = mb.world();
   const bool drawn = RenderModule::drawn(w);
   const TankMeshes& m = tank_meshes(design, drawn);
@@ -448,7 +87,6 @@ SceneObject* assemble_tank(ModelBuilder& mb, const std::string& name, int design
   SceneObject* barrel = mb.mesh_part(turret, "Barrel", m.barrel, body, m.barrel_low, kTankDetail);
   barrel->transform().set_local_position({0, m.gun_height, m.gun_z - 0.45f});
   barrel->transform().set_local_euler_angles({90, 0, 0});
-  (void)s;
   return root;
 }
 
@@ -510,7 +148,7 @@ SceneObject* ModelBuilder::mesh_part(SceneObject* parent, const std::string& nam
 
 SceneObject* ModelBuilder::player_tank(const std::string& name, int index, SceneObject* parent) {
   index = ((index % 10) + 10) % 10;
-  return assemble_tank(*this, name, index, parent, camo_material(world(), kDesigns[index].camo));
+  return assemble_tank(*this, name, index, parent, camo_material(world(), tank_camo(index)));
 }
 
 namespace {
@@ -530,11 +168,47 @@ const MaterialPtr& burnt_material(World& w) {
   if (!burnt->texture && RenderModule::drawn(w)) burnt->texture = camouflage_texture(11);
   return burnt;
 }
+
+// A wreck's fire, each emitter drifting up from a patch about the hull's middle: flames licking
+// out of the open hatches and the engine deck, and a column of black smoke that slows and hangs.
+const ParticleSettings kWreckFlames{
+    .duration = 1, .looping = true, .rate = 34, .lifetime = 0.7f, .speed = 2.2f, .spread_angle = 18,
+    .start_size = 1.3f, .end_size = 0.3f, .start_color = {1, 0.62f, 0.2f, 1}, .end_color = {0.8f, 0.15f, 0.02f, 0},
+    .gravity = -0.15f, .drag = 0.8f, .start_offset = {0.45f, 0.45f, 0.1f}, .texture = nullptr, .additive = true};
+const ParticleSettings kWreckEngineFire{
+    .duration = 1, .looping = true, .rate = 20, .lifetime = 0.55f, .speed = 1.8f, .spread_angle = 18,
+    .start_size = 0.9f, .end_size = 0.2f, .start_color = {1, 0.55f, 0.15f, 1}, .end_color = {0.7f, 0.1f, 0, 0},
+    .gravity = -0.1f, .drag = 0.8f, .start_offset = {0.45f, 0.45f, 0.1f}, .texture = nullptr, .additive = true};
+const ParticleSettings kWreckSmoke{
+    .duration = 1, .looping = true, .rate = 9, .lifetime = 4.5f, .speed = 2.6f, .spread_angle = 18,
+    .start_size = 1.4f, .end_size = 6.5f, .start_color = {0.08f, 0.07f, 0.07f, 0.8f}, .end_color = {0.3f, 0.3f, 0.3f, 0},
+    .gravity = -0.05f, .drag = 0.8f, .start_offset = {0.45f, 0.45f, 0.1f}, .texture = nullptr, .additive = false};
+
+// It burns: the flames and smoke pointing up out of the hull, and a flickerless orange glow on
+// what is near.
+void add_wreck_fire(World& w, SceneObject* root) {
+  auto emitter = [&](const char* name, const Vec3& at, const ParticleSettings& look) {
+    SceneObject* o = w.create_object(name, root);
+    o->transform().set_local_position(at);
+    o->transform().set_local_euler_angles({-90, 0, 0});
+    o->add_component<ParticleSystem>()->settings() = look;
+  };
+  emitter("Flames", {0, 1.5f, -0.3f}, kWreckFlames);
+  emitter("EngineFire", {0, 1.2f, -1.5f}, kWreckEngineFire);
+  emitter("Smoke", {0, 2.2f, -0.6f}, kWreckSmoke);
+  SceneObject* glow = w.create_object("Glow", root);
+  glow->transform().set_local_position({0, 2, -0.5f});
+  auto* light = glow->add_component<Light>();
+  light->light_type = LightType::Point;
+  light->color = {1, 0.5f, 0.2f, 1};
+  light->intensity = 2.5f;
+  light->range = 9;
+}
 }  // namespace
 
 SceneObject* ModelBuilder::tank(const std::string& name, Color body, SceneObject* parent) {
   int design = enemy_design(body);
-  return assemble_tank(*this, name, design, parent, camo_material(world(), kDesigns[design].camo));
+  return assemble_tank(*this, name, design, parent, camo_material(world(), tank_camo(design)));
 }
 
 SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent, Color body) {
@@ -548,40 +222,8 @@ SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent, C
   }
   for (const char* part : {"Hull", "Turret/Shell", "Turret/Barrel"})
     if (SceneObject* o = root->find_child(part)) o->get_component<MeshRenderer>()->tint = {0.55f, 0.5f, 0.48f, 1};
-  // It burns: flames licking out of the open hatches and engine deck, a column of black smoke, a
-  // flickerless orange glow on what is near.
-  auto emitter = [&](const char* n, const Vec3& at, float rate, float life, float size, float end_size, Color c0, Color c1,
-                     float speed, float rise, bool additive) {
-    SceneObject* o = world().create_object(n, root);
-    o->transform().set_local_position(at);
-    o->transform().set_local_euler_angles({-90, 0, 0});
-    auto* p = o->add_component<ParticleSystem>();
-    p->looping = true;
-    p->duration = 1;
-    p->rate = rate;
-    p->lifetime = life;
-    p->speed = speed;
-    p->spread_angle = 18;
-    p->start_size = size;
-    p->end_size = end_size;
-    p->start_color = c0;
-    p->end_color = c1;
-    p->gravity = -rise;
-    p->drag = 0.8f;
-    p->start_offset = {0.45f, 0.45f, 0.1f};
-    p->additive = additive;
-  };
   if (!RenderModule::drawn(world())) return root;  // fire and glow are for the eye only
-  emitter("Flames", {0, 1.5f, -0.3f}, 34, 0.7f, 1.3f, 0.3f, {1, 0.62f, 0.2f, 1}, {0.8f, 0.15f, 0.02f, 0}, 2.2f, 0.15f, true);
-  emitter("EngineFire", {0, 1.2f, -1.5f}, 20, 0.55f, 0.9f, 0.2f, {1, 0.55f, 0.15f, 1}, {0.7f, 0.1f, 0, 0}, 1.8f, 0.1f, true);
-  emitter("Smoke", {0, 2.2f, -0.6f}, 9, 4.5f, 1.4f, 6.5f, {0.08f, 0.07f, 0.07f, 0.8f}, {0.3f, 0.3f, 0.3f, 0}, 2.6f, 0.05f, false);
-  SceneObject* glow = world().create_object("Glow", root);
-  glow->transform().set_local_position({0, 2, -0.5f});
-  auto* light = glow->add_component<Light>();
-  light->light_type = LightType::Point;
-  light->color = {1, 0.5f, 0.2f, 1};
-  light->intensity = 2.5f;
-  light->range = 9;
+  add_wreck_fire(world(), root);
   return root;
 }
 
@@ -631,59 +273,71 @@ SceneObject* ModelBuilder::rubble(const std::string& name, const Vec3& footprint
   return root;
 }
 
+namespace {
+// The base's bunker: sloped walls, the roof slab and block, the tower and its platform.
+MeshPtr base_walls() {
+  MeshBuilder b;
+  b.set_projected_uv(0.33f);
+  b.tapered(0, 3.0f, {4.1f, 4.1f}, {3.8f, 3.8f});      // sloped bunker walls
+  b.box({0, 3.15f, 0}, {8.6f, 0.3f, 8.6f});             // roof slab
+  b.tapered(3.3f, 3.9f, {1.6f, 1.6f}, {1.4f, 1.4f}, -1.2f, 0, -1.2f);  // roof block
+  b.cylinder({2.5f, 3.2f, 2.5f}, {2.5f, 6.2f, 2.5f}, 0.75f, 12);       // tower
+  b.cylinder({2.5f, 6.2f, 2.5f}, {2.5f, 6.6f, 2.5f}, 1.0f, 12);        // its platform
+  return b.build("base_walls");
+}
+
+MeshPtr base_walls_low() {
+  MeshBuilder b;
+  b.tapered(0, 3.3f, {4.2f, 4.2f}, {3.9f, 3.9f});
+  b.box({2.5f, 4.9f, 2.5f}, {1.6f, 3.4f, 1.6f});
+  return b.build("base_walls_low");
+}
+
+// The base's door, firing slits, the enemy's band and flag, the radar dish, sandbags, crates and drums.
+MeshPtr base_fittings() {
+  Fittings f;
+  f.box(Swatch::Black, {0, 1.1f, 4.02f}, {1.6f, 2.2f, 0.1f});                 // the door
+  f.box(Swatch::DarkSteel, {0, 2.35f, 4.1f}, {2.2f, 0.15f, 0.5f});            // over it
+  for (float x : {-2.6f, 2.6f}) f.box(Swatch::Black, {x, 2.1f, 3.96f}, {1.3f, 0.25f, 0.1f});
+  for (float z : {-2.6f, 0.f, 2.6f}) {
+    f.box(Swatch::Black, {3.96f, 2.1f, z}, {0.1f, 0.25f, 1.2f});
+    f.box(Swatch::Black, {-3.96f, 2.1f, z}, {0.1f, 0.25f, 1.2f});
+  }
+  // The enemy's red band round the walls and the flag on the mast.
+  f.box(Swatch::TeamRed, {0, 2.75f, 3.87f}, {7.7f, 0.3f, 0.08f});
+  f.box(Swatch::TeamRed, {0, 2.75f, -3.87f}, {7.7f, 0.3f, 0.08f});
+  f.cyl(Swatch::Steel, {-2.5f, 3.3f, -2.5f}, {-2.5f, 9.5f, -2.5f}, 0.07f, 6);
+  f.box(Swatch::TeamRed, {-2.5f, 9.0f, -1.75f}, {0.04f, 0.8f, 1.4f});
+  f.cone(Swatch::Steel, {2.5f, 7.1f, 2.5f}, {2.5f, 6.7f, 2.8f}, 0.9f, 12);   // radar dish
+  f.cyl(Swatch::DarkSteel, {2.5f, 6.6f, 2.5f}, {2.5f, 7.1f, 2.5f}, 0.08f, 6);
+  // Sandbags along the front, crates and drums by the walls.
+  for (int i = 0; i < 7; ++i) {
+    float x = -4.2f + i * 1.4f;
+    if (std::abs(x) < 1.2f) continue;
+    for (int row = 0; row < 2; ++row)
+      f.ball(Swatch::Khaki, {x + row * 0.4f, 0.22f + row * 0.36f, 5.2f}, {1.3f, 0.42f, 0.62f}, 4, 8);
+  }
+  for (int i = 0; i < 3; ++i) f.box(Swatch::Wood, {-4.7f, 0.45f + (i == 2) * 0.9f, -2.0f + i * 0.95f * (i < 2)}, Vec3(0.9f));
+  for (int i = 0; i < 3; ++i) f.cyl(Swatch::Rust, {4.75f, 0, -2.f + i * 0.7f}, {4.75f, 1.0f, -2.f + i * 0.7f}, 0.3f, 10);
+  return f.b.build("base_fittings");
+}
+
+MeshPtr base_fittings_low() {
+  Fittings f;
+  f.box(Swatch::TeamRed, {0, 2.75f, 0}, {7.8f, 0.3f, 7.8f});
+  f.cyl(Swatch::Steel, {-2.5f, 3.3f, -2.5f}, {-2.5f, 9.5f, -2.5f}, 0.07f, 4);
+  return f.b.build("base_fittings_low");
+}
+}  // namespace
+
 SceneObject* ModelBuilder::base(const std::string& name, Color body, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
-  MeshPtr walls = cached_mesh(world(), "base_walls", [] {
-    MeshBuilder b;
-    b.set_projected_uv(0.33f);
-    b.tapered(0, 3.0f, {4.1f, 4.1f}, {3.8f, 3.8f});      // sloped bunker walls
-    b.box({0, 3.15f, 0}, {8.6f, 0.3f, 8.6f});             // roof slab
-    b.tapered(3.3f, 3.9f, {1.6f, 1.6f}, {1.4f, 1.4f}, -1.2f, 0, -1.2f);  // roof block
-    b.cylinder({2.5f, 3.2f, 2.5f}, {2.5f, 6.2f, 2.5f}, 0.75f, 12);       // tower
-    b.cylinder({2.5f, 6.2f, 2.5f}, {2.5f, 6.6f, 2.5f}, 1.0f, 12);        // its platform
-    return b.build("base_walls");
-  });
-  MeshPtr walls_low = cached_mesh(world(), "base_walls_low", [] {
-    MeshBuilder b;
-    b.tapered(0, 3.3f, {4.2f, 4.2f}, {3.9f, 3.9f});
-    b.box({2.5f, 4.9f, 2.5f}, {1.6f, 3.4f, 1.6f});
-    return b.build("base_walls_low");
-  });
-  MeshPtr fit = cached_mesh(world(), "base_fittings", [] {
-    Fittings f;
-    f.box(Swatch::Black, {0, 1.1f, 4.02f}, {1.6f, 2.2f, 0.1f});                 // the door
-    f.box(Swatch::DarkSteel, {0, 2.35f, 4.1f}, {2.2f, 0.15f, 0.5f});            // over it
-    for (float x : {-2.6f, 2.6f}) f.box(Swatch::Black, {x, 2.1f, 3.96f}, {1.3f, 0.25f, 0.1f});
-    for (float z : {-2.6f, 0.f, 2.6f}) {
-      f.box(Swatch::Black, {3.96f, 2.1f, z}, {0.1f, 0.25f, 1.2f});
-      f.box(Swatch::Black, {-3.96f, 2.1f, z}, {0.1f, 0.25f, 1.2f});
-    }
-    // The enemy's red band round the walls and the flag on the mast.
-    f.box(Swatch::TeamRed, {0, 2.75f, 3.87f}, {7.7f, 0.3f, 0.08f});
-    f.box(Swatch::TeamRed, {0, 2.75f, -3.87f}, {7.7f, 0.3f, 0.08f});
-    f.cyl(Swatch::Steel, {-2.5f, 3.3f, -2.5f}, {-2.5f, 9.5f, -2.5f}, 0.07f, 6);
-    f.box(Swatch::TeamRed, {-2.5f, 9.0f, -1.75f}, {0.04f, 0.8f, 1.4f});
-    f.cone(Swatch::Steel, {2.5f, 7.1f, 2.5f}, {2.5f, 6.7f, 2.8f}, 0.9f, 12);   // radar dish
-    f.cyl(Swatch::DarkSteel, {2.5f, 6.6f, 2.5f}, {2.5f, 7.1f, 2.5f}, 0.08f, 6);
-    // Sandbags along the front, crates and drums by the walls.
-    for (int i = 0; i < 7; ++i) {
-      float x = -4.2f + i * 1.4f;
-      if (std::abs(x) < 1.2f) continue;
-      for (int row = 0; row < 2; ++row)
-        f.ball(Swatch::Khaki, {x + row * 0.4f, 0.22f + row * 0.36f, 5.2f}, {1.3f, 0.42f, 0.62f}, 4, 8);
-    }
-    for (int i = 0; i < 3; ++i) f.box(Swatch::Wood, {-4.7f, 0.45f + (i == 2) * 0.9f, -2.0f + i * 0.95f * (i < 2)}, Vec3(0.9f));
-    for (int i = 0; i < 3; ++i) f.cyl(Swatch::Rust, {4.75f, 0, -2.f + i * 0.7f}, {4.75f, 1.0f, -2.f + i * 0.7f}, 0.3f, 10);
-    return f.b.build("base_fittings");
-  });
+  MeshPtr walls = cached_mesh(world(), "base_walls", base_walls);
+  MeshPtr walls_low = cached_mesh(world(), "base_walls_low", base_walls_low);
+  MeshPtr fit = cached_mesh(world(), "base_fittings", base_fittings);
   auto* wm = mesh_part(root, "Block", walls, ModelBuilder::solid({body.r * 1.1f, body.g * 1.1f, body.b * 1.1f, 1}), walls_low);
   (void)wm;
-  MeshPtr fit_low = cached_mesh(world(), "base_fittings_low", [] {
-    Fittings f;
-    f.box(Swatch::TeamRed, {0, 2.75f, 0}, {7.8f, 0.3f, 7.8f});
-    f.cyl(Swatch::Steel, {-2.5f, 3.3f, -2.5f}, {-2.5f, 9.5f, -2.5f}, 0.07f, 4);
-    return f.b.build("base_fittings_low");
-  });
+  MeshPtr fit_low = cached_mesh(world(), "base_fittings_low", base_fittings_low);
   mesh_part(root, "Fittings", fit, swatches(world()), fit_low, kPropDetail * 0.8f);
   return root;
 }
@@ -733,57 +387,67 @@ SceneObject* ModelBuilder::post(const std::string& name, Color body, SceneObject
   return root;
 }
 
+namespace {
+// A soldier holding a rifle across the chest (the rifle is a part of its own).
+MeshPtr soldier_figure() {
+  Fittings f;
+  // Legs in a slight stride, boots, belt.
+  for (float side : {-1.f, 1.f}) {
+    float z = side * 0.08f;
+    f.block(Swatch::Khaki, {Vec3{side * 0.06f - 0.08f, 0.1f, z - 0.09f}, Vec3{side * 0.06f + 0.08f, 0.1f, z - 0.09f},
+                            Vec3{side * 0.06f + 0.08f, 0.1f, z + 0.09f}, Vec3{side * 0.06f - 0.08f, 0.1f, z + 0.09f},
+                            Vec3{side * 0.11f - 0.1f, 0.92f, -0.1f}, Vec3{side * 0.11f + 0.1f, 0.92f, -0.1f},
+                            Vec3{side * 0.11f + 0.1f, 0.92f, 0.1f}, Vec3{side * 0.11f - 0.1f, 0.92f, 0.1f}});
+    f.box(Swatch::Black, {side * 0.06f, 0.06f, z + 0.04f}, {0.15f, 0.12f, 0.28f});
+  }
+  f.box(Swatch::DarkSteel, {0, 0.95f, 0}, {0.42f, 0.08f, 0.26f});
+  // Torso widening to the shoulders, pack on the back, the team's armbands.
+  f.block(Swatch::Olive, {Vec3{-0.2f, 0.92f, -0.12f}, Vec3{0.2f, 0.92f, -0.12f}, Vec3{0.2f, 0.92f, 0.12f}, Vec3{-0.2f, 0.92f, 0.12f},
+                          Vec3{-0.25f, 1.48f, -0.13f}, Vec3{0.25f, 1.48f, -0.13f}, Vec3{0.25f, 1.48f, 0.13f}, Vec3{-0.25f, 1.48f, 0.13f}});
+  f.box(Swatch::Canvas, {0, 1.22f, -0.22f}, {0.36f, 0.42f, 0.18f});
+  f.cyl(Swatch::Skin, {0, 1.46f, 0}, {0, 1.56f, 0}, 0.06f, 6);
+  f.ball(Swatch::Skin, {0, 1.66f, 0.01f}, {0.2f, 0.24f, 0.22f}, 6, 10);
+  f.ball(Swatch::Olive, {0, 1.74f, 0}, {0.29f, 0.18f, 0.31f}, 5, 10);
+  f.cyl(Swatch::TeamRed, {0, 1.69f, 0}, {0, 1.73f, 0}, 0.142f, 10);
+  // Arms bent to hold the rifle across the chest.
+  Vec3 hand_r{0.12f, 1.15f, 0.32f}, hand_l{-0.1f, 1.28f, 0.22f};
+  f.cyl(Swatch::Olive, {0.27f, 1.42f, 0}, {0.3f, 1.14f, 0.05f}, 0.055f, 6);
+  f.cyl(Swatch::Olive, {0.3f, 1.14f, 0.05f}, hand_r, 0.05f, 6);
+  f.cyl(Swatch::Olive, {-0.27f, 1.42f, 0}, {-0.28f, 1.16f, 0.08f}, 0.055f, 6);
+  f.cyl(Swatch::Olive, {-0.28f, 1.16f, 0.08f}, hand_l, 0.05f, 6);
+  f.box(Swatch::TeamRed, {0.29f, 1.33f, 0.02f}, {0.13f, 0.07f, 0.13f});
+  f.box(Swatch::TeamRed, {-0.28f, 1.33f, 0.03f}, {0.13f, 0.07f, 0.13f});
+  f.ball(Swatch::Skin, hand_r, Vec3(0.09f), 4, 6);
+  f.ball(Swatch::Skin, hand_l, Vec3(0.09f), 4, 6);
+  return f.b.build("soldier");
+}
+
+// The rifle in the frame of its grip.
+MeshPtr soldier_rifle(const Vec3& grip) {
+  Fittings f;
+  // Stock, body, barrel, pointing ahead and up.
+  f.cyl(Swatch::Wood, Vec3{0.16f, 1.08f, 0.12f} - grip, Vec3{0.05f, 1.25f, 0.42f} - grip, 0.035f, 6);
+  f.cyl(Swatch::DarkSteel, Vec3{0.05f, 1.25f, 0.42f} - grip, Vec3{-0.1f, 1.42f, 0.8f} - grip, 0.018f, 6);
+  f.box(Swatch::DarkSteel, Vec3{0.08f, 1.2f, 0.36f} - grip, {0.05f, 0.12f, 0.06f});
+  return f.b.build("soldier_rifle");
+}
+
+MeshPtr soldier_low() {
+  Fittings f;
+  f.box(Swatch::Khaki, {0, 0.46f, 0}, {0.34f, 0.92f, 0.22f});
+  f.box(Swatch::Olive, {0, 1.2f, 0}, {0.46f, 0.56f, 0.26f});
+  f.box(Swatch::Olive, {0, 1.68f, 0}, {0.24f, 0.28f, 0.26f});
+  return f.b.build("soldier_low");
+}
+}  // namespace
+
 SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
-  MeshPtr figure = cached_mesh(world(), "soldier", [] {
-    Fittings f;
-    // Legs in a slight stride, boots, belt.
-    for (float side : {-1.f, 1.f}) {
-      float z = side * 0.08f;
-      f.block(Swatch::Khaki, {Vec3{side * 0.06f - 0.08f, 0.1f, z - 0.09f}, Vec3{side * 0.06f + 0.08f, 0.1f, z - 0.09f},
-                              Vec3{side * 0.06f + 0.08f, 0.1f, z + 0.09f}, Vec3{side * 0.06f - 0.08f, 0.1f, z + 0.09f},
-                              Vec3{side * 0.11f - 0.1f, 0.92f, -0.1f}, Vec3{side * 0.11f + 0.1f, 0.92f, -0.1f},
-                              Vec3{side * 0.11f + 0.1f, 0.92f, 0.1f}, Vec3{side * 0.11f - 0.1f, 0.92f, 0.1f}});
-      f.box(Swatch::Black, {side * 0.06f, 0.06f, z + 0.04f}, {0.15f, 0.12f, 0.28f});
-    }
-    f.box(Swatch::DarkSteel, {0, 0.95f, 0}, {0.42f, 0.08f, 0.26f});
-    // Torso widening to the shoulders, pack on the back, the team's armbands.
-    f.block(Swatch::Olive, {Vec3{-0.2f, 0.92f, -0.12f}, Vec3{0.2f, 0.92f, -0.12f}, Vec3{0.2f, 0.92f, 0.12f}, Vec3{-0.2f, 0.92f, 0.12f},
-                            Vec3{-0.25f, 1.48f, -0.13f}, Vec3{0.25f, 1.48f, -0.13f}, Vec3{0.25f, 1.48f, 0.13f}, Vec3{-0.25f, 1.48f, 0.13f}});
-    f.box(Swatch::Canvas, {0, 1.22f, -0.22f}, {0.36f, 0.42f, 0.18f});
-    f.cyl(Swatch::Skin, {0, 1.46f, 0}, {0, 1.56f, 0}, 0.06f, 6);
-    f.ball(Swatch::Skin, {0, 1.66f, 0.01f}, {0.2f, 0.24f, 0.22f}, 6, 10);
-    f.ball(Swatch::Olive, {0, 1.74f, 0}, {0.29f, 0.18f, 0.31f}, 5, 10);
-    f.cyl(Swatch::TeamRed, {0, 1.69f, 0}, {0, 1.73f, 0}, 0.142f, 10);
-    // Arms bent to hold the rifle across the chest.
-    Vec3 hand_r{0.12f, 1.15f, 0.32f}, hand_l{-0.1f, 1.28f, 0.22f};
-    f.cyl(Swatch::Olive, {0.27f, 1.42f, 0}, {0.3f, 1.14f, 0.05f}, 0.055f, 6);
-    f.cyl(Swatch::Olive, {0.3f, 1.14f, 0.05f}, hand_r, 0.05f, 6);
-    f.cyl(Swatch::Olive, {-0.27f, 1.42f, 0}, {-0.28f, 1.16f, 0.08f}, 0.055f, 6);
-    f.cyl(Swatch::Olive, {-0.28f, 1.16f, 0.08f}, hand_l, 0.05f, 6);
-    f.box(Swatch::TeamRed, {0.29f, 1.33f, 0.02f}, {0.13f, 0.07f, 0.13f});
-    f.box(Swatch::TeamRed, {-0.28f, 1.33f, 0.03f}, {0.13f, 0.07f, 0.13f});
-    f.ball(Swatch::Skin, hand_r, Vec3(0.09f), 4, 6);
-    f.ball(Swatch::Skin, hand_l, Vec3(0.09f), 4, 6);
-    return f.b.build("soldier");
-  });
+  MeshPtr figure = cached_mesh(world(), "soldier", soldier_figure);
   // The rifle is a part of its own, held at the grip, so the soldier's poses can raise it.
   const Vec3 grip{0.08f, 1.2f, 0.36f};
-  MeshPtr rifle = cached_mesh(world(), "soldier_rifle", [grip] {
-    Fittings f;
-    // Stock, body, barrel, pointing ahead and up.
-    f.cyl(Swatch::Wood, Vec3{0.16f, 1.08f, 0.12f} - grip, Vec3{0.05f, 1.25f, 0.42f} - grip, 0.035f, 6);
-    f.cyl(Swatch::DarkSteel, Vec3{0.05f, 1.25f, 0.42f} - grip, Vec3{-0.1f, 1.42f, 0.8f} - grip, 0.018f, 6);
-    f.box(Swatch::DarkSteel, Vec3{0.08f, 1.2f, 0.36f} - grip, {0.05f, 0.12f, 0.06f});
-    return f.b.build("soldier_rifle");
-  });
-  MeshPtr coarse = cached_mesh(world(), "soldier_low", [] {
-    Fittings f;
-    f.box(Swatch::Khaki, {0, 0.46f, 0}, {0.34f, 0.92f, 0.22f});
-    f.box(Swatch::Olive, {0, 1.2f, 0}, {0.46f, 0.56f, 0.26f});
-    f.box(Swatch::Olive, {0, 1.68f, 0}, {0.24f, 0.28f, 0.26f});
-    return f.b.build("soldier_low");
-  });
+  MeshPtr rifle = cached_mesh(world(), "soldier_rifle", [grip] { return soldier_rifle(grip); });
+  MeshPtr coarse = cached_mesh(world(), "soldier_low", soldier_low);
   (void)uniform;
   mesh_part(root, "Body", figure, swatches(world()), coarse, 30);
   SceneObject* held = mesh_part(root, "Rifle", rifle, swatches(world()), nullptr);
@@ -791,69 +455,179 @@ SceneObject* ModelBuilder::soldier(const std::string& name, Color uniform, Scene
   return root;
 }
 
+namespace {
+// The aircraft's fuselage, wings, tailplane and fin.
+MeshPtr aircraft_frame() {
+  MeshBuilder b;
+  b.set_projected_uv(0.3f);
+  b.cylinder({0, 0, -1.6f}, {0, 0, 1.9f}, 0.48f, 12);   // fuselage
+  b.cone({0, 0.02f, -1.6f}, {0, 0.25f, -4.0f}, 0.48f, 12);
+  b.cone({0, 0, 1.9f}, {0, 0, 2.6f}, 0.48f, 12);
+  // Tapered wings with a little dihedral; tailplane and fin.
+  for (float side : {-1.f, 1.f})
+    b.block({Vec3{side * 0.4f, -0.2f, -0.3f}, Vec3{side * 3.7f, 0.05f, 0.15f}, Vec3{side * 3.7f, 0.05f, 0.75f},
+             Vec3{side * 0.4f, -0.2f, 1.25f}, Vec3{side * 0.4f, -0.08f, -0.3f}, Vec3{side * 3.7f, 0.11f, 0.15f},
+             Vec3{side * 3.7f, 0.11f, 0.75f}, Vec3{side * 0.4f, -0.08f, 1.25f}});
+  for (float side : {-1.f, 1.f})
+    b.block({Vec3{side * 0.1f, 0.15f, -3.9f}, Vec3{side * 1.35f, 0.15f, -3.7f}, Vec3{side * 1.35f, 0.15f, -3.3f},
+             Vec3{side * 0.1f, 0.15f, -3.0f}, Vec3{side * 0.1f, 0.22f, -3.9f}, Vec3{side * 1.35f, 0.2f, -3.7f},
+             Vec3{side * 1.35f, 0.2f, -3.3f}, Vec3{side * 0.1f, 0.22f, -3.0f}});
+  b.block({Vec3{-0.05f, 0.25f, -4.0f}, Vec3{0.05f, 0.25f, -4.0f}, Vec3{0.05f, 0.25f, -2.9f}, Vec3{-0.05f, 0.25f, -2.9f},
+           Vec3{-0.03f, 1.3f, -4.1f}, Vec3{0.03f, 1.3f, -4.1f}, Vec3{0.03f, 1.3f, -3.6f}, Vec3{-0.03f, 1.3f, -3.6f}});
+  return b.build("aircraft");
+}
+
+// The canopy, roundels, undercarriage, wing guns and the fin's flash.
+MeshPtr aircraft_fittings() {
+  Fittings f;
+  f.ball(Swatch::Glass, {0, 0.42f, 0.5f}, {0.62f, 0.5f, 1.5f}, 6, 10);  // canopy
+  for (float side : {-1.f, 1.f}) {
+    f.cyl(Swatch::TeamRed, {side * 2.6f, 0.1f, 0.45f}, {side * 2.6f, 0.135f, 0.45f}, 0.32f, 12);  // roundels
+    f.cyl(Swatch::White, {side * 2.6f, 0.13f, 0.45f}, {side * 2.6f, 0.145f, 0.45f}, 0.14f, 10);
+    f.cyl(Swatch::DarkSteel, {side * 0.8f, -0.3f, 0.9f}, {side * 0.9f, -1.0f, 0.8f}, 0.04f, 5);  // undercarriage
+    f.cyl(Swatch::Rubber, {side * 0.98f, -1.05f, 0.8f}, {side * 0.82f, -1.05f, 0.8f}, 0.2f, 10);
+    f.cyl(Swatch::DarkSteel, {side * 1.6f, -0.2f, 0.8f}, {side * 1.6f, -0.2f, 2.2f}, 0.04f, 5);  // wing guns
+  }
+  f.box(Swatch::TeamRed, {0, 0.95f, -3.85f}, {0.08f, 0.4f, 0.4f});  // fin flash
+  return f.b.build("aircraft_fittings");
+}
+
+MeshPtr aircraft_low() {
+  MeshBuilder b;
+  b.box({0, 0, -0.6f}, {0.9f, 0.9f, 6.4f});
+  b.box({0, 0, 0.5f}, {7.4f, 0.15f, 1.2f});
+  b.box({0, 0.6f, -3.6f}, {0.1f, 1.2f, 0.8f});
+  return b.build("aircraft_low");
+}
+
+MeshPtr aircraft_fittings_low() {
+  Fittings f;
+  f.ball(Swatch::Glass, {0, 0.42f, 0.5f}, {0.62f, 0.5f, 1.5f}, 3, 5);
+  return f.b.build("aircraft_fittings_low");
+}
+
+// The spinner and three blades.
+MeshPtr propeller() {
+  Fittings f;
+  f.cone(Swatch::TeamRed, {0, 0, -0.1f}, {0, 0, 0.45f}, 0.26f, 10);
+  for (int k = 0; k < 3; ++k) {
+    float a = k * 120.f;
+    float ar = a * kPi / 180;
+    f.box(Swatch::Black, {std::sin(ar) * 0.7f, std::cos(ar) * 0.7f, 0.05f}, {0.14f, 1.3f, 0.03f}, {0, 0, -a});
+  }
+  return f.b.build("propeller");
+}
+}  // namespace
+
 SceneObject* ModelBuilder::aircraft(const std::string& name, Color body, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
-  MeshPtr frame = cached_mesh(world(), "aircraft", [] {
-    MeshBuilder b;
-    b.set_projected_uv(0.3f);
-    b.cylinder({0, 0, -1.6f}, {0, 0, 1.9f}, 0.48f, 12);   // fuselage
-    b.cone({0, 0.02f, -1.6f}, {0, 0.25f, -4.0f}, 0.48f, 12);
-    b.cone({0, 0, 1.9f}, {0, 0, 2.6f}, 0.48f, 12);
-    // Tapered wings with a little dihedral; tailplane and fin.
-    for (float side : {-1.f, 1.f})
-      b.block({Vec3{side * 0.4f, -0.2f, -0.3f}, Vec3{side * 3.7f, 0.05f, 0.15f}, Vec3{side * 3.7f, 0.05f, 0.75f},
-               Vec3{side * 0.4f, -0.2f, 1.25f}, Vec3{side * 0.4f, -0.08f, -0.3f}, Vec3{side * 3.7f, 0.11f, 0.15f},
-               Vec3{side * 3.7f, 0.11f, 0.75f}, Vec3{side * 0.4f, -0.08f, 1.25f}});
-    for (float side : {-1.f, 1.f})
-      b.block({Vec3{side * 0.1f, 0.15f, -3.9f}, Vec3{side * 1.35f, 0.15f, -3.7f}, Vec3{side * 1.35f, 0.15f, -3.3f},
-               Vec3{side * 0.1f, 0.15f, -3.0f}, Vec3{side * 0.1f, 0.22f, -3.9f}, Vec3{side * 1.35f, 0.2f, -3.7f},
-               Vec3{side * 1.35f, 0.2f, -3.3f}, Vec3{side * 0.1f, 0.22f, -3.0f}});
-    b.block({Vec3{-0.05f, 0.25f, -4.0f}, Vec3{0.05f, 0.25f, -4.0f}, Vec3{0.05f, 0.25f, -2.9f}, Vec3{-0.05f, 0.25f, -2.9f},
-             Vec3{-0.03f, 1.3f, -4.1f}, Vec3{0.03f, 1.3f, -4.1f}, Vec3{0.03f, 1.3f, -3.6f}, Vec3{-0.03f, 1.3f, -3.6f}});
-    return b.build("aircraft");
-  });
-  MeshPtr fit = cached_mesh(world(), "aircraft_fittings", [] {
-    Fittings f;
-    f.ball(Swatch::Glass, {0, 0.42f, 0.5f}, {0.62f, 0.5f, 1.5f}, 6, 10);  // canopy
-    for (float side : {-1.f, 1.f}) {
-      f.cyl(Swatch::TeamRed, {side * 2.6f, 0.1f, 0.45f}, {side * 2.6f, 0.135f, 0.45f}, 0.32f, 12);  // roundels
-      f.cyl(Swatch::White, {side * 2.6f, 0.13f, 0.45f}, {side * 2.6f, 0.145f, 0.45f}, 0.14f, 10);
-      f.cyl(Swatch::DarkSteel, {side * 0.8f, -0.3f, 0.9f}, {side * 0.9f, -1.0f, 0.8f}, 0.04f, 5);  // undercarriage
-      f.cyl(Swatch::Rubber, {side * 0.98f, -1.05f, 0.8f}, {side * 0.82f, -1.05f, 0.8f}, 0.2f, 10);
-      f.cyl(Swatch::DarkSteel, {side * 1.6f, -0.2f, 0.8f}, {side * 1.6f, -0.2f, 2.2f}, 0.04f, 5);  // wing guns
-    }
-    f.box(Swatch::TeamRed, {0, 0.95f, -3.85f}, {0.08f, 0.4f, 0.4f});  // fin flash
-    return f.b.build("aircraft_fittings");
-  });
-  MeshPtr coarse = cached_mesh(world(), "aircraft_low", [] {
-    MeshBuilder b;
-    b.box({0, 0, -0.6f}, {0.9f, 0.9f, 6.4f});
-    b.box({0, 0, 0.5f}, {7.4f, 0.15f, 1.2f});
-    b.box({0, 0.6f, -3.6f}, {0.1f, 1.2f, 0.8f});
-    return b.build("aircraft_low");
-  });
+  MeshPtr frame = cached_mesh(world(), "aircraft", aircraft_frame);
+  MeshPtr fit = cached_mesh(world(), "aircraft_fittings", aircraft_fittings);
+  MeshPtr coarse = cached_mesh(world(), "aircraft_low", aircraft_low);
   mesh_part(root, "Fuselage", frame, ModelBuilder::solid(body), coarse, 70);
-  MeshPtr fit_low = cached_mesh(world(), "aircraft_fittings_low", [] {
-    Fittings f;
-    f.ball(Swatch::Glass, {0, 0.42f, 0.5f}, {0.62f, 0.5f, 1.5f}, 3, 5);
-    return f.b.build("aircraft_fittings_low");
-  });
+  MeshPtr fit_low = cached_mesh(world(), "aircraft_fittings_low", aircraft_fittings_low);
   mesh_part(root, "Fittings", fit, swatches(world()), fit_low, 45);
   SceneObject* rotor = world().create_object("Rotor", root);
   rotor->transform().set_local_position({0, 0, 2.65f});
-  MeshPtr prop = cached_mesh(world(), "propeller", [] {
-    Fittings f;
-    f.cone(Swatch::TeamRed, {0, 0, -0.1f}, {0, 0, 0.45f}, 0.26f, 10);
-    for (int k = 0; k < 3; ++k) {
-      float a = k * 120.f;
-      float ar = a * kPi / 180;
-      f.box(Swatch::Black, {std::sin(ar) * 0.7f, std::cos(ar) * 0.7f, 0.05f}, {0.14f, 1.3f, 0.03f}, {0, 0, -a});
-    }
-    return f.b.build("propeller");
-  });
+  MeshPtr prop = cached_mesh(world(), "propeller", propeller);
   mesh_part(rotor, "Blade", prop, swatches(world()), nullptr);
   return root;
 }
+
+namespace {
+// What the steps of one house share: its storeys and its size, built at 3 m bays and storeys.
+struct HouseFrame {
+  int floors;
+  float W, D, H;  // width, depth and height of the walls
+};
+
+// The walls, with the facade texture laid one window a bay and a storey.
+MeshPtr house_walls(const HouseFrame& h) {
+  const float W = h.W, D = h.D, H = h.H;
+  MeshBuilder b;
+  b.box({0, H * 0.5f + 0.3f, 0}, {W, H, D});
+  for (size_t i = 0; i < b.vertex_count(); ++i) {
+    Vertex& v = b.vertices()[i];
+    Vec3 n = glm::abs(v.normal);
+    float y = (v.position.y - 0.3f) / 3.f;
+    if (n.y > 0.5f) v.uv = {0.02f, 0.98f};  // the roof takes a plain corner of the wall
+    else if (n.x > 0.5f) v.uv = {(v.position.z + D * 0.5f) / 3.f, y};
+    else v.uv = {(v.position.x + W * 0.5f) / 3.f, y};
+  }
+  return b.build("house_walls");
+}
+
+// A pitched tile roof over the walls, its ridge at height `ridge`.
+void add_pitched_roof(Fittings& f, const HouseFrame& h, float ridge) {
+  const float W = h.W, D = h.D, H = h.H;
+  f.block(Swatch::RoofTile, {Vec3{-W * 0.5f - 0.3f, H + 0.3f, -D * 0.5f - 0.3f}, Vec3{W * 0.5f + 0.3f, H + 0.3f, -D * 0.5f - 0.3f},
+                             Vec3{W * 0.5f + 0.3f, H + 0.3f, D * 0.5f + 0.3f}, Vec3{-W * 0.5f - 0.3f, H + 0.3f, D * 0.5f + 0.3f},
+                             Vec3{-W * 0.5f - 0.3f, ridge, -0.05f}, Vec3{W * 0.5f + 0.3f, ridge, -0.05f},
+                             Vec3{W * 0.5f + 0.3f, ridge, 0.05f}, Vec3{-W * 0.5f - 0.3f, ridge, 0.05f}});
+}
+
+// Flat roof: parapet, a vent block and a water tank.
+void add_flat_roof(Fittings& f, const HouseFrame& h) {
+  const float W = h.W, D = h.D, H = h.H;
+  for (float s : {-1.f, 1.f}) {
+    f.box(Swatch::Slate, {0, H + 0.55f, s * D * 0.5f}, {W + 0.1f, 0.5f, 0.25f});
+    f.box(Swatch::Slate, {s * W * 0.5f, H + 0.55f, 0}, {0.25f, 0.5f, D + 0.1f});
+  }
+  f.box(Swatch::Concrete, {W * 0.2f, H + 0.8f, -D * 0.15f}, {1.4f, 1.0f, 1.0f});
+  f.cyl(Swatch::Rust, {-W * 0.25f, H + 0.3f, D * 0.1f}, {-W * 0.25f, H + 1.8f, D * 0.1f}, 0.6f, 10);
+}
+
+// A plinth, the pavement round the house with its kerb, the door with its step and canopy; a flat
+// roof from three storeys up, a pitched one with a chimney below.
+MeshPtr house_fittings(const HouseFrame& h) {
+  const float W = h.W, D = h.D, H = h.H;
+  Fittings f;
+  f.box(Swatch::Slate, {0, 0.15f, 0}, {W + 0.2f, 0.3f, D + 0.2f});
+  f.box(Swatch::Concrete, {0, 0.06f, 0}, {W + 3.0f, 0.12f, D + 3.0f});
+  f.box(Swatch::Steel, {0, 0.08f, 0}, {W + 3.3f, 0.16f, D + 3.3f});
+  f.box(Swatch::Wood, {0, 1.4f, D * 0.5f + 0.03f}, {1.2f, 2.2f, 0.08f});
+  f.box(Swatch::Concrete, {0, 0.35f, D * 0.5f + 0.4f}, {1.8f, 0.12f, 0.7f});
+  f.box(Swatch::DarkSteel, {0, 2.75f, D * 0.5f + 0.45f}, {2.0f, 0.08f, 0.9f});
+  if (h.floors >= 3) {
+    add_flat_roof(f, h);
+  } else {
+    float ridge = H + 0.3f + 1.8f;
+    add_pitched_roof(f, h, ridge);
+    f.box(Swatch::Slate, {W * 0.3f, ridge - 0.2f, -D * 0.2f}, {0.5f, 1.4f, 0.5f});  // chimney
+  }
+  return f.b.build("house_fit");
+}
+
+// The coarse fittings: the pavement and a pitched roof.
+MeshPtr house_fittings_low(const HouseFrame& h) {
+  Fittings f;
+  f.box(Swatch::Concrete, {0, 0.06f, 0}, {h.W + 3.0f, 0.12f, h.D + 3.0f});
+  if (h.floors < 3) add_pitched_roof(f, h, h.H + 2.1f);
+  return f.b.build("house_fit_low");
+}
+
+MeshPtr house_low(const HouseFrame& h) {
+  MeshBuilder b;
+  b.box({0, h.H * 0.5f + 0.3f, 0}, {h.W, h.H, h.D});
+  return b.build("house_low");
+}
+
+// The walls' material for style 0..8: three tints of plaster, brick and concrete. One facade
+// texture for all; its colour comes from the tint, so houses still batch.
+MaterialPtr house_wall_material(int style) {
+  static const Color kTints[3][3] = {{{1.0f, 0.95f, 0.86f, 1}, {0.92f, 0.86f, 0.78f, 1}, {1.0f, 0.9f, 0.75f, 1}},
+                                     {{0.72f, 0.42f, 0.34f, 1}, {0.62f, 0.38f, 0.3f, 1}, {0.78f, 0.5f, 0.4f, 1}},
+                                     {{0.78f, 0.80f, 0.82f, 1}, {0.70f, 0.72f, 0.74f, 1}, {0.85f, 0.82f, 0.76f, 1}}};
+  style = std::clamp(style, 0, 8);
+  auto mat = ModelBuilder::solid(kTints[style / 3][style % 3]);
+  static std::mutex mutex;
+  static std::map<const Material*, MaterialPtr> textured;
+  std::lock_guard lock(mutex);
+  auto& m = textured[mat.get()];
+  if (!m) m = make_material(mat->color, facade_texture(style / 3));
+  return m;
+}
+}  // namespace
 
 SceneObject* ModelBuilder::city_house(const std::string& name, int style, int floors, float width, float depth,
                                       SceneObject* parent) {
@@ -863,82 +637,15 @@ SceneObject* ModelBuilder::city_house(const std::string& name, int style, int fl
   int dbays = std::clamp(static_cast<int>(std::lround(depth / 3)), 1, 6);
   std::string key = std::to_string(floors) + "x" + std::to_string(bays) + "x" + std::to_string(dbays);
   // Built at 3 m bays and storeys; the object's scale fits it to the size asked for.
-  float W = bays * 3.f, D = dbays * 3.f, H = floors * 3.f;
-  MeshPtr walls = cached_mesh(world(), "house_walls" + key, [&] {
-    MeshBuilder b;
-    b.box({0, H * 0.5f + 0.3f, 0}, {W, H, D});
-    // Facade texture: one window a bay and a storey.
-    for (size_t i = 0; i < b.vertex_count(); ++i) {
-      Vertex& v = b.vertices()[i];
-      Vec3 n = glm::abs(v.normal);
-      float y = (v.position.y - 0.3f) / 3.f;
-      if (n.y > 0.5f) v.uv = {0.02f, 0.98f};  // the roof takes a plain corner of the wall
-      else if (n.x > 0.5f) v.uv = {(v.position.z + D * 0.5f) / 3.f, y};
-      else v.uv = {(v.position.x + W * 0.5f) / 3.f, y};
-    }
-    return b.build("house_walls");
-  });
-  MeshPtr fit = cached_mesh(world(), "house_fit" + key, [&] {
-    Fittings f;
-    // A plinth, the pavement round the house with its kerb, the door with its step and canopy.
-    f.box(Swatch::Slate, {0, 0.15f, 0}, {W + 0.2f, 0.3f, D + 0.2f});
-    f.box(Swatch::Concrete, {0, 0.06f, 0}, {W + 3.0f, 0.12f, D + 3.0f});
-    f.box(Swatch::Steel, {0, 0.08f, 0}, {W + 3.3f, 0.16f, D + 3.3f});
-    f.box(Swatch::Wood, {0, 1.4f, D * 0.5f + 0.03f}, {1.2f, 2.2f, 0.08f});
-    f.box(Swatch::Concrete, {0, 0.35f, D * 0.5f + 0.4f}, {1.8f, 0.12f, 0.7f});
-    f.box(Swatch::DarkSteel, {0, 2.75f, D * 0.5f + 0.45f}, {2.0f, 0.08f, 0.9f});
-    if (floors >= 3) {
-      // Flat roof: parapet, a vent block and a water tank.
-      for (float s : {-1.f, 1.f}) {
-        f.box(Swatch::Slate, {0, H + 0.55f, s * D * 0.5f}, {W + 0.1f, 0.5f, 0.25f});
-        f.box(Swatch::Slate, {s * W * 0.5f, H + 0.55f, 0}, {0.25f, 0.5f, D + 0.1f});
-      }
-      f.box(Swatch::Concrete, {W * 0.2f, H + 0.8f, -D * 0.15f}, {1.4f, 1.0f, 1.0f});
-      f.cyl(Swatch::Rust, {-W * 0.25f, H + 0.3f, D * 0.1f}, {-W * 0.25f, H + 1.8f, D * 0.1f}, 0.6f, 10);
-    } else {
-      // A pitched tile roof with gable ends.
-      float ridge = H + 0.3f + 1.8f;
-      f.block(Swatch::RoofTile, {Vec3{-W * 0.5f - 0.3f, H + 0.3f, -D * 0.5f - 0.3f}, Vec3{W * 0.5f + 0.3f, H + 0.3f, -D * 0.5f - 0.3f},
-                                 Vec3{W * 0.5f + 0.3f, H + 0.3f, D * 0.5f + 0.3f}, Vec3{-W * 0.5f - 0.3f, H + 0.3f, D * 0.5f + 0.3f},
-                                 Vec3{-W * 0.5f - 0.3f, ridge, -0.05f}, Vec3{W * 0.5f + 0.3f, ridge, -0.05f},
-                                 Vec3{W * 0.5f + 0.3f, ridge, 0.05f}, Vec3{-W * 0.5f - 0.3f, ridge, 0.05f}});
-      f.box(Swatch::Slate, {W * 0.3f, ridge - 0.2f, -D * 0.2f}, {0.5f, 1.4f, 0.5f});  // chimney
-    }
-    return f.b.build("house_fit");
-  });
-  MeshPtr coarse = cached_mesh(world(), "house_low" + key, [&] {
-    MeshBuilder b;
-    b.box({0, H * 0.5f + 0.3f, 0}, {W, H, D});
-    return b.build("house_low");
-  });
-  static const Color kTints[3][3] = {{{1.0f, 0.95f, 0.86f, 1}, {0.92f, 0.86f, 0.78f, 1}, {1.0f, 0.9f, 0.75f, 1}},
-                                     {{0.72f, 0.42f, 0.34f, 1}, {0.62f, 0.38f, 0.3f, 1}, {0.78f, 0.5f, 0.4f, 1}},
-                                     {{0.78f, 0.80f, 0.82f, 1}, {0.70f, 0.72f, 0.74f, 1}, {0.85f, 0.82f, 0.76f, 1}}};
-  style = std::clamp(style, 0, 8);
-  auto mat = ModelBuilder::solid(kTints[style / 3][style % 3]);
-  // One facade texture for all; its colour comes from the tint, so houses still batch.
-  static std::mutex mutex;
-  static std::map<const Material*, MaterialPtr> textured;
-  MaterialPtr wall;
-  {
-    std::lock_guard lock(mutex);
-    auto& m = textured[mat.get()];
-    if (!m) m = make_material(mat->color, facade_texture(style / 3));
-    wall = m;
-  }
+  const HouseFrame h{floors, bays * 3.f, dbays * 3.f, floors * 3.f};
+  MeshPtr walls = cached_mesh(world(), "house_walls" + key, [&] { return house_walls(h); });
+  MeshPtr fit = cached_mesh(world(), "house_fit" + key, [&] { return house_fittings(h); });
+  MeshPtr coarse = cached_mesh(world(), "house_low" + key, [&] { return house_low(h); });
+  MaterialPtr wall = house_wall_material(style);
   SceneObject* body = world().create_object("Building", root);
-  body->transform().set_local_scale({width / W, 1, depth / D});
+  body->transform().set_local_scale({width / h.W, 1, depth / h.D});
   mesh_part(body, "Walls", walls, wall, coarse, 90);
-  MeshPtr fit_low = cached_mesh(world(), "house_fit_low" + key, [&] {
-    Fittings f;
-    f.box(Swatch::Concrete, {0, 0.06f, 0}, {W + 3.0f, 0.12f, D + 3.0f});
-    if (floors < 3)
-      f.block(Swatch::RoofTile, {Vec3{-W * 0.5f - 0.3f, H + 0.3f, -D * 0.5f - 0.3f}, Vec3{W * 0.5f + 0.3f, H + 0.3f, -D * 0.5f - 0.3f},
-                                 Vec3{W * 0.5f + 0.3f, H + 0.3f, D * 0.5f + 0.3f}, Vec3{-W * 0.5f - 0.3f, H + 0.3f, D * 0.5f + 0.3f},
-                                 Vec3{-W * 0.5f - 0.3f, H + 2.1f, -0.05f}, Vec3{W * 0.5f + 0.3f, H + 2.1f, -0.05f},
-                                 Vec3{W * 0.5f + 0.3f, H + 2.1f, 0.05f}, Vec3{-W * 0.5f - 0.3f, H + 2.1f, 0.05f}});
-    return f.b.build("house_fit_low");
-  });
+  MeshPtr fit_low = cached_mesh(world(), "house_fit_low" + key, [&] { return house_fittings_low(h); });
   mesh_part(body, "Fittings", fit, swatches(world()), fit_low, 60);
   return root;
 }
@@ -1015,47 +722,54 @@ SceneObject* ModelBuilder::bush(const std::string& name, int variant, SceneObjec
   return root;
 }
 
+namespace {
+// A flat-shaded boulder, its dents and bulges its own for each variant.
+MeshPtr rock_mesh(int variant) {
+  MeshBuilder b;
+  b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 7, 11);
+  // Dents and bulges, repeatable per variant: a sum of a few waves over the direction.
+  for (size_t i = 0; i < b.vertex_count(); ++i) {
+    Vertex& v = b.vertices()[i];
+    Vec3 d = v.position - Vec3(0, 0.45f, 0);
+    float k = 1 + 0.16f * std::sin(d.x * 4.1f + variant) * std::cos(d.z * 3.3f - variant * 2) +
+              0.1f * std::sin(d.y * 6.f + d.x * 2.f + variant * 3);
+    v.position = Vec3(0, 0.45f, 0) + d * k;
+    if (v.position.y < 0.05f) v.position.y = std::max(v.position.y, -0.3f);
+  }
+  // Flat shading reads as stone: every triangle its own vertices and face normal.
+  MeshPtr smooth = b.build("rock_smooth");
+  auto m = std::make_shared<Mesh>();
+  for (size_t i = 0; i + 2 < smooth->indices.size(); i += 3) {
+    Vertex a = smooth->vertices[smooth->indices[i]], c = smooth->vertices[smooth->indices[i + 1]],
+           e = smooth->vertices[smooth->indices[i + 2]];
+    Vec3 n = safe_normalize(glm::cross(c.position - a.position, e.position - a.position));
+    if (glm::dot(n, a.normal) < 0) n = -n;
+    auto base = static_cast<uint32_t>(m->vertices.size());
+    for (Vertex* v : {&a, &c, &e}) {
+      v->normal = n;
+      v->uv = Vec2(v->position.x + v->position.y, v->position.z) * 0.5f;
+      m->vertices.push_back(*v);
+    }
+    m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
+  }
+  orient_triangles(*m);
+  m->recompute_bounds();
+  m->name = "rock";
+  return m;
+}
+
+MeshPtr rock_low() {
+  MeshBuilder b;
+  b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 3, 5);
+  return b.build("rock_low");
+}
+}  // namespace
+
 SceneObject* ModelBuilder::rock(const std::string& name, SceneObject* parent, int variant) {
   SceneObject* root = world().create_object(name, parent);
   variant = ((variant % 3) + 3) % 3;
-  MeshPtr mesh = cached_mesh(world(), "rock" + std::to_string(variant), [variant] {
-    MeshBuilder b;
-    b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 7, 11);
-    // Dents and bulges, repeatable per variant: a sum of a few waves over the direction.
-    for (size_t i = 0; i < b.vertex_count(); ++i) {
-      Vertex& v = b.vertices()[i];
-      Vec3 d = v.position - Vec3(0, 0.45f, 0);
-      float k = 1 + 0.16f * std::sin(d.x * 4.1f + variant) * std::cos(d.z * 3.3f - variant * 2) +
-                0.1f * std::sin(d.y * 6.f + d.x * 2.f + variant * 3);
-      v.position = Vec3(0, 0.45f, 0) + d * k;
-      if (v.position.y < 0.05f) v.position.y = std::max(v.position.y, -0.3f);
-    }
-    // Flat shading reads as stone: every triangle its own vertices and face normal.
-    MeshPtr smooth = b.build("rock_smooth");
-    auto m = std::make_shared<Mesh>();
-    for (size_t i = 0; i + 2 < smooth->indices.size(); i += 3) {
-      Vertex a = smooth->vertices[smooth->indices[i]], c = smooth->vertices[smooth->indices[i + 1]],
-             e = smooth->vertices[smooth->indices[i + 2]];
-      Vec3 n = safe_normalize(glm::cross(c.position - a.position, e.position - a.position));
-      if (glm::dot(n, a.normal) < 0) n = -n;
-      auto base = static_cast<uint32_t>(m->vertices.size());
-      for (Vertex* v : {&a, &c, &e}) {
-        v->normal = n;
-        v->uv = Vec2(v->position.x + v->position.y, v->position.z) * 0.5f;
-        m->vertices.push_back(*v);
-      }
-      m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
-    }
-    orient_triangles(*m);
-    m->recompute_bounds();
-    m->name = "rock";
-    return m;
-  });
-  MeshPtr coarse = cached_mesh(world(), "rock_low", [] {
-    MeshBuilder b;
-    b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 3, 5);
-    return b.build("rock_low");
-  });
+  MeshPtr mesh = cached_mesh(world(), "rock" + std::to_string(variant), [variant] { return rock_mesh(variant); });
+  MeshPtr coarse = cached_mesh(world(), "rock_low", rock_low);
   // Its grain is painted the first time a window shows a rock.
   static std::mutex mutex;
   static MaterialPtr stone = make_material({0.62f, 0.6f, 0.56f, 1});

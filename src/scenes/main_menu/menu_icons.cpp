@@ -36,101 +36,121 @@ float triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 float unite(float a, float b) { return std::min(a, b); }
 float cut(float a, float b) { return std::max(a, -b); }
 
-using Shape = std::function<float(Vec2)>;
+// Each icon's signed distance at p: below zero inside the shape.
+float play_icon(Vec2 p) { return triangle(p, {-0.45f, -0.62f}, {0.62f, 0}, {-0.45f, 0.62f}); }
+float back_icon(Vec2 p) {
+  return unite(segment(p, {0.25f, -0.6f}, {-0.35f, 0}, 0.12f), segment(p, {-0.35f, 0}, {0.25f, 0.6f}, 0.12f));
+}
+float next_icon(Vec2 p) {
+  return unite(segment(p, {-0.25f, -0.6f}, {0.35f, 0}, 0.12f), segment(p, {0.35f, 0}, {-0.25f, 0.6f}, 0.12f));
+}
+float check_icon(Vec2 p) {
+  return unite(segment(p, {-0.6f, 0.05f}, {-0.15f, 0.5f}, 0.13f), segment(p, {-0.15f, 0.5f}, {0.65f, -0.45f}, 0.13f));
+}
+float gear_icon(Vec2 p) {
+  float a = std::atan2(p.y, p.x);
+  float teeth = 0.66f + 0.14f * (std::cos(a * 8) > 0.2f ? 1.f : 0.f);
+  return cut(circle(p, teeth), circle(p, 0.26f));
+}
+float exit_icon(Vec2 p) {
+  float door = cut(box(p - Vec2(-0.25f, 0), {0.42f, 0.7f}), box(p - Vec2(-0.25f, 0), {0.28f, 0.56f}));
+  float arrow = unite(segment(p, {-0.1f, 0}, {0.75f, 0}, 0.1f), unite(segment(p, {0.75f, 0}, {0.48f, -0.28f}, 0.1f),
+                                                                      segment(p, {0.75f, 0}, {0.48f, 0.28f}, 0.1f)));
+  return unite(cut(door, box(p - Vec2(0.15f, 0), {0.2f, 0.2f})), arrow);
+}
+float video_icon(Vec2 p) {
+  float body = box(p - Vec2(-0.15f, 0), {0.55f, 0.42f}) - 0.08f;
+  float lens = triangle(p, {0.38f, 0}, {0.85f, -0.38f}, {0.85f, 0.38f});
+  return cut(unite(body, lens), triangle(p, {-0.35f, -0.22f}, {0.05f, 0}, {-0.35f, 0.22f}));
+}
+float cart_icon(Vec2 p) {
+  float basket = cut(triangle(p, {-0.7f, -0.45f}, {0.75f, -0.45f}, {0.45f, 0.2f}),
+                     triangle(p, {-0.45f, -0.3f}, {0.5f, -0.3f}, {0.33f, 0.06f}));
+  basket = unite(basket, box(p - Vec2(0.05f, 0.12f), {0.45f, 0.08f}));
+  float handle = segment(p, {-0.9f, -0.7f}, {-0.7f, -0.45f}, 0.08f);
+  float wheels = unite(circle(p - Vec2(-0.3f, 0.55f), 0.14f), circle(p - Vec2(0.35f, 0.55f), 0.14f));
+  return unite(unite(basket, handle), wheels);
+}
+float music_icon(Vec2 p) {
+  float heads = unite(circle(p - Vec2(-0.42f, 0.5f), 0.22f), circle(p - Vec2(0.42f, 0.35f), 0.22f));
+  float stems = unite(box(p - Vec2(-0.24f, -0.1f), {0.06f, 0.6f}), box(p - Vec2(0.6f, -0.25f), {0.06f, 0.6f}));
+  float beam = segment(p, {-0.24f, -0.66f}, {0.6f, -0.82f}, 0.12f);
+  return unite(unite(heads, stems), beam);
+}
+float speaker_icon(Vec2 p) {
+  float body = unite(box(p - Vec2(-0.5f, 0), {0.18f, 0.25f}), triangle(p, {-0.4f, 0}, {0.1f, -0.6f}, {0.1f, 0.6f}));
+  float w1 = cut(ring(p - Vec2(0.05f, 0), 0.42f, 0.07f), box(p - Vec2(-0.4f, 0), {0.45f, 1}));
+  float w2 = cut(ring(p - Vec2(0.05f, 0), 0.7f, 0.07f), box(p - Vec2(-0.4f, 0), {0.45f, 1}));
+  return unite(body, unite(w1, w2));
+}
+float plus_icon(Vec2 p) { return unite(box(p, {0.62f, 0.14f}), box(p, {0.14f, 0.62f})); }
+float star_icon(Vec2 p) {
+  // Five points: the union of five thin triangles from the centre.
+  float d = 1e9f;
+  for (int i = 0; i < 5; ++i) {
+    float a = -1.5708f + i * 1.2566f;
+    Vec2 tip{std::cos(a) * 0.9f, std::sin(a) * 0.9f};
+    Vec2 l{std::cos(a - 0.6283f) * 0.36f, std::sin(a - 0.6283f) * 0.36f};
+    Vec2 r{std::cos(a + 0.6283f) * 0.36f, std::sin(a + 0.6283f) * 0.36f};
+    d = std::min(d, triangle(p, l, tip, r));
+  }
+  return std::min(d, circle(p, 0.37f));
+}
+float tree_icon(Vec2 p) {
+  float crown = std::min({triangle(p, {-0.5f, -0.05f}, {0, -0.85f}, {0.5f, -0.05f}),
+                          triangle(p, {-0.62f, 0.35f}, {0, -0.45f}, {0.62f, 0.35f})});
+  float side = triangle(p - Vec2(-0.55f, 0.2f), {-0.32f, 0.35f}, {0, -0.25f}, {0.32f, 0.35f});
+  return std::min({crown, side, box(p - Vec2(0, 0.55f), {0.09f, 0.22f})});
+}
+float city_icon(Vec2 p) {
+  float d = std::min({box(p - Vec2(-0.55f, 0.3f), {0.2f, 0.5f}), box(p - Vec2(-0.12f, 0.05f), {0.2f, 0.75f}),
+                      box(p - Vec2(0.32f, 0.25f), {0.2f, 0.55f}), box(p - Vec2(0.7f, 0.45f), {0.15f, 0.35f})});
+  for (float y : {-0.45f, -0.15f, 0.15f, 0.45f}) d = std::max(d, -box(p - Vec2(-0.12f, y), {0.07f, 0.06f}));
+  return d;
+}
+float dunes_icon(Vec2 p) {
+  float dune = std::min(circle(p - Vec2(-0.35f, 1.15f), 0.85f), circle(p - Vec2(0.55f, 1.35f), 0.8f));
+  float cactus = std::min({box(p - Vec2(0.35f, -0.05f), {0.08f, 0.5f}), box(p - Vec2(0.18f, -0.12f), {0.17f, 0.06f}),
+                           box(p - Vec2(0.05f, -0.28f), {0.06f, 0.2f}), box(p - Vec2(0.5f, 0.02f), {0.15f, 0.06f}),
+                           box(p - Vec2(0.62f, -0.16f), {0.06f, 0.2f})});
+  return std::min({dune, cactus, circle(p - Vec2(-0.5f, -0.5f), 0.2f)});
+}
+float person_icon(Vec2 p) {
+  return unite(circle(p - Vec2(0, -0.38f), 0.3f),
+               cut(circle(p - Vec2(0, 0.75f), 0.62f), box(p - Vec2(0, 1.2f), {1, 0.42f})));
+}
+float grid_icon(Vec2 p) {
+  float d = 1e9f;
+  for (float x : {-0.42f, 0.42f})
+    for (float y : {-0.42f, 0.42f}) d = std::min(d, box(p - Vec2(x, y), {0.3f, 0.3f}) - 0.05f);
+  return d;
+}
+
+using Shape = float (*)(Vec2);
+
+// Every icon by the name the widgets ask for.
+struct IconRow {
+  std::string_view name;
+  Shape shape;
+};
+constexpr IconRow kIcons[] = {
+    {"play", play_icon},   {"back", back_icon},       {"next", next_icon},   {"check", check_icon},
+    {"gear", gear_icon},   {"exit", exit_icon},       {"video", video_icon}, {"cart", cart_icon},
+    {"music", music_icon}, {"speaker", speaker_icon}, {"plus", plus_icon},   {"star", star_icon},
+    {"tree", tree_icon},   {"city", city_icon},       {"dunes", dunes_icon}, {"person", person_icon},
+    {"grid", grid_icon},
+};
 
 const std::map<std::string, Shape, std::less<>>& shapes() {
-  static const std::map<std::string, Shape, std::less<>> s = {
-      {"play", [](Vec2 p) { return triangle(p, {-0.45f, -0.62f}, {0.62f, 0}, {-0.45f, 0.62f}); }},
-      {"back", [](Vec2 p) {
-         return unite(segment(p, {0.25f, -0.6f}, {-0.35f, 0}, 0.12f), segment(p, {-0.35f, 0}, {0.25f, 0.6f}, 0.12f));
-       }},
-      {"next", [](Vec2 p) {
-         return unite(segment(p, {-0.25f, -0.6f}, {0.35f, 0}, 0.12f), segment(p, {0.35f, 0}, {-0.25f, 0.6f}, 0.12f));
-       }},
-      {"check", [](Vec2 p) {
-         return unite(segment(p, {-0.6f, 0.05f}, {-0.15f, 0.5f}, 0.13f), segment(p, {-0.15f, 0.5f}, {0.65f, -0.45f}, 0.13f));
-       }},
-      {"gear", [](Vec2 p) {
-         float a = std::atan2(p.y, p.x);
-         float teeth = 0.66f + 0.14f * (std::cos(a * 8) > 0.2f ? 1.f : 0.f);
-         return cut(circle(p, teeth), circle(p, 0.26f));
-       }},
-      {"exit", [](Vec2 p) {
-         float door = cut(box(p - Vec2(-0.25f, 0), {0.42f, 0.7f}), box(p - Vec2(-0.25f, 0), {0.28f, 0.56f}));
-         float arrow = unite(segment(p, {-0.1f, 0}, {0.75f, 0}, 0.1f),
-                             unite(segment(p, {0.75f, 0}, {0.48f, -0.28f}, 0.1f), segment(p, {0.75f, 0}, {0.48f, 0.28f}, 0.1f)));
-         return unite(cut(door, box(p - Vec2(0.15f, 0), {0.2f, 0.2f})), arrow);
-       }},
-      {"video", [](Vec2 p) {
-         float body = box(p - Vec2(-0.15f, 0), {0.55f, 0.42f}) - 0.08f;
-         float lens = triangle(p, {0.38f, 0}, {0.85f, -0.38f}, {0.85f, 0.38f});
-         return cut(unite(body, lens), triangle(p, {-0.35f, -0.22f}, {0.05f, 0}, {-0.35f, 0.22f}));
-       }},
-      {"cart", [](Vec2 p) {
-         float basket = cut(triangle(p, {-0.7f, -0.45f}, {0.75f, -0.45f}, {0.45f, 0.2f}), triangle(p, {-0.45f, -0.3f}, {0.5f, -0.3f}, {0.33f, 0.06f}));
-         basket = unite(basket, box(p - Vec2(0.05f, 0.12f), {0.45f, 0.08f}));
-         float handle = segment(p, {-0.9f, -0.7f}, {-0.7f, -0.45f}, 0.08f);
-         float wheels = unite(circle(p - Vec2(-0.3f, 0.55f), 0.14f), circle(p - Vec2(0.35f, 0.55f), 0.14f));
-         return unite(unite(basket, handle), wheels);
-       }},
-      {"music", [](Vec2 p) {
-         float heads = unite(circle(p - Vec2(-0.42f, 0.5f), 0.22f), circle(p - Vec2(0.42f, 0.35f), 0.22f));
-         float stems = unite(box(p - Vec2(-0.24f, -0.1f), {0.06f, 0.6f}), box(p - Vec2(0.6f, -0.25f), {0.06f, 0.6f}));
-         float beam = segment(p, {-0.24f, -0.66f}, {0.6f, -0.82f}, 0.12f);
-         return unite(unite(heads, stems), beam);
-       }},
-      {"speaker", [](Vec2 p) {
-         float body = unite(box(p - Vec2(-0.5f, 0), {0.18f, 0.25f}), triangle(p, {-0.4f, 0}, {0.1f, -0.6f}, {0.1f, 0.6f}));
-         float w1 = cut(ring(p - Vec2(0.05f, 0), 0.42f, 0.07f), box(p - Vec2(-0.4f, 0), {0.45f, 1}));
-         float w2 = cut(ring(p - Vec2(0.05f, 0), 0.7f, 0.07f), box(p - Vec2(-0.4f, 0), {0.45f, 1}));
-         return unite(body, unite(w1, w2));
-       }},
-      {"plus", [](Vec2 p) { return unite(box(p, {0.62f, 0.14f}), box(p, {0.14f, 0.62f})); }},
-      {"star", [](Vec2 p) {
-         // Five points: the union of five thin triangles from the centre.
-         float d = 1e9f;
-         for (int i = 0; i < 5; ++i) {
-           float a = -1.5708f + i * 1.2566f;
-           Vec2 tip{std::cos(a) * 0.9f, std::sin(a) * 0.9f};
-           Vec2 l{std::cos(a - 0.6283f) * 0.36f, std::sin(a - 0.6283f) * 0.36f};
-           Vec2 r{std::cos(a + 0.6283f) * 0.36f, std::sin(a + 0.6283f) * 0.36f};
-           d = std::min(d, triangle(p, l, tip, r));
-         }
-         return std::min(d, circle(p, 0.37f));
-       }},
-      {"tree", [](Vec2 p) {
-         float crown = std::min({triangle(p, {-0.5f, -0.05f}, {0, -0.85f}, {0.5f, -0.05f}),
-                                 triangle(p, {-0.62f, 0.35f}, {0, -0.45f}, {0.62f, 0.35f})});
-         float side = triangle(p - Vec2(-0.55f, 0.2f), {-0.32f, 0.35f}, {0, -0.25f}, {0.32f, 0.35f});
-         return std::min({crown, side, box(p - Vec2(0, 0.55f), {0.09f, 0.22f})});
-       }},
-      {"city", [](Vec2 p) {
-         float d = std::min({box(p - Vec2(-0.55f, 0.3f), {0.2f, 0.5f}), box(p - Vec2(-0.12f, 0.05f), {0.2f, 0.75f}),
-                             box(p - Vec2(0.32f, 0.25f), {0.2f, 0.55f}), box(p - Vec2(0.7f, 0.45f), {0.15f, 0.35f})});
-         for (float y : {-0.45f, -0.15f, 0.15f, 0.45f}) d = std::max(d, -box(p - Vec2(-0.12f, y), {0.07f, 0.06f}));
-         return d;
-       }},
-      {"dunes", [](Vec2 p) {
-         float dune = std::min(circle(p - Vec2(-0.35f, 1.15f), 0.85f), circle(p - Vec2(0.55f, 1.35f), 0.8f));
-         float cactus = std::min({box(p - Vec2(0.35f, -0.05f), {0.08f, 0.5f}), box(p - Vec2(0.18f, -0.12f), {0.17f, 0.06f}),
-                                  box(p - Vec2(0.05f, -0.28f), {0.06f, 0.2f}), box(p - Vec2(0.5f, 0.02f), {0.15f, 0.06f}),
-                                  box(p - Vec2(0.62f, -0.16f), {0.06f, 0.2f})});
-         return std::min({dune, cactus, circle(p - Vec2(-0.5f, -0.5f), 0.2f)});
-       }},
-      {"person", [](Vec2 p) {
-         return unite(circle(p - Vec2(0, -0.38f), 0.3f), cut(circle(p - Vec2(0, 0.75f), 0.62f), box(p - Vec2(0, 1.2f), {1, 0.42f})));
-       }},
-      {"grid", [](Vec2 p) {
-         float d = 1e9f;
-         for (float x : {-0.42f, 0.42f})
-           for (float y : {-0.42f, 0.42f}) d = std::min(d, box(p - Vec2(x, y), {0.3f, 0.3f}) - 0.05f);
-         return d;
-       }},
-  };
+  static const std::map<std::string, Shape, std::less<>> s = [] {
+    std::map<std::string, Shape, std::less<>> m;
+    for (const IconRow& row : kIcons) m.emplace(row.name, row.shape);
+    return m;
+  }();
   return s;
 }
 
-TexturePtr draw(const Shape& shape, std::string_view name) {
+TexturePtr draw(Shape shape, std::string_view name) {
   std::vector<uint8_t> px(kSize * kSize * 4, 255);
   const float unit = 2.f / kSize;  // one pixel in icon units
   for (int y = 0; y < kSize; ++y)
