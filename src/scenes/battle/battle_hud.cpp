@@ -353,8 +353,20 @@ void attach_kill_counter(Label* label) {
   if (label) label->object().add_component<KillCounter>();
 }
 
-BattleHud build_battle_hud(World& w, SceneObject* gm) {
-  BattleHud h;
+namespace {
+
+// What the steps of the interface's build share: the world, the manager the panels' buttons call,
+// and the interface as it is filled in.
+struct HudBuild {
+  World& w;
+  SceneObject* gm;
+  BattleHud& h;
+};
+
+// The canvas, the layer of the bars over enemies, and the gameplay group over it.
+void add_canvas_layers(HudBuild& b) {
+  World& w = b.w;
+  BattleHud& h = b.h;
   h.canvas = w.create_object("Canvas");
   h.canvas->add_component<Canvas>()->stretch();
   h.enemy_bars = w.create_object("EnemyBars", h.canvas);
@@ -365,12 +377,16 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   auto* gw = h.gameplay->add_component<Widget>();
   gw->stretch();
   gw->raycast_target = false;
+}
 
-  // Bottom-left: the joystick (placed by its own defaults).
+// Bottom-left: the joystick (placed by its own defaults). Bottom-right: fire and weapon switch;
+// the fire button's lock shows the reload ring over it.
+void add_drive_and_fire_controls(HudBuild& b) {
+  World& w = b.w;
+  BattleHud& h = b.h;
   h.joystick = w.create_object("Joystick", h.gameplay);
   h.joystick->add_component<Joystick>();
 
-  // Bottom-right: fire and weapon switch. The fire button's lock shows the reload ring over it.
   Button* fire = button(w, h.gameplay, "FireButton", "FIRE", {1, 1}, {-130, -120}, {150, 150}, nullptr, "");
   fire->normal_color = {0.65f, 0.15f, 0.1f, 0.85f};
   fire->pressed_color = {0.85f, 0.25f, 0.15f, 1};
@@ -396,8 +412,13 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   h.switch_button = &sw->object();
   Label* readout = text(w, h.gameplay, "WeaponReadout", "", {1, 1}, {-215, -215}, {320, 34}, 24, TextAlign::MiddleRight);
   readout->object().add_component<WeaponReadout>();
+}
 
-  // Top-left: commander, avatar, flag, health.
+// Top-left: commander, avatar, flag, health; the card goes below the banner the battle keeps in
+// the top-left corner.
+void add_commander_card(HudBuild& b) {
+  World& w = b.w;
+  BattleHud& h = b.h;
   Image* frame = widget<Image>(w, h.gameplay, "ProfileFrame", {0, 0}, {190, 62}, {360, 104});
   frame->color = {0.05f, 0.07f, 0.1f, 0.55f};
   for (int i = 0; i < 10; ++i) {
@@ -416,15 +437,18 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   h.health_bar->fill_color = {0.3f, 0.8f, 0.3f, 0};
   h.health_bar->background_color = {0, 0, 0, 0};
   h.health_bar->handle_color = {0, 0, 0, 0};
-  // The card goes below the banner the battle keeps in the top-left corner.
   auto* card_clear = h.gameplay->add_component<AdClearance>();
   card_clear->add(frame);
   for (auto* list : {&h.avatars, &h.flags})
     for (const Ref<SceneObject>& o : *list) card_clear->add(o->get_component<Widget>());
   card_clear->add(h.player_name);
   card_clear->add(h.health_bar);
+}
 
-  // Top centre: level, kills and the objective; top right: pause.
+// Top centre: level, kills and the objective; top right: pause.
+void add_level_and_pause(HudBuild& b) {
+  World& w = b.w;
+  BattleHud& h = b.h;
   h.level = text(w, h.gameplay, "LevelNumber", "Level : 1", {0.5f, 0}, {0, 30}, {300, 40}, 30);
   h.kills = text(w, h.gameplay, "KillCounter", "Kills 0", {0.5f, 0}, {0, 68}, {300, 34}, 26);
   attach_kill_counter(h.kills);
@@ -433,12 +457,16 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   auto* top_clear = h.gameplay->add_component<AdClearance>();
   top_clear->add(h.level);
   top_clear->add(h.kills);
-  Button* pause = button(w, h.gameplay, "PauseButton", "II", {1, 0}, {-50, 50}, {70, 70}, gm, "PauseFn");
+  Button* pause = button(w, h.gameplay, "PauseButton", "II", {1, 0}, {-50, 50}, {70, 70}, b.gm, "PauseFn");
   pause->font_size = 30;
   h.pause_button = &pause->object();
+}
 
-  // Top right, below pause: the mini-map in its frame (the render target is set by the cameras),
-  // with the player's arrow and the enemies' dots over it.
+// Top right, below pause: the mini-map in its frame (the render target is set by the cameras),
+// with the player's arrow and the enemies' dots over it.
+void add_minimap_and_cues(HudBuild& b) {
+  World& w = b.w;
+  BattleHud& h = b.h;
   h.minimap = widget<Image>(w, h.gameplay, "MiniMap", {1, 0}, {-130, 190}, {200, 200});
   h.minimap->color = {1, 1, 1, 1};
   // Over the HUD so far: the damage cue, the enemy markers and arrows, the hit marker and the
@@ -450,8 +478,12 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   cues->minimap = h.minimap;
   cues->health = h.health_bar;
   h.minimap_overlay = h.markers;
+}
 
-  // The kill flash: a banner in the upper middle of the screen for 2.1 s after each kill.
+// The kill flash: a banner in the upper middle of the screen for 2.1 s after each kill.
+void add_kill_flash(HudBuild& b) {
+  World& w = b.w;
+  BattleHud& h = b.h;
   Image* banner = widget<Image>(w, h.gameplay, "KillImage0", {0.5f, 0.3f}, {0, 0}, {340, 58});
   banner->color = {0.55f, 0.08f, 0.05f, 0.85f};
   h.kill_images.push_back(Ref<SceneObject>(&banner->object()));
@@ -459,9 +491,13 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   Image* underline = widget<Image>(w, h.gameplay, "KillImage1", {0.5f, 0.3f}, {0, 34}, {300, 4});
   underline->color = {1, 0.75f, 0.3f, 0.9f};
   h.kill_images.push_back(Ref<SceneObject>(&underline->object()));
+}
 
-  // The controls overlay: shown on the first battle, and on F1 / H; a little below the middle,
-  // clear of the commander card.
+// The controls overlay: shown on the first battle, and on F1 / H; a little below the middle,
+// clear of the commander card.
+void add_controls_help(HudBuild& b) {
+  World& w = b.w;
+  BattleHud& h = b.h;
   h.help_overlay = w.create_object("ControlsHelp", h.canvas);
   Image* help = widget<Image>(w, h.help_overlay, "ControlsHelpCard", {0.5f, 0.5f}, {0, 25}, {640, 380});
   help->color = {0.03f, 0.05f, 0.08f, 0.88f};
@@ -479,15 +515,23 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
     text(w, h.help_overlay, "ControlsHelpLine" + std::to_string(i), kHelpLines[i], {0.5f, 0.5f}, {0, -60 + 44.f * i},
          {600, 36}, i == 5 ? 22 : 21);
   h.help_overlay->set_active(false);
+}
 
-  // Behind the panels: the battlefield as it was when they came up.
-  h.backdrop = w.create_object("PanelBackdrop", h.canvas);
+// Behind the panels: the battlefield as it was when they came up.
+void add_panel_backdrop(HudBuild& b) {
+  BattleHud& h = b.h;
+  h.backdrop = b.w.create_object("PanelBackdrop", h.canvas);
   auto* back = h.backdrop->add_component<Image>();
   back->stretch();
   back->raycast_target = false;
   back->set_enabled(false);
+}
 
-  // Panels.
+// The pause, win and fail panels, their buttons bound to the manager's handlers.
+void add_panels(HudBuild& b) {
+  World& w = b.w;
+  BattleHud& h = b.h;
+  SceneObject* gm = b.gm;
   h.pause_panel = panel(w, h.canvas, "PausePanel", "Paused", {0.12f, 0.16f, 0.2f, 0.92f}, {480, 380});
   button(w, h.pause_panel, "ResumeButton", "Resume", {0.5f, 0.5f}, {0, -35}, {300, 66}, gm, "resumeFn");
   button(w, h.pause_panel, "RestartButton", "Restart", {0.5f, 0.5f}, {0, 45}, {300, 66}, gm, "RestartFn");
@@ -508,8 +552,12 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   h.fail_panel = panel(w, h.canvas, "LoosePanel", "Tank destroyed", {0.26f, 0.08f, 0.07f, 0.92f}, {480, 300});
   button(w, h.fail_panel, "FailRestartButton", "Try again", {0.5f, 0.5f}, {0, -5}, {300, 66}, gm, "RestartFn");
   button(w, h.fail_panel, "FailHomeButton", "Main menu", {0.5f, 0.5f}, {0, 75}, {300, 66}, gm, "HomesFn");
+}
 
-  // The panels bring up the medium rectangle in the bottom-left corner: their cards move right of it.
+// The panels bring up the medium rectangle in the bottom-left corner: their cards move right of
+// it. The backdrop learns which panels it stands behind.
+void clear_panels_and_backdrop(HudBuild& b) {
+  BattleHud& h = b.h;
   for (SceneObject* p : {h.pause_panel, h.win_panel, h.fail_panel}) {
     auto* clear = p->add_component<AdClearance>();
     clear->axis = AdClearance::Right;
@@ -520,6 +568,23 @@ BattleHud build_battle_hud(World& w, SceneObject* gm) {
   auto* backdrop = h.backdrop->add_component<PanelBackdrop>();
   backdrop->gameplay = h.gameplay;
   for (SceneObject* p : {h.pause_panel, h.win_panel, h.fail_panel}) backdrop->panels.push_back(Ref<SceneObject>(p));
+}
+
+}  // namespace
+
+BattleHud build_battle_hud(World& w, SceneObject* gm) {
+  BattleHud h;
+  HudBuild b{w, gm, h};
+  add_canvas_layers(b);
+  add_drive_and_fire_controls(b);
+  add_commander_card(b);
+  add_level_and_pause(b);
+  add_minimap_and_cues(b);
+  add_kill_flash(b);
+  add_controls_help(b);
+  add_panel_backdrop(b);
+  add_panels(b);
+  clear_panels_and_backdrop(b);
   return h;
 }
 

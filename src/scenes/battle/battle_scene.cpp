@@ -503,70 +503,99 @@ AnimationClipPtr pose_clip(const char* name, const std::string& path, TrackPrope
   return clip;
 }
 
-// A player tank's driving and firing look: wheels that spin (Tyres), a hatch that opens while
-// driving (CapUp), an antenna that sways (Anim1), a bounce of the hull (OneTankWalk), the gun's
-// recoil (OneTankShoot), dust behind the tracks (TyreSmoke) and the refill sparkle
-// (HealthIncreaseParticles).
-void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
-  World& w = b.w;
-  ModelBuilder mb(w);
-  auto* mover = t->get_component<TankMover>();
-  // The parts are in the driving lists either way; what moves them (spinners, animators, dust)
-  // is for the eye, and the headless game goes without.
-  const bool watched = battle_is_watched(w);
+// The dust behind a tank's tracks: the ground's colour, thinning as it spreads.
+ParticleSettings track_dust(LevelTheme theme) {
+  const Color ground = theme == LevelTheme::Desert ? Color{0.72f, 0.62f, 0.45f, 0.5f} : Color{0.5f, 0.45f, 0.38f, 0.45f};
+  return ParticleSettings{.rate = 7, .lifetime = 1.1f, .speed = 1.2f, .spread_angle = 35,
+                          .start_size = 0.5f, .end_size = 1.6f, .start_color = ground, .end_color = {0.6f, 0.56f, 0.5f, 0},
+                          .max_particles = 10, .texture = nullptr};
+}
+
+// The green sparkle of a health refill: one burst and a short stream, once.
+const ParticleSettings kRefillSparkle{
+    .duration = 0.8f, .looping = false, .rate = 25, .burst = 30,
+    .lifetime = 1, .speed = 3, .spread_angle = 40,
+    .start_size = 0.35f, .end_size = 0.05f, .start_color = {0.4f, 1, 0.45f, 1}, .end_color = {0.9f, 1, 0.9f, 0},
+    .max_particles = 60, .texture = nullptr,
+};
+
+// What the steps of a player tank's look share. The parts are in the driving lists either way;
+// what moves them (spinners, animators, dust) is for the eye, and the headless game goes without.
+struct TankLookBuild {
+  BattleBuild& b;
+  World& w;
+  SceneObject* t;
+  TankMover* mover;
+  ModelBuilder& mb;
+  bool watched;
+};
+
+// Road wheels outside the tracks, each turned so the spinner's axis is its axle (Tyres).
+void add_tank_wheels(TankLookBuild& k, int index) {
+  World& w = k.w;
   const Vec3 axle = *rotate::axis_for_tank(index);
-  // Road wheels outside the tracks, each turned so the spinner's axis is its axle.
   MaterialPtr rubber = ModelBuilder::solid({0.09f, 0.09f, 0.09f, 1});
   for (float side : {-1.f, 1.f}) {
-    for (int k = 0; k < 3; ++k) {
-      SceneObject* wheel = w.create_object("Wheel", t);
-      wheel->transform().set_local_position({side * 1.52f, 0.36f, -1.15f + 1.15f * static_cast<float>(k)});
+    for (int i = 0; i < 3; ++i) {
+      SceneObject* wheel = w.create_object("Wheel", k.t);
+      wheel->transform().set_local_position({side * 1.52f, 0.36f, -1.15f + 1.15f * static_cast<float>(i)});
       // The wheel object's own `axle` axis points sideways.
       wheel->transform().set_local_euler_angles(axle == kUp ? Vec3(0, 0, -90) : axle == kForward ? Vec3(0, 90, 0) : Vec3(0));
-      mb.part(wheel, "Rim", "cylinder", {0, 0, 0}, {0.62f, 0.12f, 0.62f}, rubber,
-              axle == kUp ? Vec3(0) : axle == kForward ? Vec3(90, 0, 0) : Vec3(0, 0, 90));
-      mb.part(wheel, "Spoke", "box", {0, 0, 0}, axle == kUp ? Vec3(0.5f, 0.14f, 0.08f) : axle == kForward ? Vec3(0.5f, 0.08f, 0.14f) : Vec3(0.14f, 0.5f, 0.08f),
-              ModelBuilder::solid({0.35f, 0.35f, 0.33f, 1}));
-      if (watched) {
+      k.mb.part(wheel, "Rim", "cylinder", {0, 0, 0}, {0.62f, 0.12f, 0.62f}, rubber,
+                axle == kUp ? Vec3(0) : axle == kForward ? Vec3(90, 0, 0) : Vec3(0, 0, 90));
+      k.mb.part(wheel, "Spoke", "box", {0, 0, 0}, axle == kUp ? Vec3(0.5f, 0.14f, 0.08f) : axle == kForward ? Vec3(0.5f, 0.08f, 0.14f) : Vec3(0.14f, 0.5f, 0.08f),
+                ModelBuilder::solid({0.35f, 0.35f, 0.33f, 1}));
+      if (k.watched) {
         auto* spin = wheel->add_component<rotate>();
         spin->turnSpeed = 300;
         spin->set_enabled(false);
       }
-      mover->Tyres.push_back(Ref<SceneObject>(wheel));
+      k.mover->Tyres.push_back(Ref<SceneObject>(wheel));
     }
   }
-  SceneObject* turret = t->find_child("Turret");
-  if (turret) {
-    SceneObject* hatch = w.create_object("Hatch", turret);
-    hatch->transform().set_local_position({0.35f, 0.45f, -0.35f});
-    mb.part(hatch, "Lid", "cylinder", {0, 0.03f, 0.22f}, {0.5f, 0.06f, 0.5f}, ModelBuilder::solid({0.2f, 0.2f, 0.2f, 1}));
-    if (watched)
-      switched_look(hatch, anim_params::tankUP, pose_clip("Closed", "", TrackProperty::EulerAngles, Vec4(-70, 0, 0, 0), Vec4(0), 0.3f),
+}
+
+// On the turret: a hatch that opens while driving (CapUp), an antenna that sways (Anim1) and the
+// gun's recoil (OneTankShoot).
+void add_turret_looks(TankLookBuild& k, SceneObject* turret) {
+  World& w = k.w;
+  SceneObject* hatch = w.create_object("Hatch", turret);
+  hatch->transform().set_local_position({0.35f, 0.45f, -0.35f});
+  k.mb.part(hatch, "Lid", "cylinder", {0, 0.03f, 0.22f}, {0.5f, 0.06f, 0.5f}, ModelBuilder::solid({0.2f, 0.2f, 0.2f, 1}));
+  if (k.watched)
+    switched_look(hatch, anim_params::tankUP, pose_clip("Closed", "", TrackProperty::EulerAngles, Vec4(-70, 0, 0, 0), Vec4(0), 0.3f),
                   pose_clip("Open", "", TrackProperty::EulerAngles, Vec4(0), Vec4(-70, 0, 0, 0), 0.3f));
-    mover->CapUp.push_back(Ref<SceneObject>(hatch));
-    SceneObject* antenna = w.create_object("Antenna", turret);
-    antenna->transform().set_local_position({-0.5f, 0.4f, -0.5f});
-    mb.part(antenna, "Whip", "cylinder", {0, 0.8f, 0}, {0.04f, 1.6f, 0.04f}, ModelBuilder::solid({0.15f, 0.15f, 0.15f, 1}));
-    if (watched)
-      looping_look(antenna, "Sway", TrackProperty::EulerAngles, 0.8f,
-                   {{0, Vec4(0)}, {0.2f, Vec4(-9, 0, 3, 0)}, {0.6f, Vec4(6, 0, -2, 0)}, {0.8f, Vec4(0)}})
-          ->set_enabled(false);
-    mover->Anim1.push_back(Ref<SceneObject>(antenna));
-    if (SceneObject* barrel = turret->find_child("Barrel")) {
-      Vec3 p = barrel->transform().local_position();
-      Vec4 rest(p, 0), back(p.x, p.y, p.z - 0.35f, 0);
-      if (watched) looping_look(barrel, "Recoil", TrackProperty::Position, 0.4f, {{0, rest}, {0.04f, back}, {0.25f, rest}, {0.4f, rest}});
-      mover->OneTankShoot.push_back(Ref<SceneObject>(barrel));
-    }
+  k.mover->CapUp.push_back(Ref<SceneObject>(hatch));
+  SceneObject* antenna = w.create_object("Antenna", turret);
+  antenna->transform().set_local_position({-0.5f, 0.4f, -0.5f});
+  k.mb.part(antenna, "Whip", "cylinder", {0, 0.8f, 0}, {0.04f, 1.6f, 0.04f}, ModelBuilder::solid({0.15f, 0.15f, 0.15f, 1}));
+  if (k.watched)
+    looping_look(antenna, "Sway", TrackProperty::EulerAngles, 0.8f,
+                 {{0, Vec4(0)}, {0.2f, Vec4(-9, 0, 3, 0)}, {0.6f, Vec4(6, 0, -2, 0)}, {0.8f, Vec4(0)}})
+        ->set_enabled(false);
+  k.mover->Anim1.push_back(Ref<SceneObject>(antenna));
+  if (SceneObject* barrel = turret->find_child("Barrel")) {
+    Vec3 p = barrel->transform().local_position();
+    Vec4 rest(p, 0), back(p.x, p.y, p.z - 0.35f, 0);
+    if (k.watched) looping_look(barrel, "Recoil", TrackProperty::Position, 0.4f, {{0, rest}, {0.04f, back}, {0.25f, rest}, {0.4f, rest}});
+    k.mover->OneTankShoot.push_back(Ref<SceneObject>(barrel));
   }
-  if (SceneObject* hull = t->find_child("Hull")) {
-    Vec3 p = hull->transform().local_position();
-    if (watched) looping_look(hull, "Bounce", TrackProperty::Position, 0.3f,
-                 {{0, Vec4(p, 0)}, {0.15f, Vec4(p.x, p.y + 0.04f, p.z, 0)}, {0.3f, Vec4(p, 0)}});
-    mover->OneTankWalk.push_back(Ref<SceneObject>(hull));
-  }
-  // Dust behind both tracks, switched by one animator.
-  SceneObject* smoke = w.create_object("TyreSmoke", t);
+}
+
+// A bounce of the hull while driving (OneTankWalk).
+void add_hull_bounce(TankLookBuild& k) {
+  SceneObject* hull = k.t->find_child("Hull");
+  if (!hull) return;
+  Vec3 p = hull->transform().local_position();
+  if (k.watched) looping_look(hull, "Bounce", TrackProperty::Position, 0.3f,
+                              {{0, Vec4(p, 0)}, {0.15f, Vec4(p.x, p.y + 0.04f, p.z, 0)}, {0.3f, Vec4(p, 0)}});
+  k.mover->OneTankWalk.push_back(Ref<SceneObject>(hull));
+}
+
+// Dust behind both tracks, switched by one animator (TyreSmoke).
+void add_track_dust(TankLookBuild& k) {
+  World& w = k.w;
+  SceneObject* smoke = w.create_object("TyreSmoke", k.t);
   smoke->transform().set_local_position({0, 0.2f, -1.9f});
   smoke->transform().set_local_euler_angles({-20, 180, 0});
   auto still = std::make_shared<AnimationClip>(), dusty = std::make_shared<AnimationClip>();
@@ -580,40 +609,33 @@ void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
     dust->set_active(false);
     still->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(0)}}});
     dusty->tracks.push_back({name, TrackProperty::Active, {{0, Vec4(1, 0, 0, 0)}}});
-    if (!watched) continue;
-    auto* ps = dust->add_component<ParticleSystem>();
-    ps->rate = 7;
-    ps->lifetime = 1.1f;
-    ps->speed = 1.2f;
-    ps->spread_angle = 35;
-    ps->start_size = 0.5f;
-    ps->end_size = 1.6f;
-    ps->start_color = b.L.theme == LevelTheme::Desert ? Color{0.72f, 0.62f, 0.45f, 0.5f} : Color{0.5f, 0.45f, 0.38f, 0.45f};
-    ps->end_color = {0.6f, 0.56f, 0.5f, 0};
-    ps->max_particles = 10;
+    if (k.watched) dust->add_component<ParticleSystem>()->settings() = track_dust(k.b.L.theme);
   }
-  if (watched) switched_look(smoke, anim_params::TSmoke4, still, dusty);
-  mover->TyreSmoke.push_back(Ref<SceneObject>(smoke));
-  SceneObject* refill = w.create_object("HealthUp", t);
+  if (k.watched) switched_look(smoke, anim_params::TSmoke4, still, dusty);
+  k.mover->TyreSmoke.push_back(Ref<SceneObject>(smoke));
+}
+
+// The refill sparkle (HealthIncreaseParticles), hidden again after its burst.
+void add_refill_sparkle(TankLookBuild& k) {
+  SceneObject* refill = k.w.create_object("HealthUp", k.t);
   refill->transform().set_local_position({0, 0.5f, 0});
   refill->transform().set_local_euler_angles({-90, 0, 0});
   refill->add_component<HideAfter>()->seconds = 1.6f;
   refill->set_active(false);
-  mover->HealthIncreaseParticles.push_back(Ref<SceneObject>(refill));
-  if (!watched) return;
-  auto* sparkle = refill->add_component<ParticleSystem>();
-  sparkle->looping = false;
-  sparkle->duration = 0.8f;
-  sparkle->burst = 30;
-  sparkle->rate = 25;
-  sparkle->lifetime = 1;
-  sparkle->speed = 3;
-  sparkle->spread_angle = 40;
-  sparkle->start_size = 0.35f;
-  sparkle->end_size = 0.05f;
-  sparkle->start_color = {0.4f, 1, 0.45f, 1};
-  sparkle->end_color = {0.9f, 1, 0.9f, 0};
-  sparkle->max_particles = 60;
+  k.mover->HealthIncreaseParticles.push_back(Ref<SceneObject>(refill));
+  if (k.watched) refill->add_component<ParticleSystem>()->settings() = kRefillSparkle;
+}
+
+// A player tank's driving and firing look: wheels that spin, the turret's hatch, antenna and
+// recoil, the hull's bounce, dust behind the tracks and the refill sparkle.
+void add_tank_looks(BattleBuild& b, SceneObject* t, int index) {
+  ModelBuilder mb(b.w);
+  TankLookBuild k{b, b.w, t, t->get_component<TankMover>(), mb, battle_is_watched(b.w)};
+  add_tank_wheels(k, index);
+  if (SceneObject* turret = t->find_child("Turret")) add_turret_looks(k, turret);
+  add_hull_bounce(k);
+  add_track_dust(k);
+  add_refill_sparkle(k);
 }
 
 // The garage's tanks, inactive; the manager shows the chosen one at the spawn point.
