@@ -17,31 +17,30 @@
 #include "engine/ui/ui_module.h"
 #include "game/battle/game_manager.h"
 #include "game/content/game_textures.h"
+#include "game/player/desktop_controls.h"
 #include "game/player/fire_loading_code_f.h"
 #include "game/player/reload_fire_lock.h"
-#include "game/player/desktop_controls.h"
-#include "engine/prefs/prefs.h"
-#include "game/core/identifiers.h"
-#include "scenes/battle/battle_feedback.h"
 #include "game/weapons/weapon_controller_tank.h"
 #include "game/weapons/weapon_launcher_tank.h"
+#include "scenes/battle/battle_feedback.h"
 
 namespace tf {
 
 namespace {
 
-// Shows GameManager::counterDM in a label.
+// Shows GameManager::counterDM in a label, with the level's win count when its row has one.
 class KillCounter : public Component {
   TF_COMPONENT(KillCounter)
  public:
+  // The level's win count, or -1 for a stored level without a row of the kill table.
+  int win_count = -1;
   void on_frame() override {
     if (shown_ == GameManager::counterDM) return;
     shown_ = GameManager::counterDM;
     auto* l = get_component<Label>();
     if (!l) return;
-    const GameManager::KillRow* row = GameManager::kill_row(prefs(world()).get_int(keys::CurrentLevels));
     l->text = "Kills " + std::to_string(shown_);
-    if (row) l->text += " / " + std::to_string(row->win_count);
+    if (win_count >= 0) l->text += " / " + std::to_string(win_count);
   }
 
  private:
@@ -349,8 +348,10 @@ void format_win_summary(std::string& out, int cash, int kills, double seconds) {
   out.assign(buf);
 }
 
-void attach_kill_counter(Label* label) {
-  if (label) label->object().add_component<KillCounter>();
+void attach_kill_counter(Label* label, int stored_level) {
+  if (!label) return;
+  const GameManager::KillRow* row = GameManager::kill_row(stored_level);
+  label->object().add_component<KillCounter>()->win_count = row ? row->win_count : -1;
 }
 
 namespace {
@@ -360,6 +361,7 @@ namespace {
 struct HudBuild {
   World& w;
   SceneObject* gm;
+  int stored_level;  // as the battle's build read it
   BattleHud& h;
 };
 
@@ -451,7 +453,7 @@ void add_level_and_pause(HudBuild& b) {
   BattleHud& h = b.h;
   h.level = text(w, h.gameplay, "LevelNumber", "Level : 1", {0.5f, 0}, {0, 30}, {300, 40}, 30);
   h.kills = text(w, h.gameplay, "KillCounter", "Kills 0", {0.5f, 0}, {0, 68}, {300, 34}, 26);
-  attach_kill_counter(h.kills);
+  attach_kill_counter(h.kills, b.stored_level);
   h.objective = h.kills;
   // On narrower screens the banner reaches the middle: the two lines step down below it.
   auto* top_clear = h.gameplay->add_component<AdClearance>();
@@ -572,9 +574,9 @@ void clear_panels_and_backdrop(HudBuild& b) {
 
 }  // namespace
 
-BattleHud build_battle_hud(World& w, SceneObject* gm) {
+BattleHud build_battle_hud(World& w, SceneObject* gm, int stored_level) {
   BattleHud h;
-  HudBuild b{w, gm, h};
+  HudBuild b{w, gm, stored_level, h};
   add_canvas_layers(b);
   add_drive_and_fire_controls(b);
   add_commander_card(b);

@@ -52,11 +52,13 @@ struct BattleHud {
   SceneObject* minimap_overlay = nullptr;
 };
 
-// Builds the interface; the panels' buttons call handlers on `manager`.
-BattleHud build_battle_hud(World& world, SceneObject* manager);
+// Builds the interface for the battle of `stored_level` (the stored level as the battle's build
+// read it); the panels' buttons call handlers on `manager`.
+BattleHud build_battle_hud(World& world, SceneObject* manager, int stored_level);
 
-// Shows the battle's kill count each frame ("Kills k / n", n the level's win count).
-void attach_kill_counter(Label* label);
+// Shows the battle's kill count each frame ("Kills k / n", n the win count of the stored level's
+// row of the kill table; "Kills k" for a level without one).
+void attach_kill_counter(Label* label, int stored_level);
 
 // A launcher's object name for people: "HeavyCannon" -> "Heavy cannon".
 std::string weapon_display_name(std::string_view object_name);

@@ -26,6 +26,8 @@
 #include "game/battle/player_health.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "game/core/stored_level.h"
+#include "game/core/tank_models.h"
 #include "game/enemies/enemy_posts.h"
 #include "game/enemies/ray_cast_enemy.h"
 #include "game/enemies/soldiers.h"
@@ -49,7 +51,6 @@
 #include "scenes/battle/health_bar_follow.h"
 #include "scenes/battle/level_data.h"
 #include "scenes/battle/refused_level.h"
-#include "game/core/tank_models.h"
 
 namespace tf {
 
@@ -256,10 +257,12 @@ namespace {
 // What the steps of the battle's build share: the level, the objects one step makes and a later
 // one wires, and the manager that ends up holding references to most of them.
 struct BattleBuild {
-  BattleBuild(World& world, const LevelLayout& layout, int level_index) : w(world), L(layout), level(level_index) {}
+  BattleBuild(World& world, const LevelLayout& layout, int stored, int level_index)
+      : w(world), L(layout), stored_level(stored), level(level_index) {}
   World& w;
   const LevelLayout& L;
-  int level;
+  int stored_level;  // as the store holds it (any value)
+  int level;         // the level played: the stored one held in 0..10
   // The manager and the interface.
   SceneObject* gm_obj = nullptr;
   GameManager* gm = nullptr;
@@ -294,7 +297,7 @@ void add_manager_and_hud(BattleBuild& b) {
   b.gm = b.gm_obj->add_component<GameManager>();
   b.gm_obj->add_component<AutoPause>();
   b.gm_obj->set_active(false);
-  b.hud = build_battle_hud(b.w, b.gm_obj);
+  b.hud = build_battle_hud(b.w, b.gm_obj, b.stored_level);
   b.gm_obj->add_component<BattleFeedback>()->enemy_bars = b.hud.enemy_bars;
   auto* keys = b.gm_obj->add_component<DesktopControls>();
   keys->fire_button = b.hud.fire_button;
@@ -760,13 +763,15 @@ void add_intro(BattleBuild& b) {
 }  // namespace
 
 void build_battle_scene(World& w) {
-  int level = progress::nearest_level(prefs(w).get_int(keys::CurrentLevels)).value;
+  // The one read of the stored level for the build: the steps and the interface ask BattleBuild.
+  const int stored = stored_level(prefs(w));
+  const int level = progress::nearest_level(stored).value;
   std::string error;
   auto layout = load_level_layout(level + 1, error);
   if (!layout) return refuse_level(w, error);
   const LevelLayout& L = *layout;
   apply_theme_look(w, L.theme);
-  BattleBuild b(w, L, level);
+  BattleBuild b(w, L, stored, level);
   add_manager_and_hud(b);
   add_sun_and_cameras(b);
   add_ground_and_spawns(b);
