@@ -28,7 +28,7 @@
 #include "game/enemies/sight_ray.h"
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/battle_scene.h"
-#include "scenes/battle/level_data.h"
+#include "scenes/common/level_data.h"
 #include "scenes/scene_list.h"
 
 

@@ -3,7 +3,7 @@
 // sand), trees, rocks and a river in the jungle, buildings and barricades in the city, dunes,
 // rocks and ruins in the desert. Props that block shots and tanks get static colliders.
 #include "engine/core/random.h"
-#include "scenes/battle/level_data.h"
+#include "scenes/common/level_data.h"
 
 namespace tf {
 

@@ -22,7 +22,7 @@
 #include "game/presentation/rotationobj.h"
 #include "scenes/battle/battle_environment.h"
 #include "scenes/battle/battle_hud.h"
-#include "scenes/battle/level_data.h"
+#include "scenes/common/level_data.h"
 #include "scenes/content/models.h"
 
 namespace tf {

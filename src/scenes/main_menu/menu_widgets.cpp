@@ -14,7 +14,7 @@
 #include "game/core/progress_math.h"
 #include "game/core/stored_level.h"
 #include "game/menus/tank_selection.h"
-#include "scenes/battle/level_data.h"
+#include "scenes/common/level_data.h"
 #include "scenes/main_menu/menu_parts.h"
 #include "scenes/main_menu/menu_style.h"
 

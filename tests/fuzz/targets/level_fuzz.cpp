@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "scenes/battle/level_data.h"
+#include "scenes/common/level_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

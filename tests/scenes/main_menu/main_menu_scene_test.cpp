@@ -6,7 +6,7 @@
 #include "engine/ui/button.h"
 #include "game/core/identifiers.h"
 #include "game/menus/main_menu.h"
-#include "scenes/battle/level_data.h"
+#include "scenes/common/level_data.h"
 #include "scenes/main_menu/main_menu_scene.h"
 #include "scenes/main_menu/menu_parts.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "common/test_dir.h"
-#include "scenes/battle/level_data.h"
+#include "scenes/common/level_data.h"
 
 namespace tf {
 

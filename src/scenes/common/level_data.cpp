@@ -1,4 +1,4 @@
-#include "scenes/battle/level_data.h"
+#include "scenes/common/level_data.h"
 
 #include <cmath>
 #include <cstdint>

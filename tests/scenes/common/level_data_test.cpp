@@ -2,7 +2,7 @@
 
 #include "game/battle/damage_manager_tank.h"
 #include "game/battle/game_manager.h"
-#include "scenes/battle/level_data.h"
+#include "scenes/common/level_data.h"
 
 namespace tf {
 
