@@ -138,59 +138,59 @@ void sounds(Array<AudioClipPtr>& out, const char* name) {
 
 // ---------------------------------------------------------------- projectiles
 
-SceneObject* cannon_shell(World& w, const WeaponTemplates& t) {
-  SceneObject* o = poolable(w, "CannonShell");
+// A shell in flight: a glowing tracer on a flying body, its straight flight and its hit.
+struct Shell {
+  const char* name;
+  Vec3 scale;
+  const char* shape;
+  Color glow;
+  float mass;
+  int lifetime;  // seconds
+  float speed, speed_max, speed_mult;
+  int damage;
+};
+
+constexpr Shell kCannonShell{"CannonShell", {0.25f, 0.25f, 0.6f}, "capsule", {1, 0.85f, 0.45f, 1}, 0.5f, 3, 90, 90, 1, 50};
+constexpr Shell kHeavyShell{"HeavyShell", {0.35f, 0.35f, 0.8f}, "capsule", {1, 0.6f, 0.25f, 1}, 1, 4, 40, 100, 120, 80};
+constexpr Shell kMachineGunBullet{"MachineGunBullet", {0.1f, 0.1f, 0.35f}, "box", {1, 0.92f, 0.5f, 1}, 0.1f, 2, 140, 140, 1,
+                                  12};
+
+// The shell's damage dealer, which shows `effect` where it hits.
+DamageTank* shell(World& w, const Shell& k, SceneObject* effect) {
+  SceneObject* o = poolable(w, k.name);
   o->set_tag(kProjectileTag);
-  o->transform().set_local_scale({0.25f, 0.25f, 0.6f});
-  glow_mesh(*o, "capsule", {1, 0.85f, 0.45f, 1});
-  flying_body(*o, 0.5f, 0.5f, false);
+  o->transform().set_local_scale(k.scale);
+  glow_mesh(*o, k.shape, k.glow);
+  flying_body(*o, 0.5f, k.mass, false);
   auto* m = o->add_component<MoverBulletTank>();
-  m->Lifetime = 3;
-  m->Speed = m->SpeedMax = 90;
+  m->Lifetime = k.lifetime;
+  m->Speed = k.speed;
+  m->SpeedMax = k.speed_max;
+  m->SpeedMult = k.speed_mult;
   auto* d = o->add_component<DamageTank>();
-  d->Damage = 50;
-  // No look-back ray: it would beat the contact, and a direct shell damages only on contact.
-  d->Effect = t.ImpactEffect.get();
-  trail(*o, {1, 0.75f, 0.35f, 0.9f}, 0.18f, 0.22f);
-  return o;
+  d->Damage = k.damage;
+  d->Effect = effect;
+  return d;
 }
 
+SceneObject* cannon_shell(World& w, const WeaponTemplates& t) {
+  // No look-back ray: it would beat the contact, and a direct shell damages only on contact.
+  SceneObject& o = shell(w, kCannonShell, t.ImpactEffect.get())->object();
+  trail(o, {1, 0.75f, 0.35f, 0.9f}, 0.18f, 0.22f);
+  return &o;
+}
+
+// Explosive: it damages and pushes all around where it goes off, and looks back along its path
+// so that it cannot fly through a thin target between two frames.
 SceneObject* heavy_shell(World& w, const WeaponTemplates& t) {
-  SceneObject* o = poolable(w, "HeavyShell");
-  o->set_tag(kProjectileTag);
-  o->transform().set_local_scale({0.35f, 0.35f, 0.8f});
-  glow_mesh(*o, "capsule", {1, 0.6f, 0.25f, 1});
-  flying_body(*o, 0.5f, 1, false);
-  auto* m = o->add_component<MoverBulletTank>();
-  m->Lifetime = 4;
-  m->Speed = 40;
-  m->SpeedMax = 100;
-  m->SpeedMult = 120;
-  auto* d = o->add_component<DamageTank>();
-  d->Damage = 80;
+  DamageTank* d = shell(w, kHeavyShell, t.BigExplosion.get());
   d->Explosive = true;
   d->DamageRadius = 6;
   d->ExplosionRadius = 8;
   d->ExplosionForce = 1500;
   d->RayChecker = true;
-  d->Effect = t.BigExplosion.get();
-  trail(*o, {1, 0.55f, 0.2f, 0.9f}, 0.3f, 0.32f);
-  return o;
-}
-
-SceneObject* machine_gun_bullet(World& w, const WeaponTemplates& t) {
-  SceneObject* o = poolable(w, "MachineGunBullet");
-  o->set_tag(kProjectileTag);
-  o->transform().set_local_scale({0.1f, 0.1f, 0.35f});
-  glow_mesh(*o, "box", {1, 0.92f, 0.5f, 1});
-  flying_body(*o, 0.5f, 0.1f, false);
-  auto* m = o->add_component<MoverBulletTank>();
-  m->Lifetime = 2;
-  m->Speed = m->SpeedMax = 140;
-  auto* d = o->add_component<DamageTank>();
-  d->Damage = 12;
-  d->Effect = t.ImpactEffect.get();
-  return o;
+  trail(d->object(), {1, 0.55f, 0.2f, 0.9f}, 0.3f, 0.32f);
+  return &d->object();
 }
 
 SceneObject* homing_missile(World& w, const WeaponTemplates& t) {
@@ -223,7 +223,7 @@ SceneObject* homing_missile(World& w, const WeaponTemplates& t) {
 void fill_projectiles(World& w, WeaponTemplates& t) {
   t.CannonShell = cannon_shell(w, t);
   t.HeavyShell = heavy_shell(w, t);
-  t.MachineGunBullet = machine_gun_bullet(w, t);
+  t.MachineGunBullet = &shell(w, kMachineGunBullet, t.ImpactEffect.get())->object();
   t.HomingMissile = homing_missile(w, t);
 }
 
