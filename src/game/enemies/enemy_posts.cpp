@@ -4,7 +4,6 @@
 #include "engine/scene/world.h"
 #include "game/core/identifiers.h"
 #include "game/enemies/sight.h"
-#include "game/menus/tank_selection.h"
 
 namespace tf {
 
@@ -31,11 +30,7 @@ PostMember member(const char* name) {
 
 }  // namespace
 
-TF_COMPONENT_TYPE(EnemyPost) {
-  t.field("target", &EnemyPost::target);
-  t.field("rocketposition", &EnemyPost::rocketposition);
-  t.field("MissileFire", &EnemyPost::MissileFire);
-}
+TF_COMPONENT_TYPE(EnemyPost) { describe_shooter(t); }
 
 TF_COMPONENT_TYPE(Enemey) { describe_member(t); }
 TF_COMPONENT_TYPE(Enemey1) {
@@ -61,13 +56,8 @@ void EnemyPost::on_first_frame() {
   started_ = true;
   // A post that cannot aim or fire says so once and stays out of the battle, rather than
   // failing in every physics step.
-  const char* missing = nullptr;
-  if (!has_selected_target(target)) missing = "no target entry for the selected tank";
-  else if (!rocketposition) missing = "no launch point (rocketposition)";
-  else if (!MissileFire) missing = "no missile template (MissileFire)";
-  if (missing) {
+  if (!ready_at_start(*this, missing_part(), "post")) {
     idle_ = true;
-    log_error(describe(), ": ", missing, " (tank ", TankSelection::countingR, "); the post stays idle");
     return;
   }
   mark_started();
@@ -104,12 +94,7 @@ Routine EnemyPost::EnemyFire() {
 
 void EnemyPost::fire() { clone_missile(); }
 
-SceneObject* EnemyPost::clone_missile() {
-  SceneObject* launch = rocketposition.get();
-  SceneObject* missile = MissileFire.get();
-  if (!launch || !missile) return nullptr;
-  return world().clone(*missile, launch->transform().position(), launch->transform().rotation());
-}
+SceneObject* EnemyPost::clone_missile() { return launch_missile(world()); }
 
 void Enemey1::fire() {
   if (enemyMissileObj) return;  // its previous missile still flies

@@ -11,20 +11,14 @@
 
 #include "engine/core/class_statics.h"
 #include "engine/scene/component.h"
+#include "game/enemies/missile_shooter_fields.h"
 
 namespace tf {
 
 // What the posts of every class share: settings, start-up, aim and sight, the firing routine.
-class EnemyPost : public Component {
+class EnemyPost : public Component, public MissileShooterFields {
   TF_COMPONENT(EnemyPost)
  public:
-  // One transform per selectable tank; entry countingR is the tank the player drives.
-  Array<Ref<SceneObject>> target;
-  // Launch point: missiles leave at its position with its rotation.
-  Ref<SceneObject> rocketposition;
-  // The missile template that is cloned.
-  Ref<SceneObject> MissileFire;
-
   // The class-wide firing flag of this post's class.
   virtual bool& shoot_flag() const = 0;
   // True when start-up found the post unable to aim or fire; it then does nothing at all.

@@ -1,5 +1,6 @@
 #include "game/enemies/sight.h"
 
+#include "engine/core/log.h"
 #include "engine/physics/raycast.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
@@ -14,6 +15,16 @@ SceneObject* selected_target(const Array<Ref<SceneObject>>& target) {
 }
 
 bool has_selected_target(const Array<Ref<SceneObject>>& target) { return selected_target(target) != nullptr; }
+
+const char* missing_target(const Array<Ref<SceneObject>>& target) {
+  return has_selected_target(target) ? nullptr : "no target entry for the selected tank";
+}
+
+bool ready_at_start(const Component& who, const char* missing, const char* kind) {
+  if (!missing) return true;
+  log_error(who.describe(), ": ", missing, " (tank ", TankSelection::countingR, "); the ", kind, " stays idle");
+  return false;
+}
 
 Sighting look_at_and_cast(Component& looker, const SceneObject& aim) {
   Transform& self = looker.transform();

@@ -1,9 +1,7 @@
 #include "game/enemies/sight_ray.h"
 
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 #include "game/enemies/sight.h"
-#include "game/menus/tank_selection.h"
 
 namespace tf {
 
@@ -11,11 +9,9 @@ TF_COMPONENT_TYPE(SightRay) { t.field("target", &SightRay::target); }
 
 void SightRay::on_first_frame() {
   started_ = true;
-  const char* missing = has_selected_target(target) ? missing_part() : "no target entry for the selected tank";
-  if (missing) {
-    idle_ = true;
-    log_error(describe(), ": ", missing, " (tank ", TankSelection::countingR, "); the sight ray stays idle");
-  }
+  const char* missing = missing_target(target);
+  if (!missing) missing = missing_part();
+  if (!ready_at_start(*this, missing, "sight ray")) idle_ = true;
 }
 
 void SightRay::on_physics_step() {

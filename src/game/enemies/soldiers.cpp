@@ -1,12 +1,10 @@
 #include "game/enemies/soldiers.h"
 
-#include "engine/core/log.h"
 #include "engine/physics/contact.h"
 #include "engine/render/animation_controller.h"
 #include "engine/scene/world.h"
 #include "game/core/identifiers.h"
 #include "game/enemies/sight.h"
-#include "game/menus/tank_selection.h"
 
 namespace tf {
 
@@ -20,21 +18,12 @@ bool is_player(const TriggerContact& contact) { return contact.object && contact
 }  // namespace
 
 TF_COMPONENT_TYPE(Soldiers) {
-  t.field("target", &Soldiers::target);
-  t.field("rocketposition", &Soldiers::rocketposition);
-  t.field("MissileFire", &Soldiers::MissileFire);
+  describe_shooter(t);
   t.handler("MissileFunc1", &Soldiers::MissileFunc1);
 }
 
 void Soldiers::on_first_frame() {
-  const char* missing = nullptr;
-  if (!has_selected_target(target)) missing = "no target entry for the selected tank";
-  else if (!rocketposition) missing = "no launch point (rocketposition)";
-  else if (!MissileFire) missing = "no missile template (MissileFire)";
-  if (missing) {
-    idle_ = true;
-    log_error(describe(), ": ", missing, " (tank ", TankSelection::countingR, "); the soldier stays idle");
-  }
+  if (!ready_at_start(*this, missing_part(), "soldier")) idle_ = true;
 }
 
 void Soldiers::face_target() {
@@ -70,15 +59,14 @@ void Soldiers::on_trigger_end(const TriggerContact& contact) {
 
 void Soldiers::MissileFunc1() {
   SceneObject* launch = rocketposition.get();
-  SceneObject* missile = MissileFire.get();
-  if (!launch || !missile) return;
+  if (!launch || !MissileFire) return;
   // The launch point is a muzzle at shoulder height: it aims along its own line to the tank, or
   // the missile would fly parallel to the soldier's line from its feet and pass over the hull.
   if (SceneObject* aim = selected_target(target)) {
     const Vec3 at = aim->transform().position();
     if (launch != &object() && glm::length(at - launch->transform().position()) > 0.01f) launch->transform().look_at(at, kUp);
   }
-  world().clone(*missile, launch->transform().position(), launch->transform().rotation());
+  launch_missile(world());
 }
 
 }  // namespace tf

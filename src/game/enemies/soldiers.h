@@ -3,22 +3,17 @@
 // trigger volume, fires a missile every 2 seconds; its animation controller's "pa" is 1 while the
 // tank is in range and 2 once it leaves.
 #include "engine/scene/component.h"
+#include "game/enemies/missile_shooter_fields.h"
 
 namespace tf {
 
-class Soldiers : public Component {
+class Soldiers : public Component, public MissileShooterFields {
   TF_COMPONENT(Soldiers)
  public:
-  // One transform per selectable tank; entry countingR is the tank the player drives.
-  Array<Ref<SceneObject>> target;
-  // Launch point: missiles leave at its position with its rotation.
-  Ref<SceneObject> rocketposition;
-  // The missile template that is cloned.
-  Ref<SceneObject> MissileFire;
-
   // One missile; called by name through the repeating call a "Player" collider starts.
   void MissileFunc1();
 
+  // True when start-up found the soldier unable to aim or fire; it then does nothing at all.
   bool idle() const { return idle_; }
 
   void on_first_frame() override;

@@ -13,7 +13,7 @@ namespace tf {
 TF_COMPONENT_TYPE(MoverMissileTank) {
   t.inherit<WeaponBaseTank>();
   t.field("Damping", &MoverMissileTank::Damping);
-  t.field("Speed", &MoverMissileTank::Speed);
+  t.field("Speed", &MissileMoverFields::Speed);
   t.field("SpeedMax", &MoverMissileTank::SpeedMax);
   t.field("SpeedMult", &MoverMissileTank::SpeedMult);
   t.field("Noise", &MoverMissileTank::Noise);
@@ -21,7 +21,7 @@ TF_COMPONENT_TYPE(MoverMissileTank) {
   t.field("DistanceLock", &MoverMissileTank::DistanceLock);
   t.field("DurationLock", &MoverMissileTank::DurationLock);
   t.field("Seeker", &MoverMissileTank::Seeker);
-  t.field("LifeTime", &MoverMissileTank::LifeTime);
+  t.field("LifeTime", &MissileMoverFields::LifeTime);
   t.field("locked", &MoverMissileTank::locked);
   t.field("timetorock", &MoverMissileTank::timetorock);
   t.field("timeCount", &MoverMissileTank::timeCount);
@@ -61,7 +61,7 @@ void MoverMissileTank::on_activate() {
 void MoverMissileTank::on_physics_step() {
   RigidBody& body = *rigidBody;  // required: missile templates carry a rigid body
   const float dt = time().fixed_delta_time;
-  Vec3 v = transform().forward() * Speed * dt;
+  Vec3 v = forward_velocity(transform(), dt);
   Random& rng = world().random();
   float nx = rng.range(-Noise.x, Noise.x);
   float ny = rng.range(-Noise.y, Noise.y);

@@ -2,19 +2,19 @@
 // MoverMissileTank: a missile that flies forward with random jitter, turns toward its Target,
 // drops a target that leaves its view cone, searches for a new one by tag every DurationLock + 2
 // frames when Seeker is set, and sets off its DamageTank half a second before its LifeTime ends.
+#include "game/weapons/missile_mover_fields.h"
 #include "game/weapons/weapon_base_tank.h"
 
 namespace tf {
 
 class RigidBody;
 
-class MoverMissileTank : public WeaponBaseTank {
+class MoverMissileTank : public WeaponBaseTank, public MissileMoverFields {
   TF_COMPONENT(MoverMissileTank)
  public:
   // Turn rate toward the target (slerp factor per second).
   float Damping = 3;
-  // Current speed factor, its bound and its growth per second.
-  float Speed = 80;
+  // Bound of the speed factor (Speed) and its growth per second.
   float SpeedMax = 80;
   float SpeedMult = 1;
   // Per-axis bound of the random velocity jitter.
@@ -26,8 +26,6 @@ class MoverMissileTank : public WeaponBaseTank {
   int DurationLock = 40;
   // Search for targets by tag.
   bool Seeker = false;
-  // Lifetime in seconds.
-  float LifeTime = 5;
 
   void on_create() override;
   void on_first_frame() override;

@@ -6,8 +6,8 @@
 namespace tf {
 
 TF_COMPONENT_TYPE(MoverMissileTankF) {
-  t.field("Speed", &MoverMissileTankF::Speed);
-  t.field("LifeTime", &MoverMissileTankF::LifeTime);
+  t.field("Speed", &MissileMoverFields::Speed);
+  t.field("LifeTime", &MissileMoverFields::LifeTime);
 }
 
 void MoverMissileTankF::on_create() { rigidBody = get_component<RigidBody>(); }
@@ -16,7 +16,7 @@ void MoverMissileTankF::on_first_frame() { world().destroy(&object(), LifeTime);
 
 void MoverMissileTankF::on_physics_step() {
   RigidBody& body = *rigidBody;  // required: rocket templates carry a rigid body
-  body.set_velocity(transform().forward() * Speed * time().fixed_delta_time);
+  body.set_velocity(forward_velocity(transform(), time().fixed_delta_time));
 }
 
 }  // namespace tf

@@ -2,18 +2,16 @@
 // MoverMissileTankF: a plain rocket that flies forward and is destroyed after its LifeTime,
 // without the pool (the enemy posts' missiles).
 #include "engine/scene/component.h"
+#include "game/weapons/missile_mover_fields.h"
 
 namespace tf {
 
 class RigidBody;
 
-class MoverMissileTankF : public Component {
+// Its LifeTime is the seconds until it is destroyed.
+class MoverMissileTankF : public Component, public MissileMoverFields {
   TF_COMPONENT(MoverMissileTankF)
  public:
-  float Speed = 80;
-  // Seconds until it is destroyed.
-  float LifeTime = 5;
-
   void on_create() override;
   void on_first_frame() override;
   void on_physics_step() override;

@@ -71,55 +71,16 @@ RigidBody* flying_body(SceneObject& o, float radius, float mass, bool gravity) {
   return body;
 }
 
-ParticleSystem* sparks(SceneObject& o, Color start, int burst, float speed, float size, float life) {
-  auto* p = o.add_component<ParticleSystem>();
-  p->looping = false;
-  p->duration = life;
-  p->rate = 0;
-  p->burst = burst;
-  p->speed = speed;
-  p->spread_angle = 70;
-  p->start_size = size;
-  p->end_size = size * 0.2f;
-  p->lifetime = life;
-  p->start_color = start;
-  return p;
-}
+// A particle effect on the object itself, played each time the object is used.
+void particles(SceneObject& o, const ParticleSettings& look) { o.add_component<ParticleSystem>()->settings() = look; }
 
 // Looks of the effects: a part of an effect as a child object, so one effect can hold a fireball,
 // sparks, smoke, a shock ring and a scorch mark, each replaying when the effect is used again.
-struct Puff {
-  int burst = 10;
-  float rate = 0, duration = 0.2f;
-  float speed = 3, spread = 70;
-  float size = 1, end_size = 0.3f, life = 0.5f;
-  Color start{1, 1, 1, 1}, end{1, 1, 1, 0};
-  float gravity = 0, drag = 0;
-  Vec3 offset{0};
-  bool additive = false;
-};
-
-ParticleSystem* puff(World& w, SceneObject& parent, const char* name, const Puff& k, const Vec3& euler = Vec3(0)) {
-  if (!RenderModule::drawn(w)) return nullptr;
+void puff(World& w, SceneObject& parent, const char* name, const ParticleSettings& look, const Vec3& euler = Vec3(0)) {
+  if (!RenderModule::drawn(w)) return;
   SceneObject* o = w.create_object(name, &parent);
   o->transform().set_local_euler_angles(euler);
-  auto* p = o->add_component<ParticleSystem>();
-  p->looping = false;
-  p->duration = k.duration;
-  p->rate = k.rate;
-  p->burst = k.burst;
-  p->speed = k.speed;
-  p->spread_angle = k.spread;
-  p->start_size = k.size;
-  p->end_size = k.end_size;
-  p->lifetime = k.life;
-  p->start_color = k.start;
-  p->end_color = k.end;
-  p->gravity = k.gravity;
-  p->drag = k.drag;
-  p->start_offset = k.offset;
-  p->additive = k.additive;
-  return p;
+  o->add_component<ParticleSystem>()->settings() = look;
 }
 
 // A flat mark that grows and fades: the blast's shock ring, or the scorch it leaves.
@@ -175,271 +136,309 @@ void sounds(Array<AudioClipPtr>& out, const char* name) {
   if (AudioClipPtr clip = find_audio_clip(name)) out.push_back(clip);
 }
 
-void fill_projectiles(World& w, WeaponTemplates& t) {
-  {
-    SceneObject* o = poolable(w, "CannonShell");
-    o->set_tag(kProjectileTag);
-    o->transform().set_local_scale({0.25f, 0.25f, 0.6f});
-    glow_mesh(*o, "capsule", {1, 0.85f, 0.45f, 1});
-    flying_body(*o, 0.5f, 0.5f, false);
-    auto* m = o->add_component<MoverBulletTank>();
-    m->Lifetime = 3;
-    m->Speed = m->SpeedMax = 90;
-    auto* d = o->add_component<DamageTank>();
-    d->Damage = 50;
-    // No look-back ray: it would beat the contact, and a direct shell damages only on contact.
-    d->Effect = t.ImpactEffect.get();
-    trail(*o, {1, 0.75f, 0.35f, 0.9f}, 0.18f, 0.22f);
-    t.CannonShell = o;
-  }
-  {
-    SceneObject* o = poolable(w, "HeavyShell");
-    o->set_tag(kProjectileTag);
-    o->transform().set_local_scale({0.35f, 0.35f, 0.8f});
-    glow_mesh(*o, "capsule", {1, 0.6f, 0.25f, 1});
-    flying_body(*o, 0.5f, 1, false);
-    auto* m = o->add_component<MoverBulletTank>();
-    m->Lifetime = 4;
-    m->Speed = 40;
-    m->SpeedMax = 100;
-    m->SpeedMult = 120;
-    auto* d = o->add_component<DamageTank>();
-    d->Damage = 80;
-    d->Explosive = true;
-    d->DamageRadius = 6;
-    d->ExplosionRadius = 8;
-    d->ExplosionForce = 1500;
-    d->RayChecker = true;
-    d->Effect = t.BigExplosion.get();
-    trail(*o, {1, 0.55f, 0.2f, 0.9f}, 0.3f, 0.32f);
-    t.HeavyShell = o;
-  }
-  {
-    SceneObject* o = poolable(w, "MachineGunBullet");
-    o->set_tag(kProjectileTag);
-    o->transform().set_local_scale({0.1f, 0.1f, 0.35f});
-    glow_mesh(*o, "box", {1, 0.92f, 0.5f, 1});
-    flying_body(*o, 0.5f, 0.1f, false);
-    auto* m = o->add_component<MoverBulletTank>();
-    m->Lifetime = 2;
-    m->Speed = m->SpeedMax = 140;
-    auto* d = o->add_component<DamageTank>();
-    d->Damage = 12;
-    d->Effect = t.ImpactEffect.get();
-    t.MachineGunBullet = o;
-  }
-  {
-    SceneObject* o = poolable(w, "HomingMissile");
-    o->set_tag(kProjectileTag);
-    o->transform().set_local_scale({0.3f, 0.3f, 1.2f});
-    mesh(*o, "capsule", kMissileColor);
-    flying_body(*o, 0.5f, 1, false);
-    auto* m = o->add_component<MoverMissileTank>();
-    // Its velocity is forward x Speed x step (units per second), so the factor is large.
-    m->Speed = 1500;
-    m->SpeedMax = 2500;
-    m->SpeedMult = 600;
-    m->Noise = {1.5f, 1.5f, 1.5f};
-    m->Damping = 4;
-    m->Seeker = true;
-    m->DistanceLock = 120;
-    m->LifeTime = 6;
-    auto* d = o->add_component<DamageTank>();
-    d->Damage = 120;
-    d->Explosive = true;
-    d->DamageRadius = 5;
-    d->ExplosionRadius = 8;
-    d->Effect = t.BigExplosion.get();
-    trail(*o, {0.9f, 0.9f, 0.9f, 0.8f}, 0.6f, 0.35f);
-    o->get_component<TrailRenderer>()->additive = false;  // smoke, not a glow
-    t.HomingMissile = o;
-  }
+// ---------------------------------------------------------------- projectiles
+
+// A shell in flight: a glowing tracer on a flying body, its straight flight and its hit.
+struct Shell {
+  const char* name;
+  Vec3 scale;
+  const char* shape;
+  Color glow;
+  float mass;
+  int lifetime;  // seconds
+  float speed, speed_max, speed_mult;
+  int damage;
+};
+
+constexpr Shell kCannonShell{"CannonShell", {0.25f, 0.25f, 0.6f}, "capsule", {1, 0.85f, 0.45f, 1}, 0.5f, 3, 90, 90, 1, 50};
+constexpr Shell kHeavyShell{"HeavyShell", {0.35f, 0.35f, 0.8f}, "capsule", {1, 0.6f, 0.25f, 1}, 1, 4, 40, 100, 120, 80};
+constexpr Shell kMachineGunBullet{"MachineGunBullet", {0.1f, 0.1f, 0.35f}, "box", {1, 0.92f, 0.5f, 1}, 0.1f, 2, 140, 140, 1,
+                                  12};
+
+// The shell's damage dealer, which shows `effect` where it hits.
+DamageTank* shell(World& w, const Shell& k, SceneObject* effect) {
+  SceneObject* o = poolable(w, k.name);
+  o->set_tag(kProjectileTag);
+  o->transform().set_local_scale(k.scale);
+  glow_mesh(*o, k.shape, k.glow);
+  flying_body(*o, 0.5f, k.mass, false);
+  auto* m = o->add_component<MoverBulletTank>();
+  m->Lifetime = k.lifetime;
+  m->Speed = k.speed;
+  m->SpeedMax = k.speed_max;
+  m->SpeedMult = k.speed_mult;
+  auto* d = o->add_component<DamageTank>();
+  d->Damage = k.damage;
+  d->Effect = effect;
+  return d;
 }
+
+SceneObject* cannon_shell(World& w, const WeaponTemplates& t) {
+  // No look-back ray: it would beat the contact, and a direct shell damages only on contact.
+  SceneObject& o = shell(w, kCannonShell, t.ImpactEffect.get())->object();
+  trail(o, {1, 0.75f, 0.35f, 0.9f}, 0.18f, 0.22f);
+  return &o;
+}
+
+// Explosive: it damages and pushes all around where it goes off, and looks back along its path
+// so that it cannot fly through a thin target between two frames.
+SceneObject* heavy_shell(World& w, const WeaponTemplates& t) {
+  DamageTank* d = shell(w, kHeavyShell, t.BigExplosion.get());
+  d->Explosive = true;
+  d->DamageRadius = 6;
+  d->ExplosionRadius = 8;
+  d->ExplosionForce = 1500;
+  d->RayChecker = true;
+  trail(d->object(), {1, 0.55f, 0.2f, 0.9f}, 0.3f, 0.32f);
+  return &d->object();
+}
+
+SceneObject* homing_missile(World& w, const WeaponTemplates& t) {
+  SceneObject* o = poolable(w, "HomingMissile");
+  o->set_tag(kProjectileTag);
+  o->transform().set_local_scale({0.3f, 0.3f, 1.2f});
+  mesh(*o, "capsule", kMissileColor);
+  flying_body(*o, 0.5f, 1, false);
+  auto* m = o->add_component<MoverMissileTank>();
+  // Its velocity is forward x Speed x step (units per second), so the factor is large.
+  m->Speed = 1500;
+  m->SpeedMax = 2500;
+  m->SpeedMult = 600;
+  m->Noise = {1.5f, 1.5f, 1.5f};
+  m->Damping = 4;
+  m->Seeker = true;
+  m->DistanceLock = 120;
+  m->LifeTime = 6;
+  auto* d = o->add_component<DamageTank>();
+  d->Damage = 120;
+  d->Explosive = true;
+  d->DamageRadius = 5;
+  d->ExplosionRadius = 8;
+  d->Effect = t.BigExplosion.get();
+  trail(*o, {0.9f, 0.9f, 0.9f, 0.8f}, 0.6f, 0.35f);
+  o->get_component<TrailRenderer>()->additive = false;  // smoke, not a glow
+  return o;
+}
+
+void fill_projectiles(World& w, WeaponTemplates& t) {
+  t.CannonShell = cannon_shell(w, t);
+  t.HeavyShell = heavy_shell(w, t);
+  t.MachineGunBullet = &shell(w, kMachineGunBullet, t.ImpactEffect.get())->object();
+  t.HomingMissile = homing_missile(w, t);
+}
+
+// ---------------------------------------------------------------- rays
+
+// A ray weapon's shot: a glowing line along the ray, its reach and its damage.
+struct RayShot {
+  const char* name;
+  const char* tag;  // nullptr: untagged (a chain link is part of the chain weapon's shot)
+  float width;
+  Color color;
+  int range;
+  int damage;
+  float life_time;
+};
+
+constexpr RayShot kChainLinkShot{"ChainLink", nullptr, 0.15f, {0.55f, 0.75f, 1, 1}, 120, 30, 0.3f};
+constexpr RayShot kLaserShot{"LaserRay", kProjectileTag, 0.2f, {1, 0.25f, 0.2f, 1}, 400, 70, 0.25f};
+
+SceneObject* ray_shot(World& w, const WeaponTemplates& t, const RayShot& k) {
+  SceneObject* o = poolable(w, k.name);
+  if (k.tag) o->set_tag(k.tag);
+  auto* line = o->add_component<LineRenderer>();
+  line->width = k.width;
+  line->color = k.color;
+  line->additive = true;
+  auto* r = o->add_component<RayShootTank>();
+  r->Range = k.range;
+  r->Damage = k.damage;
+  r->LifeTime = k.life_time;
+  r->Trail = line;
+  r->Explosion = t.ImpactEffect.get();
+  return o;
+}
+
+// The chain weapon's crackle where it starts.
+const ParticleSettings kChainSparks{.duration = 0.3f, .looping = false, .rate = 0, .burst = 12, .lifetime = 0.3f,
+                                    .speed = 6, .spread_angle = 70, .start_size = 0.3f, .end_size = 0.3f * 0.2f,
+                                    .start_color = {0.6f, 0.8f, 1, 1}};
 
 void fill_rays(World& w, WeaponTemplates& t) {
-  {
-    SceneObject* o = poolable(w, "ChainLink");
-    auto* line = o->add_component<LineRenderer>();
-    line->width = 0.15f;
-    line->color = {0.55f, 0.75f, 1, 1};
-    line->additive = true;
-    auto* r = o->add_component<RayShootTank>();
-    r->Range = 120;
-    r->Damage = 30;
-    r->LifeTime = 0.3f;
-    r->Trail = line;
-    r->Explosion = t.ImpactEffect.get();
-    t.ChainLink = o;
-  }
-  {
-    SceneObject* o = poolable(w, "LaserRay");
-    o->set_tag(kProjectileTag);
-    auto* line = o->add_component<LineRenderer>();
-    line->width = 0.2f;
-    line->color = {1, 0.25f, 0.2f, 1};
-    line->additive = true;
-    auto* r = o->add_component<RayShootTank>();
-    r->Range = 400;
-    r->Damage = 70;
-    r->LifeTime = 0.25f;
-    r->Trail = line;
-    r->Explosion = t.ImpactEffect.get();
-    t.LaserRay = o;
-  }
-  {
-    SceneObject* o = poolable(w, "ChainLightning", 0.5f);
-    o->set_tag(kProjectileTag);
-    auto* c = o->add_component<ChainDamageTank>();
-    c->ChainObject = t.ChainLink.get();
-    c->NumberChain = 4;
-    c->Distance = 120;
-    sparks(*o, {0.6f, 0.8f, 1, 1}, 12, 6, 0.3f, 0.3f);
-    t.ChainLightning = o;
-  }
+  t.ChainLink = ray_shot(w, t, kChainLinkShot);
+  t.LaserRay = ray_shot(w, t, kLaserShot);
+  SceneObject* o = poolable(w, "ChainLightning", 0.5f);
+  o->set_tag(kProjectileTag);
+  auto* c = o->add_component<ChainDamageTank>();
+  c->ChainObject = t.ChainLink.get();
+  c->NumberChain = 4;
+  c->Distance = 120;
+  particles(*o, kChainSparks);
+  t.ChainLightning = o;
 }
 
+// ---------------------------------------------------------------- effects
+
+// A shot's flash at the muzzle: hot sparks, a brief glow and a puff of gun smoke.
+const ParticleSettings kMuzzleSparks{.duration = 0.15f, .looping = false, .rate = 0, .burst = 10, .lifetime = 0.15f,
+                                     .speed = 6, .spread_angle = 70, .start_size = 0.35f, .end_size = 0.35f * 0.2f,
+                                     .start_color = {1, 0.85f, 0.4f, 1}, .additive = true};
+const ParticleSettings kMuzzleGlow{.duration = 0.2f, .looping = false, .rate = 0, .burst = 6, .lifetime = 0.12f,
+                                   .speed = 3, .spread_angle = 15, .start_size = 1.3f, .end_size = 0.4f,
+                                   .start_color = {1, 0.9f, 0.6f, 1}, .end_color = {1, 0.4f, 0.1f, 0},
+                                   .additive = true};
+const ParticleSettings kMuzzleSmoke{.duration = 0.2f, .looping = false, .rate = 0, .burst = 8, .lifetime = 1.2f,
+                                    .speed = 2.5f, .spread_angle = 25, .start_size = 0.6f, .end_size = 2.4f,
+                                    .start_color = {0.75f, 0.72f, 0.68f, 0.45f}, .end_color = {0.6f, 0.6f, 0.6f, 0},
+                                    .gravity = -0.04f, .drag = 2.5f};
+
+SceneObject* muzzle_flash(World& w) {
+  SceneObject* o = poolable(w, "MuzzleFlash");
+  particles(*o, kMuzzleSparks);
+  puff(w, *o, "Flash", kMuzzleGlow);
+  puff(w, *o, "Smoke", kMuzzleSmoke);
+  auto* light = o->add_component<Light>();
+  light->color = {1, 0.8f, 0.4f, 1};
+  light->intensity = 3;
+  light->range = 8;
+  o->add_component<FlashLightTank>()->LightMult = 20;
+  return o;
+}
+
+// A loose body thrown about by the guns and blasts, on the layer that only meets the world.
+SceneObject* debris_body(World& w, const char* name, const Vec3& scale, const char* shape, Color color, float mass) {
+  SceneObject* o = poolable(w, name);
+  o->set_layer(kWeaponDebrisLayer);
+  o->transform().set_local_scale(scale);
+  mesh(*o, shape, color);
+  o->add_component<BoxCollider>();
+  o->add_component<RigidBody>()->mass = mass;
+  return o;
+}
+
+// Burning bits: embers streaming off as they fly.
+const ParticleSettings kEmbers{.duration = 1.2f, .looping = false, .rate = 30, .burst = 0, .lifetime = 0.5f,
+                               .speed = 0.5f, .spread_angle = 70, .start_size = 0.35f, .end_size = 0.05f,
+                               .start_color = {1, 0.6f, 0.2f, 1}, .end_color = {0.4f, 0.1f, 0, 0}, .additive = true};
+
+SceneObject* debris(World& w) {
+  SceneObject* o = debris_body(w, "Debris", {0.4f, 0.4f, 0.4f}, "box", {0.25f, 0.22f, 0.2f, 1}, 0.5f);
+  puff(w, *o, "Embers", kEmbers);
+  return o;
+}
+
+// A shell's hit: hot sparks flying off, a puff of dust and a small scorch.
+const ParticleSettings kImpactSparks{.duration = 0.45f, .looping = false, .rate = 0, .burst = 22, .lifetime = 0.45f,
+                                     .speed = 9, .spread_angle = 70, .start_size = 0.22f, .end_size = 0.22f * 0.2f,
+                                     .start_color = {1, 0.8f, 0.4f, 1}, .end_color = {1, 0.3f, 0.05f, 0},
+                                     .gravity = 1.2f, .additive = true};
+const ParticleSettings kImpactDust{.duration = 0.2f, .looping = false, .rate = 0, .burst = 12, .lifetime = 1.4f,
+                                   .speed = 2.5f, .spread_angle = 60, .start_size = 0.8f, .end_size = 3.0f,
+                                   .start_color = {0.55f, 0.5f, 0.42f, 0.6f}, .end_color = {0.55f, 0.52f, 0.46f, 0},
+                                   .gravity = -0.03f, .drag = 2, .start_offset = {0.3f, 0.1f, 0.3f}};
+const ParticleSettings kImpactFlash{.duration = 0.2f, .looping = false, .rate = 0, .burst = 4, .lifetime = 0.1f,
+                                    .speed = 0.5f, .spread_angle = 70, .start_size = 1.6f, .end_size = 0.5f,
+                                    .start_color = {1, 0.85f, 0.5f, 1}, .end_color = {1, 0.4f, 0.1f, 0},
+                                    .additive = true};
+
+SceneObject* impact_effect(World& w) {
+  SceneObject* o = poolable(w, "ImpactEffect");
+  particles(*o, kImpactSparks);
+  puff(w, *o, "Dust", kImpactDust, {-90, 0, 0});
+  puff(w, *o, "Flash", kImpactFlash);
+  ring_mark(w, *o, "Scorch", "plane", {0.05f, 0.04f, 0.03f, 0.7f}, false, 0.2f, 0.3f, 6, 0.7f);
+  auto* e = o->add_component<ExplosionTank>();
+  e->Force = 200;
+  e->Radius = 3;
+  e->ShakeForce = {0, 1, 0};
+  sounds(e->Sounds, "explosion");
+  return o;
+}
+
+// An explosive shell or missile: fireball, sparks, shock ring, a rising smoke column and a
+// scorched patch.
+const ParticleSettings kBlastFireball{.duration = 0.7f, .looping = false, .rate = 0, .burst = 30, .lifetime = 0.7f,
+                                      .speed = 6, .spread_angle = 70, .start_size = 2.2f, .end_size = 3.2f,
+                                      .start_color = {1, 0.7f, 0.3f, 1}, .end_color = {0.6f, 0.15f, 0.02f, 0},
+                                      .gravity = -0.2f, .drag = 3, .additive = true};
+const ParticleSettings kBlastSparks{.duration = 0.2f, .looping = false, .rate = 0, .burst = 30, .lifetime = 0.9f,
+                                    .speed = 16, .spread_angle = 80, .start_size = 0.25f, .end_size = 0.05f,
+                                    .start_color = {1, 0.85f, 0.5f, 1}, .end_color = {1, 0.3f, 0, 0}, .gravity = 1,
+                                    .additive = true};
+const ParticleSettings kBlastSmoke{.duration = 1.6f, .looping = false, .rate = 14, .burst = 8, .lifetime = 3.2f,
+                                   .speed = 3, .spread_angle = 20, .start_size = 1.5f, .end_size = 6,
+                                   .start_color = {0.22f, 0.2f, 0.19f, 0.75f}, .end_color = {0.45f, 0.44f, 0.42f, 0},
+                                   .gravity = -0.12f, .drag = 0.8f, .start_offset = {0.8f, 0.3f, 0.8f}};
+
+SceneObject* big_explosion(World& w, const WeaponTemplates& t) {
+  SceneObject* o = poolable(w, "BigExplosion");
+  particles(*o, kBlastFireball);
+  puff(w, *o, "Sparks", kBlastSparks, {-90, 0, 0});
+  puff(w, *o, "Smoke", kBlastSmoke, {-90, 0, 0});
+  ring_mark(w, *o, "ShockRing", "ring", {1, 0.7f, 0.4f, 0.45f}, true, 0.5f, 9, 0.45f, 0);
+  ring_mark(w, *o, "Scorch", "plane", {0.04f, 0.03f, 0.02f, 0.8f}, false, 0.45f, 0.6f, 9, 0.7f);
+  auto* light = o->add_component<Light>();
+  light->color = {1, 0.6f, 0.3f, 1};
+  light->intensity = 4;
+  light->range = 20;
+  o->add_component<FlashLightTank>();
+  auto* e = o->add_component<ExplosionTank>();
+  e->Force = 1200;
+  e->Radius = 10;
+  sounds(e->Sounds, "explosion");
+  auto* d = o->add_component<ExplosionObjectTank>();
+  d->Prefab = t.Debris.get();
+  d->Num = 6;
+  d->Scale = 1;
+  d->Force = {150, 300, 150};
+  d->LifeTimeObject = 2.5f;
+  return o;
+}
+
+// A tank's end: a big fireball, a wide shock ring, a tall black smoke column, burning debris.
+const ParticleSettings kDeathFireball{.duration = 0.9f, .looping = false, .rate = 0, .burst = 36, .lifetime = 0.9f,
+                                      .speed = 7, .spread_angle = 90, .start_size = 3, .end_size = 6,
+                                      .start_color = {1, 0.75f, 0.35f, 1}, .end_color = {0.7f, 0.12f, 0.02f, 0},
+                                      .gravity = -0.3f, .drag = 3, .start_offset = {0.6f, 0.6f, 0.6f},
+                                      .additive = true};
+const ParticleSettings kDeathSmoke{.duration = 3.5f, .looping = false, .rate = 16, .burst = 20, .lifetime = 3.8f,
+                                   .speed = 3, .spread_angle = 25, .start_size = 2.5f, .end_size = 8,
+                                   .start_color = {0.12f, 0.11f, 0.1f, 0.85f}, .end_color = {0.35f, 0.34f, 0.33f, 0},
+                                   .gravity = -0.12f, .drag = 0.6f, .start_offset = {1, 0.5f, 1}};
+const ParticleSettings kDeathSparks{.duration = 0.2f, .looping = false, .rate = 0, .burst = 50, .lifetime = 1.3f,
+                                    .speed = 20, .spread_angle = 85, .start_size = 0.3f, .end_size = 0.05f,
+                                    .start_color = {1, 0.85f, 0.5f, 1}, .end_color = {1, 0.3f, 0, 0}, .gravity = 1,
+                                    .additive = true};
+
+SceneObject* tank_death_effect(World& w, const WeaponTemplates& t) {
+  SceneObject* o = poolable(w, "TankDeathEffect", 4);
+  particles(*o, kDeathFireball);
+  puff(w, *o, "Smoke", kDeathSmoke, {-90, 0, 0});
+  puff(w, *o, "Sparks", kDeathSparks, {-90, 0, 0});
+  ring_mark(w, *o, "ShockRing", "ring", {1, 0.7f, 0.45f, 0.5f}, true, 1, 16, 0.6f, 0);
+  ring_mark(w, *o, "Scorch", "plane", {0.03f, 0.025f, 0.02f, 0.85f}, false, 0.7f, 0.9f, 12, 0.7f);
+  auto* e = o->add_component<ExplosionTank>();
+  e->Force = 2000;
+  e->Radius = 12;
+  e->ShakeForce = {0, 8, 0};
+  sounds(e->Sounds, "explosion");
+  auto* d = o->add_component<ExplosionObjectTank>();
+  d->Prefab = t.Debris.get();
+  d->Num = 10;
+  d->Scale = 3;
+  d->RandomScale = true;
+  d->Force = {300, 600, 300};
+  return o;
+}
+
+// In this order: the explosions name the debris they throw.
 void fill_effects(World& w, WeaponTemplates& t) {
-  {
-    SceneObject* o = poolable(w, "MuzzleFlash");
-    auto* sp = sparks(*o, {1, 0.85f, 0.4f, 1}, 10, 6, 0.35f, 0.15f);
-    sp->additive = true;
-    Puff flash;
-    flash.burst = 6, flash.speed = 3, flash.spread = 15, flash.size = 1.3f, flash.end_size = 0.4f, flash.life = 0.12f;
-    flash.start = {1, 0.9f, 0.6f, 1}, flash.end = {1, 0.4f, 0.1f, 0}, flash.additive = true;
-    puff(w, *o, "Flash", flash);
-    Puff smoke;
-    smoke.burst = 8, smoke.speed = 2.5f, smoke.spread = 25, smoke.size = 0.6f, smoke.end_size = 2.4f, smoke.life = 1.2f;
-    smoke.start = {0.75f, 0.72f, 0.68f, 0.45f}, smoke.end = {0.6f, 0.6f, 0.6f, 0}, smoke.drag = 2.5f, smoke.gravity = -0.04f;
-    puff(w, *o, "Smoke", smoke);
-    auto* light = o->add_component<Light>();
-    light->color = {1, 0.8f, 0.4f, 1};
-    light->intensity = 3;
-    light->range = 8;
-    o->add_component<FlashLightTank>()->LightMult = 20;
-    t.MuzzleFlash = o;
-  }
-  {
-    SceneObject* o = poolable(w, "ShellCasing");
-    o->set_layer(kWeaponDebrisLayer);
-    o->transform().set_local_scale({0.12f, 0.3f, 0.12f});
-    mesh(*o, "cylinder", kShellColor);
-    o->add_component<BoxCollider>();
-    o->add_component<RigidBody>()->mass = 0.2f;
-    t.ShellCasing = o;
-  }
-  {
-    SceneObject* o = poolable(w, "Debris");
-    o->set_layer(kWeaponDebrisLayer);
-    o->transform().set_local_scale({0.4f, 0.4f, 0.4f});
-    mesh(*o, "box", {0.25f, 0.22f, 0.2f, 1});
-    o->add_component<BoxCollider>();
-    o->add_component<RigidBody>()->mass = 0.5f;
-    // Burning bits: embers streaming off as they fly.
-    Puff embers;
-    embers.rate = 30, embers.duration = 1.2f, embers.burst = 0, embers.speed = 0.5f, embers.size = 0.35f, embers.end_size = 0.05f;
-    embers.life = 0.5f, embers.start = {1, 0.6f, 0.2f, 1}, embers.end = {0.4f, 0.1f, 0, 0}, embers.additive = true;
-    puff(w, *o, "Embers", embers);
-    t.Debris = o;
-  }
-  {
-    // A shell's hit: hot sparks flying off, a puff of dust and a small scorch.
-    SceneObject* o = poolable(w, "ImpactEffect");
-    auto* sp = sparks(*o, {1, 0.8f, 0.4f, 1}, 22, 9, 0.22f, 0.45f);
-    sp->additive = true;
-    sp->gravity = 1.2f;
-    sp->end_color = {1, 0.3f, 0.05f, 0};
-    Puff dust;
-    dust.burst = 12, dust.speed = 2.5f, dust.spread = 60, dust.size = 0.8f, dust.end_size = 3.0f, dust.life = 1.4f;
-    dust.start = {0.55f, 0.5f, 0.42f, 0.6f}, dust.end = {0.55f, 0.52f, 0.46f, 0}, dust.drag = 2, dust.gravity = -0.03f;
-    dust.offset = {0.3f, 0.1f, 0.3f};
-    puff(w, *o, "Dust", dust, {-90, 0, 0});
-    Puff flash;
-    flash.burst = 4, flash.speed = 0.5f, flash.size = 1.6f, flash.end_size = 0.5f, flash.life = 0.1f;
-    flash.start = {1, 0.85f, 0.5f, 1}, flash.end = {1, 0.4f, 0.1f, 0}, flash.additive = true;
-    puff(w, *o, "Flash", flash);
-    ring_mark(w, *o, "Scorch", "plane", {0.05f, 0.04f, 0.03f, 0.7f}, false, 0.2f, 0.3f, 6, 0.7f);
-    auto* e = o->add_component<ExplosionTank>();
-    e->Force = 200;
-    e->Radius = 3;
-    e->ShakeForce = {0, 1, 0};
-    sounds(e->Sounds, "explosion");
-    t.ImpactEffect = o;
-  }
-  {
-    // An explosive shell or missile: fireball, sparks, shock ring, a rising smoke column and a
-    // scorched patch.
-    SceneObject* o = poolable(w, "BigExplosion");
-    auto* fire = sparks(*o, {1, 0.7f, 0.3f, 1}, 30, 6, 2.2f, 0.7f);
-    fire->gravity = -0.2f;
-    fire->additive = true;
-    fire->end_size = 3.2f;
-    fire->end_color = {0.6f, 0.15f, 0.02f, 0};
-    fire->drag = 3;
-    Puff sparkle;
-    sparkle.burst = 30, sparkle.speed = 16, sparkle.spread = 80, sparkle.size = 0.25f, sparkle.end_size = 0.05f;
-    sparkle.life = 0.9f, sparkle.start = {1, 0.85f, 0.5f, 1}, sparkle.end = {1, 0.3f, 0, 0}, sparkle.gravity = 1;
-    sparkle.additive = true;
-    puff(w, *o, "Sparks", sparkle, {-90, 0, 0});
-    Puff smoke;
-    smoke.burst = 8, smoke.rate = 14, smoke.duration = 1.6f, smoke.speed = 3, smoke.spread = 20, smoke.size = 1.5f;
-    smoke.end_size = 6, smoke.life = 3.2f, smoke.start = {0.22f, 0.2f, 0.19f, 0.75f}, smoke.end = {0.45f, 0.44f, 0.42f, 0};
-    smoke.gravity = -0.12f, smoke.drag = 0.8f, smoke.offset = {0.8f, 0.3f, 0.8f};
-    puff(w, *o, "Smoke", smoke, {-90, 0, 0});
-    ring_mark(w, *o, "ShockRing", "ring", {1, 0.7f, 0.4f, 0.45f}, true, 0.5f, 9, 0.45f, 0);
-    ring_mark(w, *o, "Scorch", "plane", {0.04f, 0.03f, 0.02f, 0.8f}, false, 0.45f, 0.6f, 9, 0.7f);
-    auto* light = o->add_component<Light>();
-    light->color = {1, 0.6f, 0.3f, 1};
-    light->intensity = 4;
-    light->range = 20;
-    o->add_component<FlashLightTank>();
-    auto* e = o->add_component<ExplosionTank>();
-    e->Force = 1200;
-    e->Radius = 10;
-    sounds(e->Sounds, "explosion");
-    auto* d = o->add_component<ExplosionObjectTank>();
-    d->Prefab = t.Debris.get();
-    d->Num = 6;
-    d->Scale = 1;
-    d->Force = {150, 300, 150};
-    d->LifeTimeObject = 2.5f;
-    t.BigExplosion = o;
-  }
-  {
-    // A tank's end: a big fireball, a wide shock ring, a tall black smoke column, burning debris.
-    SceneObject* o = poolable(w, "TankDeathEffect", 4);
-    auto* ball = sparks(*o, {1, 0.75f, 0.35f, 1}, 36, 7, 3, 0.9f);
-    ball->spread_angle = 90;
-    ball->end_size = 6;
-    ball->end_color = {0.7f, 0.12f, 0.02f, 0};
-    ball->gravity = -0.3f;
-    ball->drag = 3;
-    ball->start_offset = {0.6f, 0.6f, 0.6f};
-    ball->additive = true;
-    Puff smoke;
-    smoke.burst = 20, smoke.rate = 16, smoke.duration = 3.5f, smoke.speed = 3, smoke.spread = 25, smoke.size = 2.5f;
-    smoke.end_size = 8, smoke.life = 3.8f, smoke.start = {0.12f, 0.11f, 0.1f, 0.85f}, smoke.end = {0.35f, 0.34f, 0.33f, 0};
-    smoke.gravity = -0.12f, smoke.drag = 0.6f, smoke.offset = {1, 0.5f, 1};
-    puff(w, *o, "Smoke", smoke, {-90, 0, 0});
-    Puff sparkle;
-    sparkle.burst = 50, sparkle.speed = 20, sparkle.spread = 85, sparkle.size = 0.3f, sparkle.end_size = 0.05f;
-    sparkle.life = 1.3f, sparkle.start = {1, 0.85f, 0.5f, 1}, sparkle.end = {1, 0.3f, 0, 0}, sparkle.gravity = 1;
-    sparkle.additive = true;
-    puff(w, *o, "Sparks", sparkle, {-90, 0, 0});
-    ring_mark(w, *o, "ShockRing", "ring", {1, 0.7f, 0.45f, 0.5f}, true, 1, 16, 0.6f, 0);
-    ring_mark(w, *o, "Scorch", "plane", {0.03f, 0.025f, 0.02f, 0.85f}, false, 0.7f, 0.9f, 12, 0.7f);
-    auto* e = o->add_component<ExplosionTank>();
-    e->Force = 2000;
-    e->Radius = 12;
-    e->ShakeForce = {0, 8, 0};
-    sounds(e->Sounds, "explosion");
-    auto* d = o->add_component<ExplosionObjectTank>();
-    d->Prefab = t.Debris.get();
-    d->Num = 10;
-    d->Scale = 3;
-    d->RandomScale = true;
-    d->Force = {300, 600, 300};
-    t.TankDeathEffect = o;
-  }
+  t.MuzzleFlash = muzzle_flash(w);
+  t.ShellCasing = debris_body(w, "ShellCasing", {0.12f, 0.3f, 0.12f}, "cylinder", kShellColor, 0.2f);
+  t.Debris = debris(w);
+  t.ImpactEffect = impact_effect(w);
+  t.BigExplosion = big_explosion(w, t);
+  t.TankDeathEffect = tank_death_effect(w, t);
 }
 
 // The enemies' missiles are cloned without the pool; they end by their mover's lifetime or on

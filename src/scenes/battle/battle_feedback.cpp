@@ -104,42 +104,43 @@ const Color kEnemyRed{1, 0.28f, 0.2f, 0.95f};
 
 namespace {
 
+// Dark smoke rising from a wreck; `scale` sizes the column and thickens it.
+ParticleSettings wreck_smoke(float scale) {
+  return {.rate = 5 * scale, .lifetime = 3.5f, .speed = 1.6f, .spread_angle = 14, .start_size = 1.2f * scale,
+          .end_size = 3.8f * scale, .start_color = {0.16f, 0.15f, 0.14f, 0.7f}, .end_color = {0.3f, 0.3f, 0.3f, 0},
+          .max_particles = 20};
+}
+
+// Low flames at a wreck's foot; `scale` sizes them and feeds them.
+ParticleSettings wreck_fire(float scale) {
+  return {.rate = 16 * scale, .lifetime = 0.7f, .speed = 2.2f, .spread_angle = 18, .start_size = 1.3f * scale,
+          .end_size = 0.3f, .start_color = {1, 0.62f, 0.18f, 0.95f}, .end_color = {0.6f, 0.15f, 0.05f, 0},
+          .max_particles = 16, .additive = true};
+}
+
 // A column of dark smoke over a wreck, and low flames at its foot when `fire` is set.
 void add_smoke(World& w, SceneObject* wreck, float height, float scale, bool fire) {
   SceneObject* smoke = w.create_object("Smoke", wreck);
   smoke->transform().set_local_position({0, height, 0});
   smoke->transform().set_local_euler_angles({-90, 0, 0});
-  auto* s = smoke->add_component<ParticleSystem>();
-  s->rate = 5 * scale;
-  s->lifetime = 3.5f;
-  s->speed = 1.6f;
-  s->spread_angle = 14;
-  s->start_size = 1.2f * scale;
-  s->end_size = 3.8f * scale;
-  s->start_color = {0.16f, 0.15f, 0.14f, 0.7f};
-  s->end_color = {0.3f, 0.3f, 0.3f, 0};
-  s->max_particles = 20;
+  smoke->add_component<ParticleSystem>()->settings() = wreck_smoke(scale);
   if (!fire) return;
   SceneObject* flames = w.create_object("Fire", wreck);
   flames->transform().set_local_position({0, height * 0.6f, 0});
   flames->transform().set_local_euler_angles({-90, 0, 0});
-  auto* f = flames->add_component<ParticleSystem>();
-  f->rate = 16 * scale;
-  f->lifetime = 0.7f;
-  f->speed = 2.2f;
-  f->spread_angle = 18;
-  f->start_size = 1.3f * scale;
-  f->end_size = 0.3f;
-  f->start_color = {1, 0.62f, 0.18f, 0.95f};
-  f->end_color = {0.6f, 0.15f, 0.05f, 0};
-  f->additive = true;
-  f->max_particles = 16;
+  flames->add_component<ParticleSystem>()->settings() = wreck_fire(scale);
   auto* glow = flames->add_component<Light>();
   glow->light_type = LightType::Point;
   glow->color = {1, 0.55f, 0.2f, 1};
   glow->intensity = 1.6f;
   glow->range = 7;
 }
+
+// The muzzle's bright sprite: two quick, nearly still flares.
+const ParticleSettings kFlashSprite{.duration = 0.1f, .looping = false, .rate = 0, .burst = 2, .lifetime = 0.07f,
+                                    .lifetime_spread = 0, .speed = 0.5f, .spread_angle = 5, .start_size = 1.5f,
+                                    .end_size = 0.7f, .start_color = {1, 0.93f, 0.65f, 1},
+                                    .end_color = {1, 0.55f, 0.15f, 0}, .max_particles = 4};
 
 }  // namespace
 
@@ -186,20 +187,7 @@ void add_flash_sprite(World& w, SceneObject& muzzle) {
   // Pooled clones of the template play it at every shot: without a window nobody sees it.
   if (!RenderModule::drawn(w) || muzzle.find_child("FlashSprite")) return;
   SceneObject* sprite = w.create_object("FlashSprite", &muzzle);
-  auto* ps = sprite->add_component<ParticleSystem>();
-  ps->looping = false;
-  ps->duration = 0.1f;
-  ps->rate = 0;
-  ps->burst = 2;
-  ps->lifetime = 0.07f;
-  ps->lifetime_spread = 0;
-  ps->speed = 0.5f;
-  ps->spread_angle = 5;
-  ps->start_size = 1.5f;
-  ps->end_size = 0.7f;
-  ps->start_color = {1, 0.93f, 0.65f, 1};
-  ps->end_color = {1, 0.55f, 0.15f, 0};
-  ps->max_particles = 4;
+  sprite->add_component<ParticleSystem>()->settings() = kFlashSprite;
 }
 
 // ---------------------------------------------------------------- the watcher
