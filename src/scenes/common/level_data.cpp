@@ -10,7 +10,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "game/battle/game_manager.h"
 
@@ -96,53 +98,194 @@ struct Reader {
   }
 };
 
-// Finds where and why a text is not JSON: the library reports the byte offset of the error,
-// which becomes a line and a column (both from 1) for the message.
-class SyntaxProbe : public nlohmann::json_sax<json> {
+// Line and column (both from 1, the column in bytes) of a byte of the text, for messages.
+std::string where(const std::string& text, std::size_t at) {
+  std::size_t line = 1, line_start = 0;
+  for (std::size_t i = 0; i < at; ++i)
+    if (text[i] == '\n') ++line, line_start = i + 1;
+  return " at line " + std::to_string(line) + ", column " + std::to_string(at - line_start + 1);
+}
+
+// The keys each object of a level file holds, by where the object stands ("" is the top level,
+// "enemies[]" each entry of the enemies list): exactly the keys the readers below read.
+struct KnownKeys {
+  std::string_view object;
+  std::vector<std::string_view> keys;
+};
+const KnownKeys kKnownKeys[] = {
+    {"", {"level", "theme", "terrain", "spawn", "health_box", "enemies", "bases", "props"}},
+    {"terrain", {"size", "height", "seed"}},
+    {"spawn", {"position", "yaw"}},
+    {"enemies[]", {"kind", "name", "position", "yaw", "hp"}},
+    {"bases[]", {"name", "position"}},
+    {"props", {"trees", "rocks", "houses", "barricades", "ruins", "dunes", "river"}},
+};
+
+const KnownKeys* known_keys(const std::string& object) {
+  for (const KnownKeys& k : kKnownKeys)
+    if (k.object == object) return &k;
+  return nullptr;
+}
+
+// "a, b and c" for a message.
+std::string key_list(const KnownKeys& known) {
+  std::string out;
+  for (std::size_t i = 0; i < known.keys.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == known.keys.size() ? " and " : ", ") + std::string(known.keys[i]);
+  return out;
+}
+
+// A key in JSON quotes, its control and non-ASCII bytes escaped, so a message never carries them
+// raw to the reader's terminal.
+std::string quote_key(const std::string& key) { return json(key).dump(-1, ' ', true, json::error_handler_t::replace); }
+
+// A key as a field path names it: a plain name as it is, any other quoted.
+std::string path_part(const std::string& key) {
+  auto plain = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+  return !key.empty() && std::all_of(key.begin(), key.end(), plain) ? key : quote_key(key);
+}
+
+// A key that refuses the file: its field path and what is wrong with it.
+struct KeyProblem {
+  std::string path, what;
+};
+
+// Builds the document from the library's parse events, as its own parser would, and checks the
+// keys on the way: the first key given twice in one object and the first one no reader knows are
+// kept with their line and column. The events carry no place in the text, so a cursor follows
+// the strings through it: every string (key or value) raises one event, in order, and nothing
+// else in JSON holds a quote. The first syntax error is kept as the library reports it.
+class LevelJson : public nlohmann::json_sax<json> {
  public:
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
+  explicit LevelJson(const std::string& text) : text_(text) {}
+  bool null() override { return put(nullptr); }
+  bool boolean(bool v) override { return put(v); }
+  bool number_integer(number_integer_t v) override { return put(v); }
+  bool number_unsigned(number_unsigned_t v) override { return put(v); }
+  bool number_float(number_float_t v, const string_t&) override { return put(v); }
+  bool string(string_t& v) override {
+    next_string();
+    return put(std::move(v));
+  }
+  bool binary(binary_t& v) override { return put(json::binary(std::move(v))); }
+  bool start_object(std::size_t) override { return open(json::object(), false); }
+  bool key(string_t& k) override;
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(json::array(), true); }
+  bool end_array() override { return close(); }
   bool parse_error(std::size_t position, const std::string& last_token, const nlohmann::detail::exception& ex) override {
+    failed = true;
     offset = position;
     token = last_token;
     id = ex.id;
     return false;
   }
+
+  json doc;
+  bool failed = false;  // the text is not JSON: the library's byte offset, last token and error id
   std::size_t offset = 0;
   std::string token;
   int id = 0;
+  std::optional<KeyProblem> duplicate, unknown;
+
+ private:
+  // An open object or list: where it is, the keys it may hold (for a list, those its entries
+  // may hold; none when nothing checks them) and, for an object, the key being read.
+  struct Frame {
+    json* value;
+    const KnownKeys* known;
+    const std::string* key = nullptr;
+  };
+  json* place(json&& v);
+  bool put(json&& v) {
+    place(std::move(v));
+    return true;
+  }
+  bool open(json&& container, bool list);
+  bool close() {
+    frames_.pop_back();
+    return true;
+  }
+  std::size_t next_string();
+  std::string path() const;
+
+  const std::string& text_;
+  std::size_t cursor_ = 0;
+  std::vector<Frame> frames_;
+  json* slot_ = nullptr;  // where the value of the key just read goes
 };
 
-std::string syntax_error(const std::string& text) {
-  SyntaxProbe probe;
-  json::sax_parse(text, &probe);
+json* LevelJson::place(json&& v) {
+  if (frames_.empty()) return &(doc = std::move(v));
+  json& top = *frames_.back().value;
+  if (!top.is_array()) return &(*slot_ = std::move(v));
+  top.push_back(std::move(v));
+  return &top.back();
+}
+
+// A new object or list takes the known keys of where it stands: "terrain" under the top level,
+// "enemies[]" in the enemies list; a list takes its entries'.
+bool LevelJson::open(json&& container, bool list) {
+  const KnownKeys* known = nullptr;
+  const Frame* parent = frames_.empty() ? nullptr : &frames_.back();
+  if (!parent || parent->known) {
+    std::string at;
+    if (parent && parent->value->is_array()) at = parent->known->object;
+    else if (parent) at = (parent->known->object.empty() ? "" : std::string(parent->known->object) + ".") + *parent->key;
+    known = known_keys(list ? at + "[]" : at);
+  }
+  frames_.push_back({place(std::move(container)), known});
+  return true;
+}
+
+bool LevelJson::key(string_t& k) {
+  std::size_t at = next_string();
+  Frame& f = frames_.back();
+  auto [it, fresh] = f.value->get_ref<json::object_t&>().try_emplace(k);
+  slot_ = &it->second;
+  f.key = &it->first;
+  if (!fresh && !duplicate) duplicate = KeyProblem{path(), "duplicate key " + quote_key(k) + where(text_, at)};
+  bool known = !f.known || std::find(f.known->keys.begin(), f.known->keys.end(), k) != f.known->keys.end();
+  if (fresh && !known && !unknown)
+    unknown = KeyProblem{path(), "unknown key " + quote_key(k) + where(text_, at) + "; the keys here are " + key_list(*f.known)};
+  return true;
+}
+
+// Moves the cursor past the next string of the text and returns where that string starts.
+std::size_t LevelJson::next_string() {
+  std::size_t start = std::min(text_.find('"', cursor_), text_.size());
+  std::size_t i = start + 1;
+  while (i < text_.size() && text_[i] != '"') i += text_[i] == '\\' ? 2 : 1;
+  cursor_ = std::min(i + 1, text_.size());
+  return start;
+}
+
+// The field path of the key just read, as the readers name fields: "enemies[3].kind".
+std::string LevelJson::path() const {
+  std::string p;
+  for (const Frame& f : frames_) {
+    if (f.value->is_array()) p += "[" + std::to_string(f.value->size() - 1) + "]";
+    else p += (p.empty() ? "" : ".") + path_part(*f.key);
+  }
+  return p;
+}
+
+// Says where and why a text is not JSON: the library reports the byte offset of the error,
+// which becomes a line and a column for the message.
+std::string syntax_error(const std::string& text, const LevelJson& parsed) {
   // The offset counts the bytes read, the one that failed included (at the end of the text, one
   // past it). A number too large for a double fails just after its last digit: point at its first.
-  const bool overflow = probe.id == 406;
-  std::size_t at = probe.offset > 0 ? probe.offset - 1 : 0;
-  if (overflow && probe.token.size() <= probe.offset) at = probe.offset - probe.token.size();
+  const bool overflow = parsed.id == 406;
+  std::size_t at = parsed.offset > 0 ? parsed.offset - 1 : 0;
+  if (overflow && parsed.token.size() <= parsed.offset) at = parsed.offset - parsed.token.size();
   at = std::min(at, text.size());
   if (at > 0 && text[at - 1] == '-' && (text.compare(at, 8, "Infinity") == 0 || text.compare(at, 3, "inf") == 0)) --at;
-  std::size_t line = 1, line_start = 0;
-  for (std::size_t i = 0; i < at; ++i)
-    if (text[i] == '\n') ++line, line_start = i + 1;
-  std::string where = " at line " + std::to_string(line) + ", column " + std::to_string(at - line_start + 1);
-  if (overflow) return "number too large" + where;
+  if (overflow) return "number too large" + where(text, at);
   auto starts = [&](const char* word) { return text.compare(at, std::strlen(word), word) == 0; };
   if (starts("NaN") || starts("Infinity") || starts("-Infinity") || starts("nan") || starts("inf") || starts("-inf"))
-    return "not valid JSON" + where + ": NaN and Infinity are not numbers in JSON";
-  if (at >= text.size()) return "not valid JSON" + where + ": the text ends too early";
-  return "not valid JSON" + where;
+    return "not valid JSON" + where(text, at) + ": NaN and Infinity are not numbers in JSON";
+  if (at >= text.size()) return "not valid JSON" + where(text, at) + ": the text ends too early";
+  return "not valid JSON" + where(text, at);
 }
 
 bool parse_theme(const std::string& s, LevelTheme& out) {
@@ -222,75 +365,97 @@ const char* theme_name(LevelTheme t) {
   return "jungle";
 }
 
-std::optional<LevelLayout> parse_level_layout(const std::string& text, const std::string& file, std::string& error) {
-  json doc = json::parse(text, nullptr, false);
-  Reader r{file, {}};
-  if (doc.is_discarded()) {
-    error = file + ": " + syntax_error(text);
-    return std::nullopt;
-  }
-  LevelLayout L;
+namespace {
+
+// The steps of reading a layout, in the order of the file; each reads its fields into the layout
+// and stops at the first that is wrong (the reader keeps its message).
+bool read_header(const json& doc, Reader& r, LevelLayout& L) {
   std::string theme;
   bool ok = r.integer(doc, "", "level", L.level, 1, 11) && r.text(doc, "", "theme", theme);
   if (ok && !parse_theme(theme, L.theme)) ok = r.fail("theme", "expected jungle, city or desert");
-  if (ok) {
-    const json* t = r.member(doc, "", "terrain");
-    ok = t && r.number(*t, "terrain", "size", L.terrain_size, 50, 1000) &&
+  if (!ok) return false;
+  const json* t = r.member(doc, "", "terrain");
+  return t && r.number(*t, "terrain", "size", L.terrain_size, 50, 1000) &&
          r.number(*t, "terrain", "height", L.terrain_height, 0, 50) &&
          r.integer(*t, "terrain", "seed", L.terrain_seed, 0, 1 << 30);
-  }
+}
+
+bool read_spawn(const json& doc, Reader& r, LevelLayout& L) {
   float half = L.terrain_size * 0.5f;
-  if (ok) {
-    const json* s = r.member(doc, "", "spawn");
-    float p[3];
-    ok = s && r.vec<3>(*s, "spawn", "position", p, half) && r.number(*s, "spawn", "yaw", L.spawn_yaw, -360, 360);
-    if (ok) L.spawn_position = {p[0], p[1], p[2]};
-  }
-  if (ok) {
+  const json* s = r.member(doc, "", "spawn");
+  float p[3];
+  bool ok = s && r.vec<3>(*s, "spawn", "position", p, half) && r.number(*s, "spawn", "yaw", L.spawn_yaw, -360, 360);
+  if (ok) L.spawn_position = {p[0], p[1], p[2]};
+  float h[2];
+  ok = ok && r.vec<2>(doc, "", "health_box", h, half);
+  if (ok) L.health_box = {h[0], h[1]};
+  return ok;
+}
+
+bool read_enemies(const json& doc, Reader& r, LevelLayout& L) {
+  float half = L.terrain_size * 0.5f;
+  const json* list = r.member(doc, "", "enemies");
+  if (!list) return false;
+  if (!list->is_array() || list->empty()) return r.fail("enemies", "expected a non-empty list");
+  if (list->size() > static_cast<size_t>(kMaxEnemies))
+    return r.fail("enemies", std::to_string(list->size()) + " enemies; a level holds at most " + std::to_string(kMaxEnemies));
+  for (size_t i = 0; i < list->size(); ++i) {
+    std::string path = "enemies[" + std::to_string(i) + "]";
+    const json& e = (*list)[i];
+    EnemyPlacement ep;
+    std::string kind;
     float p[2];
-    ok = r.vec<2>(doc, "", "health_box", p, half);
-    if (ok) L.health_box = {p[0], p[1]};
+    bool ok = r.text(e, path, "kind", kind) && r.text(e, path, "name", ep.name) && r.vec<2>(e, path, "position", p, half) &&
+              r.number(e, path, "yaw", ep.yaw, -360, 360) && r.integer(e, path, "hp", ep.hp, 1, 100000);
+    if (ok && !parse_kind(kind, ep.kind)) ok = r.fail(path + ".kind", "expected tank, post or soldier");
+    if (!ok) return false;
+    ep.position = {p[0], p[1]};
+    L.enemies.push_back(ep);
   }
-  if (ok) {
-    const json* list = r.member(doc, "", "enemies");
-    if (list && (!list->is_array() || list->empty())) ok = r.fail("enemies", "expected a non-empty list");
-    if (ok && list && list->size() > static_cast<size_t>(kMaxEnemies))
-      ok = r.fail("enemies", std::to_string(list->size()) + " enemies; a level holds at most " + std::to_string(kMaxEnemies));
-    for (size_t i = 0; ok && list && i < list->size(); ++i) {
-      std::string path = "enemies[" + std::to_string(i) + "]";
-      const json& e = (*list)[i];
-      EnemyPlacement ep;
-      std::string kind;
-      float p[2];
-      ok = r.text(e, path, "kind", kind) && r.text(e, path, "name", ep.name) && r.vec<2>(e, path, "position", p, half) &&
-           r.number(e, path, "yaw", ep.yaw, -360, 360) && r.integer(e, path, "hp", ep.hp, 1, 100000);
-      if (ok && !parse_kind(kind, ep.kind)) ok = r.fail(path + ".kind", "expected tank, post or soldier");
-      if (ok) {
-        ep.position = {p[0], p[1]};
-        L.enemies.push_back(ep);
-      }
-    }
-    ok = ok && list;
+  return true;
+}
+
+bool read_bases(const json& doc, Reader& r, LevelLayout& L) {
+  float half = L.terrain_size * 0.5f;
+  const json* list = r.member(doc, "", "bases");
+  if (!list) return false;
+  if (!list->is_array() || list->size() != 2) return r.fail("bases", "expected exactly two bases");
+  for (size_t i = 0; i < 2; ++i) {
+    std::string path = "bases[" + std::to_string(i) + "]";
+    float p[2];
+    if (!r.text((*list)[i], path, "name", L.bases[i].name) || !r.vec<2>((*list)[i], path, "position", p, half)) return false;
+    L.bases[i].position = {p[0], p[1]};
   }
-  if (ok) {
-    const json* list = r.member(doc, "", "bases");
-    if (list && (!list->is_array() || list->size() != 2)) ok = r.fail("bases", "expected exactly two bases");
-    for (size_t i = 0; ok && list && i < 2; ++i) {
-      std::string path = "bases[" + std::to_string(i) + "]";
-      float p[2];
-      ok = r.text((*list)[i], path, "name", L.bases[i].name) && r.vec<2>((*list)[i], path, "position", p, half);
-      if (ok) L.bases[i].position = {p[0], p[1]};
-    }
-    ok = ok && list;
-  }
-  if (ok) {
-    const json* p = r.member(doc, "", "props");
-    auto& P = L.props;
-    ok = p && r.integer(*p, "props", "trees", P.trees, 0, 2000) && r.integer(*p, "props", "rocks", P.rocks, 0, 2000) &&
+  return true;
+}
+
+bool read_props(const json& doc, Reader& r, LevelLayout& L) {
+  const json* p = r.member(doc, "", "props");
+  auto& P = L.props;
+  return p && r.integer(*p, "props", "trees", P.trees, 0, 2000) && r.integer(*p, "props", "rocks", P.rocks, 0, 2000) &&
          r.integer(*p, "props", "houses", P.houses, 0, 500) && r.integer(*p, "props", "barricades", P.barricades, 0, 500) &&
          r.integer(*p, "props", "ruins", P.ruins, 0, 500) && r.integer(*p, "props", "dunes", P.dunes, 0, 1) &&
          r.flag(*p, "props", "river", P.river);
+}
+
+}  // namespace
+
+// A text that is not JSON and a key given twice are refused before any field is read (which of
+// two values counts is not for the reader to guess); an unknown key once every field is read, so
+// a misspelt field still reads as missing.
+std::optional<LevelLayout> parse_level_layout(const std::string& text, const std::string& file, std::string& error) {
+  LevelJson parsed(text);
+  Reader r{file, {}};
+  if (!json::sax_parse(text, &parsed) || parsed.failed) {
+    error = file + ": " + syntax_error(text, parsed);
+    return std::nullopt;
   }
+  LevelLayout L;
+  const json& doc = parsed.doc;
+  bool ok = !parsed.duplicate || r.fail(parsed.duplicate->path, parsed.duplicate->what);
+  ok = ok && read_header(doc, r, L) && read_spawn(doc, r, L) && read_enemies(doc, r, L) && read_bases(doc, r, L) &&
+       read_props(doc, r, L);
+  if (ok && parsed.unknown) ok = r.fail(parsed.unknown->path, parsed.unknown->what);
   ok = ok && check_spacing(L, r) && check_winnable(L, r);
   if (!ok) {
     error = r.error;

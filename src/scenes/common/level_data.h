@@ -2,7 +2,8 @@
 // Level layouts, one JSON file a level under data/levels/ (level01.json .. level11.json):
 // theme, terrain, spawn point, enemies by kind and name, the two bases of the level's kill-table
 // row, the health-box spot and the props. Loading validates every field and names the file and
-// the field of the first error (a syntax error by line and column).
+// the field of the first error (a syntax error by line and column); a key the layout does not
+// have, or one given twice in an object, refuses the file with its line and column.
 //
 // Limits a level file must keep, so that every level that loads can also be played and won:
 // - at most kMaxEnemies enemies (each one is a physics body, a health bar and, for posts and
@@ -62,8 +63,9 @@ struct LevelLayout {
   LevelProps props;
 };
 
-// Parses one layout; on error returns nothing and sets `error` to "FILE: FIELD: what", or to
-// "FILE: not valid JSON at line L, column C[: why]" when the text is not JSON.
+// Parses one layout; on error returns nothing and sets `error` to "FILE: FIELD: what" (for a bad
+// key, "FILE: enemies[3].kind: duplicate key "kind" at line L, column C" or "...: unknown key
+// ..."), or to "FILE: not valid JSON at line L, column C[: why]" when the text is not JSON.
 std::optional<LevelLayout> parse_level_layout(const std::string& json_text, const std::string& file,
                                               std::string& error);
 // Loads data/levels/levelNN.json for a level 1..11; a missing file, a folder or an unreadable or

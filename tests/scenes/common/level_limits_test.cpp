@@ -106,6 +106,60 @@ TEST(LevelLimits, BadValuesAndPlacementsNameTheField) {
   }
 }
 
+// A key the layout does not have, or one given twice in an object (only one of the two values
+// would count), refuses the file: the message names the key, its field path and where it stands.
+TEST(LevelLimits, UnknownAndDuplicateKeysNameKeyPathLineAndColumn) {
+  const std::string level = R"({
+  "level": 1, "theme": "desert",
+  "terrain": {"size": 200, "height": 4, "seed": 3},
+  "spawn": {"position": [0, 0, -80], "yaw": 0},
+  "health_box": [1, 2],
+  "enemies": [
+    {"kind": "tank", "name": "Black Track", "position": [0, 40], "yaw": 180, "hp": 300},
+    {"kind": "soldier", "name": "Soldier01", "position": [-40, 10], "yaw": 0, "hp": 100}
+  ],
+  "bases": [{"name": "Base", "position": [-30, 70]}, {"name": "Base", "position": [30, 70]}],
+  "props": {"trees": 0, "rocks": 0, "houses": 0, "barricades": 0, "ruins": 0, "dunes": 1, "river": false}
+})";
+  std::string error;
+  ASSERT_TRUE(parse_level_layout(level, "x.json", error)) << error;
+  const std::string top_keys = "level, theme, terrain, spawn, health_box, enemies, bases and props";
+  struct Case {
+    std::string from, to, message;
+  } cases[] = {
+      {R"("level": 1,)", R"("level": 1, "levels": 2,)",
+       "x.json: levels: unknown key \"levels\" at line 2, column 15; the keys here are " + top_keys},
+      {R"("level": 1,)", R"("level": 99, "level": 1,)", "x.json: level: duplicate key \"level\" at line 2, column 16"},
+      // Refused before the values are read: the one out of range is not the one reported.
+      {R"("level": 1,)", R"("level": 1, "level": 99,)", "x.json: level: duplicate key \"level\" at line 2, column 15"},
+      {R"("hp": 100})", R"("hp": 100, "rank": 2})",
+       "x.json: enemies[1].rank: unknown key \"rank\" at line 8, column 90; the keys here are kind, name, position, yaw and hp"},
+      {R"("river": false)", R"("river": false, "lakes": 1)",
+       "x.json: props.lakes: unknown key \"lakes\" at line 11, column 107; the keys here are trees, rocks, houses, "
+       "barricades, ruins, dunes and river"},
+      {R"("seed": 3)", R"("seed": 3, "size": 300)", "x.json: terrain.size: duplicate key \"size\" at line 3, column 52"},
+      // Escaped quotes and backslashes in a string before the key do not shift its column.
+      {R"("name": "Black Track", "position": [0, 40], "yaw": 180, "hp": 300)",
+       R"("name": "Black \"Track\" \\", "position": [0, 40], "yaw": 180, "hp": 300, "hp": 1)",
+       "x.json: enemies[0].hp: duplicate key \"hp\" at line 7, column 96"},
+      // A key holding a terminal escape is shown escaped, never raw.
+      {R"("level": 1,)", R"("level": 1, "\u001b[31m": 0,)",
+       "x.json: \"\\u001b[31m\": unknown key \"\\u001b[31m\" at line 2, column 15; the keys here are " + top_keys},
+      // A key given twice is refused in any object; an object where a list is expected is the
+      // field's error, not its keys'.
+      {R"("health_box": [1, 2])", R"("health_box": {"x": 1, "x": 2})",
+       "x.json: health_box.x: duplicate key \"x\" at line 5, column 26"},
+      {R"("health_box": [1, 2])", R"("health_box": {"x": 1})", "x.json: health_box: expected 2 numbers"},
+  };
+  for (const Case& c : cases) {
+    std::string text = level;
+    size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    EXPECT_EQ(refusal(text), c.message) << c.to;
+  }
+}
+
 TEST(LevelLimits, LevelsAtTheLimitsLoad) {
   struct Case {
     const char* what;
