@@ -440,9 +440,9 @@ bool read_props(const json& doc, Reader& r, LevelLayout& L) {
 
 }  // namespace
 
-// A text that is not JSON and a key given twice are refused before any field is read (which of
-// two values counts is not for the reader to guess); an unknown key once every field is read, so
-// a misspelt field still reads as missing.
+// A text that is not JSON, a key given twice (which of two values counts is not for the reader to
+// guess) and an unknown key are refused before any field is read: a misspelt field is named where
+// it stands rather than reported as missing.
 std::optional<LevelLayout> parse_level_layout(const std::string& text, const std::string& file, std::string& error) {
   LevelJson parsed(text);
   Reader r{file, {}};
@@ -453,9 +453,9 @@ std::optional<LevelLayout> parse_level_layout(const std::string& text, const std
   LevelLayout L;
   const json& doc = parsed.doc;
   bool ok = !parsed.duplicate || r.fail(parsed.duplicate->path, parsed.duplicate->what);
+  if (ok && parsed.unknown) ok = r.fail(parsed.unknown->path, parsed.unknown->what);
   ok = ok && read_header(doc, r, L) && read_spawn(doc, r, L) && read_enemies(doc, r, L) && read_bases(doc, r, L) &&
        read_props(doc, r, L);
-  if (ok && parsed.unknown) ok = r.fail(parsed.unknown->path, parsed.unknown->what);
   ok = ok && check_spacing(L, r) && check_winnable(L, r);
   if (!ok) {
     error = r.error;

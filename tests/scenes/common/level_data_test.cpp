@@ -46,7 +46,7 @@ TEST(LevelData, BadFilesNameTheFileAndField) {
       {R"({"name":"Base","position":[30,70]})", "", "x.json: bases: expected exactly two bases"},
       {R"("river":false)", R"("river":0)", "x.json: props.river: expected true or false"},
       {R"("health_box":[1,2],)", "", "x.json: health_box: missing"},
-      {R"({"level")", R"({"levle")", "x.json: level: missing"},
+      {R"({"level")", R"({"levle")", "x.json: levle: unknown key \"levle\" at line 1, column 2"},
       {"}", "", "x.json: not valid JSON"},
   };
   for (auto& c : cases) {
