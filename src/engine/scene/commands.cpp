@@ -24,10 +24,19 @@ size_t utf8_sequence(std::string_view s, size_t i) {
   if (c < 0x80) return 1;
   size_t n = 0;
   unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-  else return 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;  // shorter forms are overlong
+    if (c == 0xED) hi = 0x9F;  // beyond are the surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;  // beyond is past U+10FFFF
+  } else {
+    return 0;
+  }
   if (s.size() - i < n || byte(1) < lo || byte(1) > hi) return 0;
   for (size_t k = 2; k < n; ++k)
     if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
@@ -59,14 +68,13 @@ std::string range_text(const NumberRange& range) {
 bool number_arg(std::string_view text, const NumberRange& range, double& out, std::string& error) {
   bool ok = false;
   if (range.integer) {
-    long long n = 0;
-    ok = parse_int(text, n) && n >= static_cast<long long>(range.lo) && n <= static_cast<long long>(range.hi);
+    long long n = 0;  // parse_int refuses what overflows it
+    ok = parse_int(text, n);
     out = static_cast<double>(n);
   } else {
-    double v = 0;
-    ok = parse_double(text, v) && v >= range.lo && v <= range.hi;  // false for nan
-    out = v;
+    ok = parse_double(text, out);
   }
+  ok = ok && out >= range.lo && out <= range.hi;  // false for nan
   if (!ok) error = std::string("expected ") + range.what + " " + range_text(range) + ", got " + quoted_word(text);
   return ok;
 }
