@@ -106,21 +106,30 @@ bool Console::tokenize(std::string_view line, std::vector<std::string>& out, std
   return true;
 }
 
+// What the console writes may hold words of its input: they are shown, never obeyed.
 void Console::print(const std::string& text) {
-  std::fprintf(stdout, "%s\n", text.c_str());
+  std::string shown = printable_text(text);
+  std::fprintf(stdout, "%s\n", shown.c_str());
   std::fflush(stdout);
-  history_.push_back(text);
+  history_.push_back(std::move(shown));
   if (history_.size() > kHistoryLimit) history_.pop_front();
 }
 
 Console::Result Console::run(const Args& words) {
+  Result r;
   auto it = commands_.find(words[0]);
-  if (it == commands_.end()) return Result::fail("unknown command '" + words[0] + "' (try help)");
-  try {
-    return it->second.second(*this, words);
-  } catch (const std::exception& e) {
-    return Result::fail(words[0] + ": " + e.what());
+  if (it == commands_.end()) {
+    r = Result::fail("unknown command " + quoted_word(words[0]) + " (try help)");
+  } else {
+    try {
+      r = it->second.second(*this, words);
+    } catch (const std::exception& e) {
+      r = Result::fail(words[0] + ": " + e.what());
+    }
   }
+  // A refusal quotes the words it was given; whoever shows it gets them escaped.
+  if (!r.ok) r.error = printable_text(r.error);
+  return r;
 }
 
 Console::Result Console::execute_line(std::string_view line) {
@@ -128,7 +137,7 @@ Console::Result Console::execute_line(std::string_view line) {
   std::string error;
   if (!tokenize(line, words, error)) return Result::fail(error);
   if (words.empty()) return {};
-  history_.push_back("> " + std::string(line));
+  history_.push_back("> " + printable_text(line));
   return run(words);
 }
 
@@ -141,7 +150,7 @@ bool Console::add_script_file(const std::string& path) {
   } else {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "%s:0: cannot open script\n", path.c_str());
+      std::fprintf(stderr, "%s:0: cannot open script\n", printable_text(path).c_str());
       failed_ = true;
       world_.request_quit(1);
       return false;
@@ -157,6 +166,11 @@ bool Console::add_script_file(const std::string& path) {
 void Console::add_script_text(std::string name, std::string_view text) {
   Script s;
   s.name = std::move(name);
+  // Editors may start a file with a byte-order mark: UTF-8's is skipped, UTF-16 is refused
+  // (its every other byte is a zero, which no command would ever match).
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+    return fail(s, 1, "the script is UTF-16; save it as UTF-8");
   size_t start = 0;
   while (start <= text.size()) {
     size_t nl = text.find('\n', start);
@@ -169,7 +183,7 @@ void Console::add_script_text(std::string name, std::string_view text) {
 }
 
 void Console::fail(const Script& s, size_t line, const std::string& message) {
-  std::fprintf(stderr, "%s:%zu: %s\n", s.name.c_str(), line, message.c_str());
+  std::fprintf(stderr, "%s:%zu: %s\n", printable_text(s.name).c_str(), line, printable_text(message).c_str());
   std::fflush(stderr);
   failed_ = true;
   scripts_.clear();
@@ -297,6 +311,20 @@ bool Console::write_field(SceneObject& obj, const std::string& cf, const std::st
   return error.empty();
 }
 
+namespace {
+
+// One built-in command, as its table lists it.
+struct CoreCommandEntry {
+  const char* name;
+  const char* usage;  // shown by help; up to its first ": " or " (" it is the usage error's text
+  size_t min_args, max_args;
+  Console::Result (*run)(Console&, const Console::Args&);
+  const char* number_name = nullptr;  // the numeric argument, whose range help adds to the usage
+  const NumberRange* range = nullptr;
+};
+
+}  // namespace
+
 // The built-in commands. Each handler gets its words already counted against the table.
 struct Console::CoreCommands {
   using R = Result;
@@ -305,17 +333,23 @@ struct Console::CoreCommands {
     for (auto& [name, entry] : c.commands_) c.print(entry.first);
     return R{};
   }
+  // The numbers the built-in commands take; help shows each range with its command's usage.
+  static constexpr NumberRange kFrames{"a frame count", 0, 100000000, true};
+  static constexpr NumberRange kSeconds{"seconds", 0, 10000000};
+  static constexpr NumberRange kTimeScale{"a number", 0, 100};
+  static constexpr NumberRange kExitCode{"a code", 0, 255, true};
+
   static R frames(Console&, const Args& a) {
-    long long n;
-    if (!parse_int(a[1], n) || n < 0 || n > 100000000) return R::fail("frames: expected a frame count");
+    double n;
     R r;
+    if (!number_args(a, 1, 1, kFrames, &n, r)) return r;
     r.wait_frames = static_cast<int>(n);
     return r;
   }
   static R wait(Console&, const Args& a) {
     double s;
-    if (!parse_double(a[1], s) || !(s >= 0) || s > 1e7) return R::fail("wait: expected seconds");
     R r;
+    if (!number_args(a, 1, 1, kSeconds, &s, r)) return r;
     r.wait_seconds = s;
     return r;
   }
@@ -423,9 +457,10 @@ struct Console::CoreCommands {
       return R{};
     }
     double v;
-    if (!parse_double(a[1], v) || !(v >= 0)) return R::fail("timescale: expected a number >= 0");
+    R r;
+    if (!number_args(a, 1, 1, kTimeScale, &v, r)) return r;
     c.world().set_time_scale(static_cast<float>(v));
-    return R{};
+    return r;
   }
   static R log_echo(Console&, const Args& a) {
     if (a[1] != "on" && a[1] != "off") return R::fail("log: expected on or off");
@@ -433,10 +468,11 @@ struct Console::CoreCommands {
     return R{};
   }
   static R quit(Console& c, const Args& a) {
-    long long code = 0;
-    if (a.size() > 1 && (!parse_int(a[1], code) || code < 0 || code > 255)) return R::fail("quit: expected a code 0..255");
+    double code = 0;
+    R r;
+    if (a.size() > 1 && !number_args(a, 1, 1, kExitCode, &code, r)) return r;
     c.world().request_quit(static_cast<int>(code));
-    return R{};
+    return r;
   }
   // expect / expect-not: looks at the log since the previous expect, then moves the mark on.
   static R expect_log(Console& c, const Args& a, bool want) {
@@ -450,17 +486,12 @@ struct Console::CoreCommands {
   static R expect(Console& c, const Args& a) { return expect_log(c, a, true); }
   static R expect_not(Console& c, const Args& a) { return expect_log(c, a, false); }
 
-  struct Entry {
-    const char* name;
-    const char* usage;  // shown by help; up to its first ": " or " (" it is the usage error's text
-    size_t min_args, max_args;
-    R (*run)(Console&, const Args&);
-  };
+  using Entry = CoreCommandEntry;
   static constexpr size_t kAny = SIZE_MAX;
   static constexpr Entry kTable[] = {
       {"help", "help: list the commands", 0, kAny, help},
-      {"frames", "frames N: run N frames", 1, 1, frames},
-      {"wait", "wait S: run S simulated unscaled seconds", 1, 1, wait},
+      {"frames", "frames N: run N frames", 1, 1, frames, "N", &kFrames},
+      {"wait", "wait S: run S simulated unscaled seconds", 1, 1, wait, "S", &kSeconds},
       {"load", "load SCENE: load a scene by index or name at the end of the frame", 1, 1, load},
       {"scene", "scene: print the active scene's name", 0, kAny, scene},
       {"find", "find SEL: print each match's path, then found N", 1, 1, find},
@@ -472,9 +503,9 @@ struct Console::CoreCommands {
       {"assert", "assert SEL Comp.field OP VALUE (OP: == != < <= > >=)", 4, 4, assert_field},
       {"call", "call SEL Comp.Handler [ARG]: call a handler by name", 2, 3, call},
       {"broadcast", "broadcast SEL Handler [ARG]: call a handler on every component of the object", 2, 3, broadcast},
-      {"timescale", "timescale [V]: print or set the time scale", 0, 1, timescale},
+      {"timescale", "timescale [V]: print or set the time scale", 0, 1, timescale, "V", &kTimeScale},
       {"log", "log on|off: echo the log to standard output", 1, 1, log_echo},
-      {"quit", "quit [CODE]: end the run", 0, 1, quit},
+      {"quit", "quit [CODE]: end the run", 0, 1, quit, "CODE", &kExitCode},
       {"expect", "expect TEXT: the log since the last expect contains TEXT", 1, 1, expect},
       {"expect-not", "expect-not TEXT: the log since the last expect does not contain TEXT", 1, 1, expect_not},
   };
@@ -492,7 +523,9 @@ std::string short_usage(std::string_view usage) {
 
 void Console::register_core_commands() {
   for (const CoreCommands::Entry& e : CoreCommands::kTable) {
-    add(e.name, e.usage, Command([this, &e](CommandHost&, const Args& a) {
+    std::string usage = e.usage;
+    if (e.range) usage += std::string(" (") + e.number_name + " " + range_text(*e.range) + ")";
+    add(e.name, std::move(usage), Command([this, &e](CommandHost&, const Args& a) {
           size_t n = a.size() - 1;
           if (n < e.min_args || n > e.max_args) return Result::fail("usage: " + short_usage(e.usage));
           return e.run(*this, a);

@@ -2,6 +2,7 @@
 // The console: one command a line, '#' comments, double-quoted strings with \" escapes.
 // Scripts (--exec) run from the start of the first frame; `frames N` and `wait S` let the game
 // run between commands. A failing command prints "FILE:LINE: message" and ends the run with 1.
+// Whatever the console writes shows control bytes and invalid UTF-8 of its input as \xNN.
 // Modules add their own commands with add() (they see it as a CommandHost).
 #include <cstdint>
 #include <deque>
@@ -45,6 +46,7 @@ class Console : public CommandHost {
 
   // Queues a script file; "-" reads standard input. False when it cannot be read.
   bool add_script_file(const std::string& path);
+  // Queues a script's text: a UTF-8 byte-order mark is skipped; a UTF-16 one fails the run.
   void add_script_text(std::string name, std::string_view text);
   // Runs script commands until one waits; called at the start of each frame.
   void update();

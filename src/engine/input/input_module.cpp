@@ -32,6 +32,20 @@ bool is_live(const Touch& t) { return t.phase != TouchPhase::Ended && t.phase !=
 
 Vec2 clamp_unit(Vec2 v) { return {clampf(v.x, -1, 1), clampf(v.y, -1, 1)}; }
 
+// The console's input numbers: pointer and drag in virtual pixels (off the screen too, as a
+// drag that leaves it), the stick (held at its rim beyond -1..1), wheel notches.
+constexpr NumberRange kVirtualPixels{"virtual pixels", -10000, 10000};
+constexpr NumberRange kStick{"a number", -10, 10};
+constexpr NumberRange kNotches{"a number of notches", -100, 100};
+
+// Reads a[1] and a[2] within `range`; false with the refusal.
+bool vec2_args(const CommandArgs& a, const NumberRange& range, Vec2& out, CommandResult& refusal) {
+  double v[2];
+  if (!number_args(a, 1, 2, range, v, refusal)) return false;
+  out = Vec2(static_cast<float>(v[0]), static_cast<float>(v[1]));
+  return true;
+}
+
 }  // namespace
 
 std::string canonical_key_name(std::string_view name) {
@@ -355,12 +369,6 @@ void InputModule::on_taps(World& world) {
 void InputModule::register_commands(CommandHost& console) {
   using Args = CommandArgs;
   using Result = CommandResult;
-  auto number = [](const std::string& s, float& out) {
-    double d;
-    if (!parse_double(s, d)) return false;
-    out = static_cast<float>(d);
-    return true;
-  };
   console.add("key", "key K down|up|tap: press or release a key (tap: down now, up next frame)", [this](CommandHost&, const Args& a) {
     if (a.size() != 3) return Result::fail("usage: key K down|up|tap");
     std::string k = canonical_key_name(a[1]);
@@ -377,10 +385,13 @@ void InputModule::register_commands(CommandHost& console) {
     }
     return Result{};
   });
-  console.add("pointer", "pointer X Y down|move|up: the mouse as a touch, at virtual 1280x720 pixels (origin top-left)",
-              [this, number](CommandHost&, const Args& a) {
+  console.add("pointer", "pointer X Y down|move|up: the mouse as a touch, at virtual 1280x720 pixels (origin top-left; X, Y " +
+                             range_text(kVirtualPixels) + ")",
+              [this](CommandHost&, const Args& a) {
     Vec2 v;
-    if (a.size() != 4 || !number(a[1], v.x) || !number(a[2], v.y)) return Result::fail("usage: pointer X Y down|move|up");
+    Result refusal;
+    if (a.size() != 4) return Result::fail("usage: pointer X Y down|move|up");
+    if (!vec2_args(a, kVirtualPixels, v, refusal)) return refusal;
     TouchPhase phase;
     if (a[3] == "down") phase = TouchPhase::Began;
     else if (a[3] == "move") phase = TouchPhase::Moved;
@@ -399,21 +410,32 @@ void InputModule::register_commands(CommandHost& console) {
     push_tap(o);
     return Result{};
   });
-  console.add("joystick", "joystick H V: hold the on-screen joystick at H,V (each -1..1; 0 0 lets go)", [this, number](CommandHost&, const Args& a) {
+  console.add("joystick", "joystick H V: hold the on-screen joystick at H,V (each -1..1, held at the rim beyond; H, V " +
+                              range_text(kStick) + "; 0 0 lets go)",
+              [this](CommandHost&, const Args& a) {
     Vec2 v;
-    if (a.size() != 3 || !number(a[1], v.x) || !number(a[2], v.y)) return Result::fail("usage: joystick H V");
+    Result refusal;
+    if (a.size() != 3) return Result::fail("usage: joystick H V");
+    if (!vec2_args(a, kStick, v, refusal)) return refusal;
     set_console_stick(clamp_unit(v));
     return Result{};
   });
-  console.add("wheel", "wheel N: turn the mouse wheel N notches (positive away) for the next frame", [this, number](CommandHost&, const Args& a) {
-    float n;
-    if (a.size() != 2 || !number(a[1], n)) return Result::fail("usage: wheel N");
-    push_wheel(n);
+  console.add("wheel", "wheel N: turn the mouse wheel N notches (positive away) for the next frame (N " + range_text(kNotches) + ")",
+              [this](CommandHost&, const Args& a) {
+    double n;
+    Result refusal;
+    if (a.size() != 2) return Result::fail("usage: wheel N");
+    if (!number_args(a, 1, 1, kNotches, &n, refusal)) return refusal;
+    push_wheel(static_cast<float>(n));
     return Result{};
   });
-  console.add("drag", "drag DX DY: drag by virtual pixels (x right, y down) for the next frame's Mouse X / Mouse Y", [this, number](CommandHost&, const Args& a) {
+  console.add("drag", "drag DX DY: drag by virtual pixels (x right, y down) for the next frame's Mouse X / Mouse Y (DX, DY " +
+                          range_text(kVirtualPixels) + ")",
+              [this](CommandHost&, const Args& a) {
     Vec2 v;
-    if (a.size() != 3 || !number(a[1], v.x) || !number(a[2], v.y)) return Result::fail("usage: drag DX DY");
+    Result refusal;
+    if (a.size() != 3) return Result::fail("usage: drag DX DY");
+    if (!vec2_args(a, kVirtualPixels, v, refusal)) return refusal;
     push_drag(v);
     return Result{};
   });

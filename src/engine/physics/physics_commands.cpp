@@ -13,6 +13,11 @@ namespace {
 
 std::string vec_text(const Vec3& v) { return format_float(v.x) + "," + format_float(v.y) + "," + format_float(v.z); }
 
+// The ray's numbers: a point and a direction in world units, and how far it looks (unlimited
+// when not given).
+constexpr NumberRange kRayCoordinate{"a number", -1000000, 1000000};
+constexpr NumberRange kRayDistance{"a distance", 0, 1000000};
+
 }  // namespace
 
 void PhysicsModule::register_commands(CommandHost& console) {
@@ -28,12 +33,15 @@ void PhysicsModule::register_commands(CommandHost& console) {
                 log_info(line);  // scripts check it with `expect`
                 return CommandResult{};
               });
-  console.add("raycast", "raycast X Y Z DX DY DZ [DIST]: print every hit along the ray, nearest first",
+  console.add("raycast", "raycast X Y Z DX DY DZ [DIST]: print every hit along the ray, nearest first (X .. DZ " +
+                             range_text(kRayCoordinate) + ", DIST " + range_text(kRayDistance) + ")",
               [this](CommandHost& c, const CommandArgs& a) {
                 if (a.size() != 7 && a.size() != 8) return CommandResult::fail("usage: raycast X Y Z DX DY DZ [DIST]");
                 double v[7] = {0, 0, 0, 0, 0, 0, kInfinity};
-                for (size_t i = 1; i < a.size(); ++i)
-                  if (!parse_double(a[i], v[i - 1])) return CommandResult::fail("raycast: not a number: " + a[i]);
+                CommandResult refusal;
+                if (!number_args(a, 1, 6, kRayCoordinate, v, refusal) ||
+                    (a.size() == 8 && !number_args(a, 7, 1, kRayDistance, &v[6], refusal)))
+                  return refusal;
                 Ray ray{Vec3(float(v[0]), float(v[1]), float(v[2])), Vec3(float(v[3]), float(v[4]), float(v[5]))};
                 if (!is_finite(ray.origin) || !is_finite(ray.direction) || glm::length(ray.direction) < 1e-6f)
                   return CommandResult::fail("raycast: the direction must be finite and not zero");

@@ -17,6 +17,9 @@ namespace {
 
 using R = CommandResult;
 
+// What `pref set KEY int N` stores: a 32-bit integer.
+constexpr NumberRange kPrefInt{"an integer", INT32_MIN, INT32_MAX, true};
+
 R pref_get(PrefStore& store, const CommandArgs& a, CommandHost& c) {
   if (a.size() != 3) return R::fail("usage: pref get KEY");
   c.print(store.describe(a[2]));
@@ -27,8 +30,9 @@ R pref_set(PrefStore& store, const CommandArgs& a) {
   if (a.size() != 5 || (a[3] != "int" && a[3] != "str")) return R::fail("usage: pref set KEY int N | pref set KEY str TEXT");
   bool stored = false;
   if (a[3] == "int") {
-    long long n;
-    if (!parse_int(a[4], n) || n < INT32_MIN || n > INT32_MAX) return R::fail("pref set: '" + a[4] + "' is not a 32-bit integer");
+    double n;
+    R refusal;
+    if (!number_args(a, 4, 1, kPrefInt, &n, refusal)) return refusal;
     stored = store.set_int(a[2], static_cast<int32_t>(n));
   } else {
     stored = store.set_string(a[2], a[4]);
@@ -57,7 +61,8 @@ R pref_expect(PrefStore& store, const CommandArgs& a) {
 }  // namespace
 
 void PrefsModule::register_commands(CommandHost& console) {
-  console.add("pref", "pref get KEY | pref set KEY int N | pref set KEY str TEXT | pref expect KEY VALUE | pref list",
+  console.add("pref", "pref get KEY | pref set KEY int N | pref set KEY str TEXT | pref expect KEY VALUE | pref list (N " +
+                          range_text(kPrefInt) + ")",
               [this](CommandHost& c, const CommandArgs& a) -> R {
                 const std::string sub = a.size() > 1 ? a[1] : "";
                 if (sub == "get") return pref_get(*store_, a, c);

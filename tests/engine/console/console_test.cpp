@@ -138,4 +138,35 @@ TEST_F(ConsoleTest, ScriptsWaitFramesAndFailWithTheirLine) {
   EXPECT_NE(err.find("s.con:4: assert failed"), std::string::npos) << err;
 }
 
+// Editors' byte-order marks: UTF-8's is skipped, UTF-16 is refused in one line; an escape
+// sequence in a script is shown escaped with its line.
+TEST_F(ConsoleTest, ScriptTextBomUtf16AndEscapes) {
+  struct Case {
+    std::string name, text;
+    const char* error;  // "" when the script runs to its end
+  } cases[] = {
+      {"bom.con", "\xEF\xBB\xBFset name:Tank Target.hp 7\nframes 1\n", ""},
+      {"le.con", std::string("\xFF\xFEs\0e\0t\0\n\0", 10), "le.con:1: the script is UTF-16; save it as UTF-8\n"},
+      {"be.con", std::string("\xFE\xFF\0s\0e\0t\0\n", 10), "be.con:1: the script is UTF-16; save it as UTF-8\n"},
+      {"esc.con", "frames 1\n\x1b[2Jclear\n", "esc.con:2: unknown command '\\x1b[2Jclear' (try help)\n"},
+  };
+  for (const Case& c : cases) {
+    console.reset();
+    world = std::make_unique<World>(WorldOptions{42});
+    target = world->create_object("Tank")->add_component<Target>();
+    console = std::make_unique<Console>(*world);
+    world->on_frame_start = [this](World&) { console->update(); };
+    ::testing::internal::CaptureStderr();
+    console->add_script_text(c.name, c.text);
+    step(3);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.error) << c.name;
+    EXPECT_EQ(console->failed(), *c.error != 0) << c.name;
+    EXPECT_EQ(console->scripts_finished(), true) << c.name;
+    if (!*c.error) {
+      EXPECT_EQ(target->hp, 7) << c.name;
+    }
+  }
+}
+
 }  // namespace tf::testing

@@ -1,6 +1,5 @@
 // The console's "ads" command: see what the simulated networks have loaded and show, end the
 // showing ad, and set their outcomes and delays, so scripts can drive every path.
-#include <cstdlib>
 #include <string>
 
 #include "engine/backends/sim/sim_ads.h"
@@ -14,11 +13,16 @@ namespace {
 using Result = CommandResult;
 using Args = CommandArgs;
 
-constexpr const char* kUsage =
-    "ads [list] | ads complete|skip|close|error|click | ads expect TEXT | ads expect-not TEXT | "
-    "ads outcome|next WHAT loaded|never|fail [MESSAGE] | ads delay|video-seconds|close-delay S | "
-    "ads reward-first on|off | ads thread worker|main | ads analytics on|off | ads init-throws on|off "
-    "(WHAT: banner rect interstitial rewarded video-init rewardedVideo video)";
+// How long a simulated network takes to load, how long a video plays, how long a close takes.
+constexpr NumberRange kAdSeconds{"seconds", 0, 1000000};
+
+std::string usage() {
+  return "ads [list] | ads complete|skip|close|error|click | ads expect TEXT | ads expect-not TEXT | "
+         "ads outcome|next WHAT loaded|never|fail [MESSAGE] | ads delay|video-seconds|close-delay S | "
+         "ads reward-first on|off | ads thread worker|main | ads analytics on|off | ads init-throws on|off "
+         "(WHAT: banner rect interstitial rewarded video-init rewardedVideo video; S " +
+         range_text(kAdSeconds) + ")";
+}
 
 SimPlans* plans_for(SimAdsConfig& c, const std::string& what) {
   AdFormat f;
@@ -48,15 +52,11 @@ Result set_outcome(SimAdsConfig& c, const Args& a) {
   return {};
 }
 
-bool parse_seconds(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == 0 && !s.empty() && out >= 0 && out < 1e6;
-}
-
 Result set_number(SimAdsConfig& c, const Args& a) {
   double v = 0;
-  if (a.size() != 3 || !parse_seconds(a[2], v)) return Result::fail("usage: ads " + a[1] + " SECONDS (0 or more)");
+  Result refusal;
+  if (a.size() != 3) return Result::fail("usage: ads " + a[1] + " SECONDS");
+  if (!number_args(a, 2, 1, kAdSeconds, &v, refusal)) return refusal;
   if (a[1] == "delay") c.load_delay = v;
   else if (a[1] == "video-seconds") c.video_seconds = v;
   else c.close_delay = v;
@@ -112,13 +112,13 @@ Result run(CommandHost& console, SimAdBackend& sim, const Args& a) {
   if (sub == "delay" || sub == "video-seconds" || sub == "close-delay") return set_number(sim.config(), a);
   if (sub == "reward-first" || sub == "thread" || sub == "analytics" || sub == "init-throws")
     return set_switch(sim.config(), a);
-  return Result::fail(std::string("usage: ") + kUsage);
+  return Result::fail("usage: " + usage());
 }
 
 }  // namespace
 
 void SimAdBackend::register_commands(CommandHost& console) {
-  console.add("ads", kUsage, [this](CommandHost& c, const Args& a) { return run(c, *this, a); });
+  console.add("ads", usage(), [this](CommandHost& c, const Args& a) { return run(c, *this, a); });
 }
 
 }  // namespace tf
