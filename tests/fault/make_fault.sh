@@ -48,7 +48,7 @@ values=(
   "set type:WeaponLauncherTank#$launcher_b WeaponLauncherTank.FireRate -1"
   "set type:ParticleSystem#$effect_a ParticleSystem.max_particles 2147483647"
   "set type:ParticleSystem#$effect_b ParticleSystem.rate 1e30"
-  "timescale 1000"
+  "timescale 100"
   "timescale 0"
   "timescale 1e-9"
 )
