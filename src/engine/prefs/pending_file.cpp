@@ -80,15 +80,6 @@ bool write_synced(const std::string& path, const std::string& text, std::string&
   return ok;
 }
 
-std::string utc_stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
-
 Json step_json(const PrefStep& s) {
   Json j = {{"op", op_name(s.op)}, {"key", s.key}};
   if (const int32_t* n = std::get_if<int32_t>(&s.value)) j["value"] = *n;
@@ -161,6 +152,15 @@ bool read_entry(const Json& j, PendingEntry& e, std::string& reason) {
 }
 
 }  // namespace
+
+std::string utc_stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
 
 bool pending_to_json(std::span<const PendingEntry> entries, std::string& out) {
   Json changes = Json::array();

@@ -49,4 +49,7 @@ bool pending_to_json(std::span<const PendingEntry> entries, std::string& out);
 // Reads the file's text; false and why when it is not a side file of this version.
 bool pending_from_json(std::string_view text, std::vector<PendingEntry>& out, std::string& reason);
 
+// The time now in UTC as 20270103T091106Z: the suffix of a damaged store file moved aside.
+std::string utc_stamp();
+
 }  // namespace tf

@@ -33,15 +33,6 @@ bool is_corruption(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
-std::string utc_stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
-
 // Renames `file` (and its WAL, which must never be replayed onto a fresh file) to
 // file.corrupt-<UTC time>; the shared-memory index is only a cache and is removed.
 bool move_aside(const std::string& file, std::string& aside, std::string& reason) {

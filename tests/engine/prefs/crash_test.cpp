@@ -46,6 +46,45 @@ int trials() {
   return n > 0 ? n : 5;
 }
 
+// A child process running `body(dir, ack_fd)` until it is killed, each of its writes
+// acknowledged on a pipe once the write has returned.
+class AckingChild {
+ public:
+  AckingChild(void (*body)(const std::string& dir, int ack_fd), const std::string& dir) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      body(dir, fds[1]);  // never returns
+    }
+    close(fds[1]);
+    acks_ = fds[0];
+  }
+  ~AckingChild() {
+    if (acks_ >= 0) close(acks_);
+  }
+  AckingChild(const AckingChild&) = delete;
+  AckingChild& operator=(const AckingChild&) = delete;
+
+  // Waits for the first acknowledgement (so a kill lands in the write loop, not at start-up);
+  // false when none came.
+  bool first(int32_t& value) { return pid_ > 0 && read(acks_, &value, sizeof value) == static_cast<ssize_t>(sizeof value); }
+  // Kills the child; false when it had ended by itself. `last` becomes the last value it
+  // acknowledged (those written before the kill are still in the pipe).
+  bool kill_nine(int32_t& last) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    for (int32_t value = 0; read(acks_, &value, sizeof value) == static_cast<ssize_t>(sizeof value);) last = value;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int acks_ = -1;
+};
+
 TEST(PrefCrashTest, KillNineNeverLosesAnAcknowledgedWrite) {
   LogCapture logs;
   TestDir dir;
@@ -58,28 +97,13 @@ TEST(PrefCrashTest, KillNineNeverLosesAnAcknowledgedWrite) {
   int unacknowledged_commits = 0;
   for (int trial = 0; trial < trials(); ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      write_until_killed(dir.str(), fds[1]);
-    }
-    close(fds[1]);
+    AckingChild child(write_until_killed, dir.str());
     int32_t value = 0;
-    // Wait for the first acknowledgement, so the kill lands in the write loop, not at start-up.
-    ASSERT_EQ(read(fds[0], &value, sizeof value), static_cast<ssize_t>(sizeof value));
+    ASSERT_TRUE(child.first(value));
     ASSERT_GT(value, last_acked);
     last_acked = value;
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself: " << status;
-    // Acknowledgements written before the kill are still in the pipe.
-    while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) last_acked = value;
-    close(fds[0]);
+    ASSERT_TRUE(child.kill_nine(last_acked)) << "the writer ended by itself";
 
     {
       RawDb raw(dir.file(PrefStore::kFileName));
@@ -134,17 +158,9 @@ TEST(PrefCrashTest, KillNineOnThePendingPathLeavesEachCreditMadeOnceOrPendingNev
   int killed_with_side_file = 0;
   for (int trial = 0; trial < trials() * 4; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      credit_until_killed(dir.str(), fds[1]);
-    }
-    close(fds[1]);
+    AckingChild child(credit_until_killed, dir.str());
     int32_t acked = 0;
-    ASSERT_EQ(read(fds[0], &acked, sizeof acked), static_cast<ssize_t>(sizeof acked));
+    ASSERT_TRUE(child.first(acked));
     {
       // The lock on and off until the kill, which may come while it is held.
       RawDb other(dir.file(PrefStore::kFileName));
@@ -154,14 +170,8 @@ TEST(PrefCrashTest, KillNineOnThePendingPathLeavesEachCreditMadeOnceOrPendingNev
         held = held ? !other.exec("ROLLBACK").empty() : other.exec("BEGIN IMMEDIATE").empty();
         std::this_thread::sleep_for(std::chrono::microseconds(hold_us(random)));
       }
-      kill(child, SIGKILL);
-      int status = 0;
-      waitpid(child, &status, 0);
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+      ASSERT_TRUE(child.kill_nine(acked)) << "the child ended by itself";
     }
-    int32_t value = 0;
-    while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) acked = value;
-    close(fds[0]);
     if (std::filesystem::exists(dir.file(PendingFile::kFileName))) ++killed_with_side_file;
     // Opening again stores what was pending.
     auto store = PrefStore::open(dir.str());
