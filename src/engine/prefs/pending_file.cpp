@@ -62,7 +62,9 @@ bool sync_dir(const std::string& dir, std::string& reason) {
 
 // Writes `text` to a new file at `path` and flushes it to disk.
 bool write_synced(const std::string& path, const std::string& text, std::string& reason) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A fresh file, never through a link someone left in its place.
+  ::unlink(path.c_str());
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     reason = "cannot write " + path + ": " + errno_text();
     return false;
@@ -207,7 +209,7 @@ PendingFile::PendingFile(std::string dir) : dir_(std::move(dir)), path_((fs::pat
 bool PendingFile::lock(int wait_ms, std::string& reason) {
   if (lock_fd_ >= 0) return true;
   const std::string file = path_ + ".lock";
-  lock_fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  lock_fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (lock_fd_ < 0) {
     reason = "cannot open " + file + ": " + errno_text();
     return false;
