@@ -12,10 +12,12 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <random>
 #include <thread>
 
 #include "engine/core/data_dir.h"
 #include "engine/core/log.h"
+#include "engine/prefs/pending_file.h"
 
 namespace tf {
 
@@ -29,15 +31,6 @@ constexpr const char* kNotKept = "; running on an in-memory store, progress will
 bool is_corruption(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-}
-
-std::string utc_stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
 }
 
 // Renames `file` (and its WAL, which must never be replayed onto a fresh file) to
@@ -161,6 +154,7 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir, const PrefSto
     log_error("preference store: cannot open ", file, " (", reason, ")", kNotKept);
     return open_fallback(file, "cannot open " + file + " (" + reason + ")");
   }
+  store->adopt_pending();
   return store;
 }
 
@@ -293,6 +287,7 @@ PrefStore::OpenResult PrefStore::open_db(const std::string& file, const PrefStor
   if (!prepare_statements(reason)) return OpenResult::Corrupt;
   if (!load_cache(reason)) return failure(sqlite3_extended_errcode(db_), reason);
   path_ = file;
+  options_ = options;
   return OpenResult::Ok;
 }
 
@@ -382,6 +377,7 @@ bool PrefStore::load_cache(std::string& reason) {
       it = same ? std::next(it) : warned_.erase(it);
     }
     cache_.swap(fresh);
+    ++revision_;
     return true;
   }
   reason = sqlite3_errmsg(db_);
@@ -401,9 +397,23 @@ void PrefStore::finalize() {
 
 void PrefStore::close() {
   if (!db_) return;
+  if (!pending_.empty()) report_pending_at_close();
   const bool was_file = !path_.empty();
   finalize();
   if (was_file) log_info("preference store: closed ", path_);
+}
+
+void PrefStore::report_pending_at_close() {
+  PendingFile side(side_dir());
+  std::string reason;
+  auto unsaved = [this] { return std::count_if(pending_.begin(), pending_.end(), [](const PendingEntry& e) { return !e.saved; }); };
+  if (unsaved() > 0 && side.lock(options_.retry_timeout_ms, reason)) save_pending(side, reason);
+  if (const auto lost = unsaved(); lost > 0)
+    log_error("preference store: ", lost, lost == 1 ? " change" : " changes",
+              " could not be stored nor written down beside the store (", reason, "); lost");
+  else
+    log_info("preference store: ", pending_.size(), pending_.size() == 1 ? " change is" : " changes are",
+             " still pending in ", side.path(), "; stored at the next start");
 }
 
 void PrefStore::warn_once(std::string_view key, const std::string& message) const {
@@ -411,8 +421,8 @@ void PrefStore::warn_once(std::string_view key, const std::string& message) cons
 }
 
 int32_t PrefStore::get_int(std::string_view key, int32_t fallback) const {
-  auto it = cache_.find(key);
-  if (it == cache_.end()) return fallback;
+  auto it = view().find(key);
+  if (it == view().end()) return fallback;
   const Value& v = it->second;
   if (v.kind == Kind::Int && v.number >= INT32_MIN && v.number <= INT32_MAX) {
     auto floor = floors_.find(key);
@@ -430,8 +440,8 @@ int32_t PrefStore::get_int(std::string_view key, int32_t fallback) const {
 }
 
 std::string PrefStore::get_string(std::string_view key, std::string_view fallback) const {
-  auto it = cache_.find(key);
-  if (it == cache_.end()) return std::string(fallback);
+  auto it = view().find(key);
+  if (it == view().end()) return std::string(fallback);
   if (it->second.kind == Kind::Text) return it->second.text;
   warn_once(key, cat("\"", key, "\" does not hold a string; reading ", quote_text(fallback), " instead"));
   return std::string(fallback);
@@ -441,11 +451,11 @@ void PrefStore::set_floor(std::string_view key, int32_t floor) { floors_[std::st
 
 bool PrefStore::update(const Change& change) { return run_write({}, nullptr, &change); }
 
-bool PrefStore::has_key(std::string_view key) const { return cache_.find(key) != cache_.end(); }
+bool PrefStore::has_key(std::string_view key) const { return view().find(key) != view().end(); }
 
 PrefStore::Kind PrefStore::kind(std::string_view key) const {
-  auto it = cache_.find(key);
-  return it == cache_.end() ? Kind::Missing : it->second.kind;
+  auto it = view().find(key);
+  return it == view().end() ? Kind::Missing : it->second.kind;
 }
 
 bool PrefStore::set_int(std::string_view key, int32_t value) {
@@ -468,34 +478,184 @@ bool PrefStore::write_all(std::span<const PrefWrite> writes) {
   return run_write(writes, nullptr);
 }
 
-bool PrefStore::run_write(std::span<const PrefWrite> writes, const std::string* erase_key, const Change* change) {
-  std::vector<PrefWrite> changed;
-  if (!db_) {
-    if (change) (*change)(*this, changed);
-    log_error("preference store: closed; not stored: ", key_list(change ? changed : writes, erase_key));
-    return false;
+// What one commit writes, and what came of it.
+struct PrefStore::Commit {
+  // The caller's part: plain writes and a removal, an update's code, or a change's steps.
+  std::span<const PrefWrite> writes;
+  const std::string* erase_key = nullptr;
+  const Change* change = nullptr;
+  const PrefChange* steps = nullptr;
+  // The pending changes, made first, in order.
+  std::vector<PendingEntry> replay;
+  // Every key written, each once, in the order first written.
+  std::vector<PrefWrite> written;
+  // Warnings for the log once the commit is made (a dropped change, a credit held at its bound).
+  std::vector<std::string> notes;
+  size_t replayed = 0;
+  // The caller's change failed a check: nothing of it is written.
+  bool refused = false;
+  std::string refusal;
+  // A failure's SQLite code and message.
+  int code = SQLITE_OK;
+  std::string error;
+};
+
+namespace {
+
+int step(sqlite3_stmt* st) {
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc;
+}
+
+// The write, replacing an earlier write of the same key.
+void put(std::vector<PrefWrite>& writes, const PrefWrite& w) {
+  for (auto& old : writes)
+    if (old.key == w.key) {
+      old.value = w.value;
+      return;
+    }
+  writes.push_back(w);
+}
+
+// Failures that may pass: another process's lock, a full disk, an I/O error.
+bool transient(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL: return true;
+    default: return false;
   }
-  auto step = [](sqlite3_stmt* st) {
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    return rc;
-  };
+}
+
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// This process's part of the pending changes' ids: random, so two processes (or two runs with
+// the same process id) never share one.
+std::string id_prefix() {
+  std::random_device random;
+  const uint64_t n = (uint64_t{random()} << 32) ^ random();
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(n));
+  return buf;
+}
+
+bool contains(const std::vector<std::string>& ids, const std::string& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+void PrefStore::store_value(Cache& cache, const PrefWrite& w) {
+  Value& v = cache[w.key];
+  if (const int32_t* n = std::get_if<int32_t>(&w.value)) {
+    v.kind = Kind::Int;
+    v.number = *n;
+    v.text.clear();
+  } else {
+    v.kind = Kind::Text;
+    v.number = 0;
+    v.text = std::get<std::string>(w.value);
+  }
+}
+
+PrefStore::Done PrefStore::commit(Commit& c) {
   int rc = step(begin_);
-  if (rc == SQLITE_DONE && change) {
+  if (rc == SQLITE_DONE) rc = read_in_lock(c);
+  if (rc == SQLITE_DONE) rc = write_rows(c);
+  if (rc == SQLITE_DONE) rc = step(commit_);
+  if (rc != SQLITE_DONE) {
+    c.code = rc == SQLITE_OK || rc == SQLITE_ROW ? SQLITE_ERROR : rc;
+    c.error = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) step(rollback_);
+    view_on_ = false;  // the replay's values were never stored
+    return Done::Failed;
+  }
+  for (const auto& w : c.written) {
+    store_value(cache_, w);
+    warned_.erase(w.key);
+  }
+  if (c.erase_key) {
+    cache_.erase(*c.erase_key);
+    warned_.erase(*c.erase_key);
+  }
+  view_on_ = false;
+  ++revision_;
+  for (const auto& note : c.notes) log_warning("preference store: ", note);
+  return Done::Committed;
+}
+
+int PrefStore::read_in_lock(Commit& c) {
+  if (c.change || c.steps || !c.replay.empty()) {
     // The write lock is held: nobody else can commit until we do, so what we read now is what
     // the new values are computed from.
     std::string why;
     if (!load_cache(why)) {
-      rc = sqlite3_extended_errcode(db_);
-      if (rc == SQLITE_DONE || rc == SQLITE_OK) rc = SQLITE_ERROR;
-    }
-    if (rc == SQLITE_DONE) {
-      (*change)(*this, changed);
-      writes = changed;
+      int rc = sqlite3_extended_errcode(db_);
+      return rc == SQLITE_DONE || rc == SQLITE_OK ? SQLITE_ERROR : rc;
     }
   }
-  for (size_t i = 0; rc == SQLITE_DONE && i < writes.size(); ++i) {
-    const PrefWrite& w = writes[i];
+  if (!c.replay.empty()) {
+    int rc = replay_in_lock(c);
+    if (rc != SQLITE_DONE) return rc;
+  }
+  run_body(c);
+  return SQLITE_DONE;
+}
+
+int PrefStore::replay_in_lock(Commit& c) {
+  std::string why;
+  if (!exec("CREATE TABLE IF NOT EXISTS replayed(id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID", why))
+    return sqlite3_extended_errcode(db_);
+  const std::vector<std::string> done = replayed_ids();
+  // Reads during the replay (and the caller's part after it) answer the values made so far.
+  view_ = cache_;
+  view_on_ = true;
+  for (const PendingEntry& e : c.replay) {
+    if (contains(done, e.id)) continue;  // made by a commit whose side file was not removed yet
+    PrefPlan plan = e.change.plan(*this);
+    if (!plan.passed) {
+      c.notes.push_back(cat("dropped ", e.change.what(), " kept from earlier: ", plan.refusal));
+      continue;
+    }
+    c.notes.insert(c.notes.end(), plan.held.begin(), plan.held.end());
+    for (const auto& w : plan.writes) {
+      store_value(view_, w);
+      put(c.written, w);
+    }
+    ++c.replayed;
+  }
+  return SQLITE_DONE;
+}
+
+void PrefStore::run_body(Commit& c) {
+  if (c.change) {
+    std::vector<PrefWrite> changed;
+    (*c.change)(*this, changed);
+    for (const auto& w : changed) put(c.written, w);
+  } else if (c.steps) {
+    PrefPlan plan = c.steps->plan(*this);
+    c.refused = !plan.passed;
+    c.refusal = plan.refusal;
+    c.notes.insert(c.notes.end(), plan.held.begin(), plan.held.end());
+    for (const auto& w : plan.writes) put(c.written, w);
+  } else {
+    for (const auto& w : c.writes) put(c.written, w);
+  }
+}
+
+int PrefStore::write_rows(Commit& c) {
+  int rc = SQLITE_DONE;
+  for (size_t i = 0; rc == SQLITE_DONE && i < c.written.size(); ++i) {
+    const PrefWrite& w = c.written[i];
     sqlite3_bind_text(upsert_, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_STATIC);
     if (const int32_t* n = std::get_if<int32_t>(&w.value)) {
       sqlite3_bind_int(upsert_, 2, *n);
@@ -506,50 +666,225 @@ bool PrefStore::run_write(std::span<const PrefWrite> writes, const std::string* 
     rc = step(upsert_);
     sqlite3_clear_bindings(upsert_);
   }
-  if (rc == SQLITE_DONE && erase_key) {
-    sqlite3_bind_text(erase_, 1, erase_key->data(), static_cast<int>(erase_key->size()), SQLITE_STATIC);
+  if (rc == SQLITE_DONE && c.erase_key) {
+    sqlite3_bind_text(erase_, 1, c.erase_key->data(), static_cast<int>(c.erase_key->size()), SQLITE_STATIC);
     rc = step(erase_);
     sqlite3_clear_bindings(erase_);
   }
-  if (rc == SQLITE_DONE) rc = step(commit_);
-  if (rc != SQLITE_DONE) {
-    std::string message = sqlite3_errmsg(db_);
-    if (!sqlite3_get_autocommit(db_)) step(rollback_);
-    log_error("preference store: could not store ", key_list(writes, erase_key), " (", message,
-              "); the stored values are unchanged");
+  if (rc != SQLITE_DONE || c.replay.empty()) return rc;
+  // The replayed changes are recorded in the same commit that makes them: a side file left
+  // behind by a kill before its removal replays none of them again. The ids of older files are
+  // no longer needed: every change still pending is in this list.
+  std::string why;
+  if (!exec("DELETE FROM replayed", why)) return sqlite3_extended_errcode(db_);
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO replayed(id) VALUES(?1)", -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = SQLITE_DONE;
+  for (size_t i = 0; rc == SQLITE_DONE && i < c.replay.size(); ++i) {
+    const std::string& id = c.replay[i].id;
+    sqlite3_bind_text(st, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+    rc = step(st);
+  }
+  sqlite3_finalize(st);
+  return rc;
+}
+
+std::vector<std::string> PrefStore::replayed_ids() {
+  std::vector<std::string> out;
+  sqlite3_stmt* st = nullptr;
+  // No table yet: nothing was ever replayed.
+  if (sqlite3_prepare_v2(db_, "SELECT id FROM replayed", -1, &st, nullptr) != SQLITE_OK) return out;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(st, 0);
+    out.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+std::string PrefStore::body_keys(const Commit& c) {
+  if (c.steps) return c.steps->key_list();
+  std::vector<PrefWrite> changed;
+  // An update that never ran (the lock was not had): its keys as it would write them now.
+  if (c.change) (*c.change)(*this, changed);
+  return key_list(c.change ? std::span<const PrefWrite>(changed) : c.writes, c.erase_key);
+}
+
+bool PrefStore::run_write(std::span<const PrefWrite> writes, const std::string* erase_key, const Change* change) {
+  Commit c;
+  c.writes = writes;
+  c.erase_key = erase_key;
+  c.change = change;
+  if (!db_) {
+    log_error("preference store: closed; not stored: ", body_keys(c));
     return false;
   }
-  for (const auto& w : writes) {
-    Value& v = cache_[w.key];
-    if (const int32_t* n = std::get_if<int32_t>(&w.value)) {
-      v.kind = Kind::Int;
-      v.number = *n;
-      v.text.clear();
-    } else {
-      v.kind = Kind::Text;
-      v.text = std::get<std::string>(w.value);
-    }
-    warned_.erase(w.key);
+  // A pending change comes first: it was made before this write.
+  if (pending_.empty() ? commit(c) == Done::Committed : flush_pending(c)) return true;
+  log_error("preference store: could not store ", body_keys(c), " (", c.error, "); the stored values are unchanged");
+  return false;
+}
+
+PrefStore::Saved PrefStore::apply(const PrefChange& change) {
+  Commit c;
+  c.steps = &change;
+  if (!db_) {
+    log_error("preference store: closed; not stored: ", change.key_list());
+    return Saved::Failed;
   }
-  if (erase_key) {
-    cache_.erase(*erase_key);
-    warned_.erase(*erase_key);
+  if (pending_.empty() ? commit(c) == Done::Committed : flush_pending(c)) {
+    if (!c.refused) return Saved::Stored;
+    log_warning("preference store: ", change.what(), " was not made: ", c.refusal);
+    return Saved::Refused;
   }
+  if (!persistent() || !transient(c.code)) {
+    log_error("preference store: could not store ", change.key_list(), " (", c.error, "); the stored values are unchanged");
+    return Saved::Failed;
+  }
+  keep_pending(change, c.error);
+  return Saved::Pending;
+}
+
+std::string PrefStore::side_dir() const { return fs::path(path_).parent_path().string(); }
+
+std::vector<PendingEntry> PrefStore::gather_pending(PendingFile& side) {
+  // The file is what every copy of the game has written down; a saved change of ours that is no
+  // longer in it was stored by whoever removed it.
+  std::vector<PendingEntry> all = side.read();
+  for (const PendingEntry& e : pending_)
+    if (!e.saved && std::none_of(all.begin(), all.end(), [&](const PendingEntry& f) { return f.id == e.id; }))
+      all.push_back(e);
+  return all;
+}
+
+bool PrefStore::flush_pending(Commit& c) {
+  PendingFile side(side_dir());
+  if (!side.lock(options_.retry_timeout_ms, c.error)) {
+    c.code = SQLITE_BUSY;
+    return false;
+  }
+  c.replay = gather_pending(side);
+  const bool has_body = c.change || c.steps || !c.writes.empty() || c.erase_key;
+  if (c.replay.empty() && !has_body) {
+    std::string why;
+    load_cache(why);  // every change was stored by another copy: read what it stored
+    pending_.clear();
+    rebuild_view();
+    return true;
+  }
+  // The file was busy a moment ago: a frame waits only briefly for it.
+  if (!c.replay.empty()) sqlite3_busy_timeout(db_, options_.retry_timeout_ms);
+  const bool committed = commit(c) == Done::Committed;
+  sqlite3_busy_timeout(db_, options_.busy_timeout_ms);
+  std::string reason;
+  if (committed) {
+    pending_.clear();
+    rebuild_view();
+    if (!c.replay.empty() && !side.write({}, reason))
+      log_warning("preference store: ", reason, "; the changes it holds are stored and are not made again");
+    return true;
+  }
+  pending_ = std::move(c.replay);
+  if (std::any_of(pending_.begin(), pending_.end(), [](const PendingEntry& e) { return !e.saved; }))
+    save_pending(side, reason);
+  rebuild_view();
+  return false;
+}
+
+bool PrefStore::save_pending(PendingFile& side, std::string& reason) {
+  std::vector<PendingEntry> all = gather_pending(side);
+  const bool saved = side.write(all, reason);
+  if (saved)
+    for (auto& e : all) e.saved = true;
+  pending_ = std::move(all);
+  return saved;
+}
+
+void PrefStore::keep_pending(const PrefChange& change, const std::string& why) {
+  if (id_prefix_.empty()) id_prefix_ = id_prefix();
+  pending_.push_back({id_prefix_ + "-" + std::to_string(next_id_++), change, false});
+  PendingFile side(side_dir());
+  std::string reason;
+  const bool saved = side.lock(options_.busy_timeout_ms, reason) && save_pending(side, reason);
+  rebuild_view();
+  next_retry_ms_ = now_ms() + options_.retry_every_ms;
+  if (saved)
+    log_error("preference store: could not store ", change.key_list(), " now (", why, "); kept as pending in ",
+              side.path(), ", to be stored as soon as the file takes it");
+  else
+    log_error("preference store: could not store ", change.key_list(), " now (", why,
+              "); kept as pending, but it cannot be written down beside the store either (", reason,
+              "): it is lost if the game ends before the file takes it");
+}
+
+bool PrefStore::retry_pending() {
+  if (pending_.empty()) return true;
+  if (!db_) return false;
+  next_retry_ms_ = now_ms() + options_.retry_every_ms;
+  Commit c;
+  if (!flush_pending(c)) return false;
+  if (c.replayed > 0) log_info("preference store: stored ", c.replayed, c.replayed == 1 ? " pending change" : " pending changes");
   return true;
+}
+
+void PrefStore::retry_when_due() {
+  if (!pending_.empty() && now_ms() >= next_retry_ms_) retry_pending();
+}
+
+bool PrefStore::pending(std::string_view key) const {
+  return std::any_of(pending_.begin(), pending_.end(), [&](const PendingEntry& e) { return e.change.writes(key); });
+}
+
+void PrefStore::rebuild_view() {
+  ++revision_;
+  view_on_ = false;
+  view_.clear();
+  if (pending_.empty()) return;
+  const std::vector<std::string> done = replayed_ids();
+  view_ = cache_;
+  view_on_ = true;
+  for (const PendingEntry& e : pending_) {
+    if (contains(done, e.id)) continue;
+    PrefPlan plan = e.change.plan(*this);
+    if (plan.passed)
+      for (const auto& w : plan.writes) store_value(view_, w);
+  }
+}
+
+void PrefStore::adopt_pending() {
+  PendingFile side(side_dir());
+  if (!side.exists()) return;
+  std::string reason;
+  if (!side.lock(options_.busy_timeout_ms, reason)) {
+    log_warning("preference store: cannot read ", side.path(), " now (", reason, "); the changes it holds wait for the next start");
+    return;
+  }
+  pending_ = side.read();
+  std::error_code ec;
+  fs::remove(side.path() + ".tmp", ec);  // a write cut short by a kill: the old file stands
+  if (pending_.empty()) {
+    side.write({}, reason);
+    return;
+  }
+  side.unlock();
+  log_info("preference store: ", pending_.size(), pending_.size() == 1 ? " change" : " changes",
+           " kept from an earlier run in ", side.path(), "; storing now");
+  if (!retry_pending()) log_info("preference store: the file is busy; the kept changes stay pending");
 }
 
 std::vector<std::string> PrefStore::keys() const {
   std::vector<std::string> out;
-  out.reserve(cache_.size());
-  for (const auto& [k, v] : cache_) out.push_back(k);
+  out.reserve(view().size());
+  for (const auto& [k, v] : view()) out.push_back(k);
   std::sort(out.begin(), out.end());
   return out;
 }
 
 std::string PrefStore::describe(std::string_view key) const {
-  auto it = cache_.find(key);
+  auto it = view().find(key);
   std::string name(key);
-  if (it == cache_.end()) return name + " is not set";
+  if (it == view().end()) return name + " is not set";
   switch (it->second.kind) {
     case Kind::Int: return name + " = " + std::to_string(it->second.number);
     case Kind::Text: return name + " = " + quote_text(it->second.text);

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "game/core/progress_steps.h"
 
 namespace tf {
 
@@ -444,9 +445,8 @@ void AllAdsSettings::video_show_ended(const std::string& placement, VideoShowSta
 
 void AllAdsSettings::GrantReward() {
   if (world().active_scene_name() == scenes::kMainMenuName) {
-    PrefStore& store = prefs(world());
     // Through the one cash path: the cash labels see the change and refresh themselves.
-    store.set_int(keys::KillPrice, progress::add_reward(store.get_int(keys::KillPrice), kRewardCash));
+    progress::save(prefs(world()), progress::reward_credit(kRewardCash));
   }
   if (isShowLogs) log_info("RewardedAd Reward received");
 }

@@ -13,6 +13,7 @@
 #include "game/battle/damage_manager_tank.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "game/core/progress_steps.h"
 #include "game/core/stored_level.h"
 #include "game/menus/tank_selection.h"
 
@@ -217,7 +218,7 @@ void GameManager::NextLevel() {
   // The stored level, not the one played: a level past 10 stored during the battle also ends here.
   int stored = stored_level(store);
   if (stored <= progress::kLastLevel && next >= progress::kFirstLevel && next <= progress::kLastLevel) {
-    store.set_int(keys::CurrentLevels, next);
+    progress::save(store, progress::setting(keys::CurrentLevels, next));
     PauseBool = false;
     world().set_time_scale(1);
     world().load_scene(scenes::kBattleIndex);
@@ -235,14 +236,8 @@ void GameManager::LevelsCompleted() {
   int current = level_;
   KillCount[0]->text = std::to_string(counterDM);
   // Cash and unlock are one read-modify-write of what the file holds now (another copy of the
-  // game may share it), committed together.
-  const int pay = progress::kill_pay(counterDM, 1000);
-  store.update([&](const PrefStore& now, std::vector<PrefWrite>& writes) {
-    writes.emplace_back(keys::KillPrice, progress::add_cash(now.get_int(keys::KillPrice), pay));
-    int unlocked = now.get_int(keys::UnlockLevels);
-    int raised = progress::unlock_after_win(current, unlocked);
-    if (raised != unlocked) writes.emplace_back(keys::UnlockLevels, raised);
-  });
+  // game may share it), committed together; kept as pending when the file cannot take it now.
+  progress::save(store, progress::win_credit(progress::kill_pay(counterDM, 1000), current));
   KillPrice[0]->text = std::to_string(store.get_int(keys::KillPrice));
 }
 

@@ -15,6 +15,8 @@ void count_cash_change() { cash_changes.fetch_add(1, std::memory_order_relaxed);
 
 uint64_t cash_version() { return cash_changes.load(std::memory_order_relaxed); }
 
+void note_cash_change() { count_cash_change(); }
+
 int add_cash(int cash, int64_t amount) {
   count_cash_change();
   // Both terms are bounded before adding, so the 64-bit sum cannot overflow either.

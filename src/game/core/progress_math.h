@@ -40,6 +40,8 @@ bool try_spend(int& cash, int price);
 // How many credits and debits this process has made (a successful try_spend counts, a refused
 // one does not). Only ever grows; safe to read from any thread.
 uint64_t cash_version();
+// Counts a change of the cash made elsewhere (a change of the store's steps; see progress_steps.h).
+void note_cash_change();
 
 // n + 1, held at the 32-bit maximum.
 int saturating_increment(int n);

@@ -15,6 +15,7 @@
 #include "game/ads/ad_calls.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "game/core/progress_steps.h"
 #include "game/menus/player_name.h"
 #include "game/menus/tank_selection.h"
 
@@ -285,7 +286,7 @@ void MainMenu::SelectTankSelectionFn() {
 }
 
 void MainMenu::SetLevels(int LevelNo) {
-  prefs(world()).set_int(keys::CurrentLevels, LevelNo);
+  progress::save(prefs(world()), progress::setting(keys::CurrentLevels, LevelNo));
   ShowSelectTankBtnFn();
 }
 
@@ -338,10 +339,10 @@ void MainMenu::SettingBack() {
 
 // ---------------------------------------------------------------- switches
 
-void MainMenu::MusicOnFN() { prefs(world()).set_int(keys::Sound, 0); }
-void MainMenu::MusicOffFn() { prefs(world()).set_int(keys::Sound, 1); }
-void MainMenu::SoundOnFN() { prefs(world()).set_int(keys::Click, 0); }
-void MainMenu::SoundOffFn() { prefs(world()).set_int(keys::Click, 1); }
+void MainMenu::MusicOnFN() { progress::save(prefs(world()), progress::setting(keys::Sound, 0)); }
+void MainMenu::MusicOffFn() { progress::save(prefs(world()), progress::setting(keys::Sound, 1)); }
+void MainMenu::SoundOnFN() { progress::save(prefs(world()), progress::setting(keys::Click, 0)); }
+void MainMenu::SoundOffFn() { progress::save(prefs(world()), progress::setting(keys::Click, 1)); }
 
 void MainMenu::MusicFn() {
   int v = prefs(world()).get_int(keys::Sound);
@@ -477,25 +478,25 @@ void MainMenu::SetPlayerFn() {
   InputField* ip = Ip.get();
   if (!ip) return;
   PrefStore& store = prefs(world());
-  store.set_string(keys::playerName, clean_player_name(ip->text));
+  progress::save(store, progress::setting(keys::playerName, clean_player_name(ip->text)));
   std::string stored = store.get_string(keys::playerName);
   ip->set_text(stored);
   if (Label* pn = PN.get()) pn->text = stored;
 }
 
-void MainMenu::PlayerSetFn(int a) { prefs(world()).set_int(keys::PlayerSet, a); }
-void MainMenu::FlagSetFn(int a) { prefs(world()).set_int(keys::FlagSet, a); }
+void MainMenu::PlayerSetFn(int a) { progress::save(prefs(world()), progress::setting(keys::PlayerSet, a)); }
+void MainMenu::FlagSetFn(int a) { progress::save(prefs(world()), progress::setting(keys::FlagSet, a)); }
 
 void MainMenu::OkFn() {
   PrefStore& store = prefs(world());
   Label* pn = PN.get();
   if (pn && clean_player_name(pn->text).empty()) {
-    store.set_string(keys::playerName, kDefaultPlayerName);
+    progress::save(store, progress::setting(keys::playerName, kDefaultPlayerName));
     pn->text = store.get_string(keys::playerName);
   }
   set(PlayerSelectionPanel, false);
   set(MainMenuPanel, true);
-  store.set_int(keys::PlayerSelectionPanelCheck, 1);
+  progress::save(store, progress::setting(keys::PlayerSelectionPanelCheck, 1));
 }
 
 void MainMenu::MarkAvatar(int index) {

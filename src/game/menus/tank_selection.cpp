@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "game/core/progress_steps.h"
 
 namespace tf {
 
@@ -113,6 +114,11 @@ void TankSelection::on_activate() {
 void TankSelection::on_frame() {
   // A credit or debit anywhere (the rewarded video's among them) shows here from its own frame.
   if (cash_shown_ != progress::cash_version()) CashCounter();
+  if (size_t pending = prefs(world()).pending_count(); pending != pending_shown_) {
+    pending_shown_ = pending;
+    ShowPosition(countingR);
+    TankSelectionFn();
+  }
   // Left / right keys and a gamepad's shoulder buttons turn the carousel as the arrows do.
   InputModule* in = InputModule::of(world());
   if (!in) return;
@@ -193,8 +199,10 @@ void TankSelection::Buy(int slot) {
   int cash = store.get_int(keys::KillPrice);
   const int before = cash;
   if (progress::try_spend(cash, price(slot))) {
-    // Both keys in one commit; a failed commit leaves both as they were (and logs why).
-    if (store.write_all({{keys::KillPrice, cash}, {key, 1}}))
+    // Both keys in one commit, checked again against what the file holds then; a failed commit
+    // leaves both as they were (and logs why), a busy file keeps the purchase pending.
+    auto saved = progress::save(store, progress::purchase(key, price(slot)));
+    if (saved == PrefStore::Saved::Stored || saved == PrefStore::Saved::Pending)
       if (SoundSource* s = PurchaseSound.get()) s->play();
   } else {
     set(&NoCash, true);

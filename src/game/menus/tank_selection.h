@@ -6,7 +6,8 @@
 // price and ownership key "TankPurchase<p>"). Buy slot 10 has no position; its key still counts.
 //
 // A purchase takes the cash and marks the slot owned in one commit of the preference store, so
-// a crash at any moment leaves both changed or neither.
+// a crash at any moment leaves both changed or neither; when the store's file is busy the
+// purchase is kept pending (and shown as made) until it is stored.
 #include <array>
 #include <cstdint>
 
@@ -104,6 +105,9 @@ class TankSelection : public Component {
  private:
   // progress::cash_version() when the cash labels were last written.
   uint64_t cash_shown_ = 0;
+  // The store's pending changes when ownership and cash were last shown: a pending purchase
+  // dropped when it is finally stored (the cash no longer covers it) shows as not bought again.
+  size_t pending_shown_ = 0;
 };
 
 TF_CLASS_STATIC(Scene, TankSelection::instance, {});

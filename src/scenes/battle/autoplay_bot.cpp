@@ -119,8 +119,12 @@ AutoplayBot::Outcome AutoplayBot::outcome(World& world, const char* result) {
 }
 
 void AutoplayBot::print(const Outcome& o) {
-  std::printf("result: %s level=%d tank=%d kills=%d time=%.1f cash=%d hash=%016" PRIx64 "\n", o.result, o.level,
-              o.tank, o.kills, o.time, o.cash, o.hash);
+  // A credit the store could not take yet (its file busy past the busy timeout) is kept pending
+  // and already counted in the cash: the line says so.
+  GameManager* gm = GameManager::instace.get();
+  const char* pending = gm && prefs(gm->world()).pending(keys::KillPrice) ? " (pending)" : "";
+  std::printf("result: %s level=%d tank=%d kills=%d time=%.1f cash=%d%s hash=%016" PRIx64 "\n", o.result, o.level,
+              o.tank, o.kills, o.time, o.cash, pending, o.hash);
   std::fflush(stdout);
   finished_ = true;
 }

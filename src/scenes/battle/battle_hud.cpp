@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/platform/ad_services.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/ui_module.h"
 #include "game/battle/game_manager.h"
 #include "game/content/game_textures.h"
+#include "game/core/identifiers.h"
 #include "game/player/desktop_controls.h"
 #include "game/player/fire_loading_code_f.h"
 #include "game/player/reload_fire_lock.h"
@@ -165,6 +167,7 @@ class WinSummary : public Component {
     seconds_ = fb ? fb->battle_seconds() : 0;
     elapsed_ = 0;
     shown_ = -1;
+    pending_shown_ = false;
   }
   void on_frame() override {
     auto* l = get_component<Label>();
@@ -172,14 +175,21 @@ class WinSummary : public Component {
     elapsed_ += time().unscaled_delta_time;
     float f = count_seconds > 0 ? std::min(1.f, elapsed_ / count_seconds) : 1.f;
     int cash = static_cast<int>(std::lround(earned_ * (1 - (1 - f) * (1 - f))));
-    if (cash == shown_) return;
+    // A credit the store could not take yet is kept pending and stored as soon as it can be:
+    // until then the panel says it is being saved.
+    const bool pending = prefs(world()).pending(keys::KillPrice);
+    if (cash == shown_ && pending == pending_shown_) return;
     shown_ = cash;
+    pending_shown_ = pending;
     format_win_summary(l->text, cash, kills_, seconds_);
+    if (size_t at = l->text.find(" cash earned"); pending && at != std::string::npos)
+      l->text.replace(at, 12, " cash (saving...)");
   }
   int earned() const { return earned_; }
 
  private:
   int kills_ = 0, earned_ = 0, shown_ = -1;
+  bool pending_shown_ = false;
   double seconds_ = 0;
   float elapsed_ = 0;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "battle_fixture.h"
+#include "common/raw_db.h"
+#include "common/test_dir.h"
 
 namespace tf::testing {
 
@@ -63,10 +65,68 @@ TEST_F(GameManagerTest, WinCreditsCashAndUnlocksWithoutLowering) {
   EXPECT_EQ(gm->KillPrice[0]->text, "3500");
   EXPECT_EQ(gm->KillCount[0]->text, "3");
   EXPECT_EQ(prefs(*world).get_int(keys::UnlockLevels), 1);
-  // A stored cash near the 32-bit limit saturates instead of overflowing.
+  // A stored cash near the 32-bit limit saturates instead of overflowing, and says so.
   prefs(*world).set_int(keys::KillPrice, INT32_MAX - 10);
+  mark_log();
   gm->LevelsCompleted();
   EXPECT_EQ(prefs(*world).get_int(keys::KillPrice), INT32_MAX);
+  EXPECT_EQ(log_count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log_has("a win's credit: \"KillPrice\" is at its maximum 2147483647; 2990 of the 3000 could not be added"));
+}
+
+// Another copy of the game (or a backup tool) holds the store's write lock across the win, past
+// the busy timeout: the credit is kept pending, shown as made, and stored once the lock goes,
+// while the game runs or at its next start.
+class LockedWin : public GameManagerTest {
+ protected:
+  void SetUp() override {
+    GameManagerTest::SetUp();
+    quick.busy_timeout_ms = 20;
+    quick.retry_timeout_ms = 5;
+    quick.retry_every_ms = 0;
+    world->add_module(std::make_unique<PrefsModule>(PrefStore::open(dir.str(), quick)));
+    prefs(*world).write_all({{keys::KillPrice, 5000}, {keys::UnlockLevels, 0}});
+  }
+  std::string file() const { return dir.file(PrefStore::kFileName); }
+  void win() {
+    start_battle(0);
+    for (int k = 0; k < 3; ++k) kill();
+    mark_log();
+    step_seconds(2.1);
+    ASSERT_TRUE(gm->WinPanel->active_self());
+  }
+  TestDir dir;
+  PrefStoreOptions quick;
+};
+
+TEST_F(LockedWin, TheCreditIsPendingThenStoredWhileTheGameRuns) {
+  LockHolder other(file());
+  ASSERT_TRUE(other.holding());
+  win();
+  EXPECT_EQ(gm->KillPrice[0]->text, "8000");
+  EXPECT_TRUE(prefs(*world).pending(keys::KillPrice));
+  EXPECT_EQ(log_count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log_has("could not store KillPrice, UnlockLevels now (database is locked); kept as pending"));
+  step();
+  EXPECT_EQ(RawDb(file()).value(keys::KillPrice), "5000") << "not while the lock is held";
+  ASSERT_TRUE(other.release());
+  step();
+  EXPECT_FALSE(prefs(*world).pending(keys::KillPrice));
+  EXPECT_EQ(RawDb(file()).value(keys::KillPrice), "8000");
+  EXPECT_EQ(RawDb(file()).value(keys::UnlockLevels), "1");
+}
+
+TEST_F(LockedWin, TheCreditLeftPendingAtTheEndIsStoredAtTheNextStart) {
+  {
+    LockHolder other(file());
+    win();
+    world->shutdown();  // the game ends with the lock still held
+    ASSERT_TRUE(other.release());
+  }
+  EXPECT_EQ(RawDb(file()).value(keys::KillPrice), "5000");
+  EXPECT_EQ(PrefStore::open(dir.str(), quick)->get_int(keys::KillPrice), 8000);
+  EXPECT_EQ(RawDb(file()).value(keys::KillPrice), "8000");
+  EXPECT_EQ(PrefStore::open(dir.str(), quick)->get_int(keys::KillPrice), 8000) << "once";
 }
 
 TEST_F(GameManagerTest, UnlockAfterAWinNeverLowers) {

@@ -268,4 +268,33 @@ TEST_F(GaragePurchaseFile, BothKeysInOneCommitOrNeither) {
   EXPECT_EQ(raw.value("TankPurchase2"), "1");
 }
 
+// Another process holds the store's write lock past the (here short) busy timeout while the
+// player buys, and spends the cash itself before letting go: the purchase shows as made while it
+// is pending, then is dropped with a warning and the tank is for sale again.
+TEST_F(GarageTest, APurchaseKeptPendingIsDroppedWhenTheCashNoLongerCoversIt) {
+  TestDir dir;
+  PrefStoreOptions quick;
+  quick.busy_timeout_ms = 20;
+  quick.retry_timeout_ms = 5;
+  quick.retry_every_ms = 0;
+  world->add_module(std::make_unique<PrefsModule>(PrefStore::open(dir.str(), quick)));
+  store().set_int(keys::KillPrice, 1000);
+  build();
+  go_to(2);
+  LockHolder other(dir.file(PrefStore::kFileName), "UPDATE prefs SET value = 100 WHERE key = 'KillPrice'");
+  ASSERT_TRUE(other.holding());
+  g->BuyTank2Fn();
+  EXPECT_TRUE(store().pending(keys::TankPurchase2));
+  EXPECT_FALSE((*buy(2))->active_self());
+  EXPECT_EQ(g->TotalCash[0]->text, "800");
+  ASSERT_TRUE(other.release());
+  mark_log();
+  step(2);  // tried again at the end of a frame, shown from the next
+  EXPECT_EQ(log_count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log_has("dropped a purchase (TankPurchase2) kept from earlier"));
+  EXPECT_TRUE((*buy(2))->active_self()) << "for sale again";
+  EXPECT_EQ(g->TotalCash[0]->text, "100");
+  EXPECT_EQ(RawDb(dir.file(PrefStore::kFileName)).value(keys::TankPurchase2), "");
+}
+
 }  // namespace tf::testing
