@@ -1,9 +1,10 @@
 #include "app/bounded_text.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace tf {
 
@@ -69,18 +70,24 @@ bool read_all(std::FILE* in, const TextLimits& limits, std::string& text, std::s
   }
 }
 
-// What the open file is, before reading it: a folder or a regular file past the size bound is
-// refused without reading a byte.
-bool check_before_reading(std::FILE* in, const TextLimits& limits, std::string& error) {
-  struct stat st {};
-  if (fstat(fileno(in), &st) != 0) return true;  // nothing known: the read's own bounds decide
-  if (S_ISDIR(st.st_mode)) {
+// What the file is, before reading it: a folder, or a regular file past the size bound, is
+// refused without reading a byte. (Should the file change in between, the read's own bounds
+// still hold.)
+bool check_before_reading(const std::string& path, const TextLimits& limits, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec) return true;  // nothing known: opening it says why
+  if (fs::is_directory(status)) {
     error = std::string("is a folder, not ") + limits.kind;
     return false;
   }
-  if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > limits.max_total_bytes) {
-    error = too_large(limits);
-    return false;
+  if (fs::is_regular_file(status)) {
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > limits.max_total_bytes) {
+      error = too_large(limits);
+      return false;
+    }
   }
   return true;
 }
@@ -100,12 +107,13 @@ bool read_bounded_file(const std::string& path, const TextLimits& limits, std::s
     error = "an empty file name";
     return false;
   }
+  if (!check_before_reading(path, limits, error)) return false;
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) {
-    error = system_error("cannot be opened", errno);
+    error = system_error("cannot be read", errno);
     return false;
   }
-  bool ok = check_before_reading(in, limits, error) && read_bounded_stream(in, limits, text, error);
+  bool ok = read_bounded_stream(in, limits, text, error);
   std::fclose(in);
   return ok;
 }

@@ -22,7 +22,7 @@ struct TextLimits {
 };
 
 // Reads the file at `path` into `text`. False, with `text` empty and a one-line `error` ("is a
-// folder, not a batch file", "cannot be opened: No such file or directory", "line 3 is longer
+// folder, not a batch file", "cannot be read: No such file or directory", "line 3 is longer
 // than 4096 bytes (not a batch file?)", "is larger than ... bytes", "has more than ... lines").
 bool read_bounded_file(const std::string& path, const TextLimits& limits, std::string& text, std::string& error);
 // The same for a stream already open (standard input), whose size is never known beforehand.

@@ -71,7 +71,7 @@ TEST(BatchFile, WhatCannotBeABatchIsRefusedNamingTheFileAndTheBound) {
       {long_line, long_line + ": line 2 is longer than 4096 bytes (not a batch file?)"},
       {many, many + ": has more than 1000000 lines (not a batch file?)"},
       {dir.str(), dir.str() + ": is a folder, not a batch file"},
-      {"/nonexistent/farm.txt", "/nonexistent/farm.txt: cannot be opened: No such file or directory"},
+      {"/nonexistent/farm.txt", "/nonexistent/farm.txt: cannot be read: No such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -141,7 +141,7 @@ TEST(ScriptFileTest, WhatIsNotAScriptIsRefusedWithAReason) {
   };
   const Case cases[] = {
       {dir, "is a folder"},
-      {dir + "/missing.con", "cannot be opened"},
+      {dir + "/missing.con", "cannot be read: No such file"},
       {"/dev/zero", "line 1 is longer than"},
       {"/proc/self/mem", "cannot be read"},
       {dir + "/long.con", "line 2 is longer than"},
