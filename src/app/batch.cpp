@@ -1,13 +1,12 @@
 #include "app/batch.h"
 
-#include "app/shown_text.h"
-
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/shown_text.h"
 #include "engine/console/console.h"
 #include "engine/core/data_dir.h"
 #include "engine/core/log.h"
