@@ -57,9 +57,6 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-// The longest --scene name (the game's scenes have short names).
-constexpr size_t kMaxSceneBytes = 64;
-
 // An option whose value is read after parsing: its text, and whether it was given.
 struct Given {
   std::string text;
@@ -241,8 +238,8 @@ int check_data_dir(const CommandLine& c) {
   return -1;
 }
 
-// The files named: at most kMaxScripts scripts, every name within kMaxNameBytes, and a scene
-// name within kMaxSceneBytes.
+// The names given: at most kMaxScripts scripts, every file name within kMaxNameBytes, and the
+// scene's within kMaxSceneBytes.
 int check_names(const AppOptions& app) {
   if (app.exec.size() > kMaxScripts)
     return usage_error("--exec takes at most " + std::to_string(kMaxScripts) + " scripts, not " +

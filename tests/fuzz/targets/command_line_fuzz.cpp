@@ -36,7 +36,7 @@ bool has_control_bytes(std::string_view text) {
 }
 
 void check_ranges(const tf::EngineConfig& e, const tf::AppOptions& a) {
-  bool ok = a.exec.size() <= tf::kMaxScripts && a.scene.size() <= 64 && a.batch_file.size() <= tf::kMaxNameBytes &&
+  bool ok = a.exec.size() <= tf::kMaxScripts && a.scene.size() <= tf::kMaxSceneBytes && a.batch_file.size() <= tf::kMaxNameBytes &&
             e.data_dir.size() <= tf::kMaxNameBytes && a.level >= 0 && a.level <= 11 && a.tank >= 0 && a.tank <= 10 &&
             a.battles >= 0 && a.battles <= tf::kMaxBattles && e.fps >= 1 && e.fps <= 1000 && e.fps_cap >= 0 &&
             e.fps_cap <= 1000 && e.window_width >= 64 && e.window_width <= 16384 && e.window_height >= 64 &&
