@@ -2,21 +2,22 @@
 # Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
 # (in build/fuzz) and runs them.
 #   tools/fuzz.sh [TARGET|all] [SECONDS]   each target for SECONDS (default 60), targets side by
-#                                          side (at most TF_JOBS at once, default 4)
-# Targets: console (script lines and commands), selector, level (level JSON), prefs (the store's
-# file). Working corpora grow in build/fuzz/corpus/TARGET, seeded from tests/scripts, data/levels
-# and tests/fuzz/corpus. A crash leaves its input in build/fuzz/crashes/TARGET/ and fails the
-# run; once fixed, copy that input to tests/fuzz/corpus/TARGET/ so ./test replays it for good.
+#                                          side (at most TF_JOBS at once, and 5)
+# Targets: console (script lines and every command), selector, level (level JSON), prefs (the
+# store's file), command_line (the options and batch files). Working corpora grow in
+# build/fuzz/corpus/TARGET, seeded from tests/scripts, data/levels and tests/fuzz/corpus. A crash
+# leaves its input in build/fuzz/crashes/TARGET/ and fails the run; once fixed, copy that input to
+# tests/fuzz/corpus/TARGET/ so ./test replays it for good.
 # Prints the executions of each target and their total.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/setup.sh"
-all_targets=(console selector level prefs)
+all_targets=(console selector level prefs command_line)
 which="${1:-all}"
 seconds="${2:-60}"
 case "$which" in
   all) targets=("${all_targets[@]}") ;;
-  console | selector | level | prefs) targets=("$which") ;;
+  console | selector | level | prefs | command_line) targets=("$which") ;;
   *) echo "usage: tools/fuzz.sh [${all_targets[*]// /|}|all] [SECONDS]" >&2; exit 2 ;;
 esac
 [[ "$seconds" =~ ^[0-9]+$ && "$seconds" -gt 0 ]] || { echo "tools/fuzz.sh: SECONDS must be a whole number above 0" >&2; exit 2; }
@@ -25,15 +26,17 @@ TF_PACKAGES+=(clang-14 libclang-rt-14-dev)
 tf_setup_packages
 
 dir="$here/build/fuzz"
+# clang does not announce AddressSanitizer as GCC does (__SANITIZE_ADDRESS__), and the engine's
+# pooled memory looks for that to hand out plain allocations ASan can check: said here.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g"
-if [[ ! -f "$dir/CMakeCache.txt" ]]; then
-  args=(-S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTF_FUZZ=ON
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-    "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags"
-    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
-  command -v ccache >/dev/null && args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  cmake "${args[@]}" >/dev/null
-fi
+flags+=" -D__SANITIZE_ADDRESS__=1"
+args=(-S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTF_FUZZ=ON
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+  "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags"
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
+command -v ccache >/dev/null && args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# Configured on every run, so a target or a flag added since the last one is there.
+cmake "${args[@]}" >/dev/null
 echo "fuzz: building ${targets[*]} (clang, libFuzzer, ASan, UBSan)..." >&2
 if ! cmake --build "$dir" -j "$(tf_jobs)" --target "${targets[@]/#/fuzz_}" >"$dir/build.log" 2>&1; then
   grep -E "error|Error" "$dir/build.log" | head -n 40 >&2
@@ -70,7 +73,7 @@ run_one() {
 }
 
 jobs_max="$(tf_jobs)"
-((jobs_max > 4)) && jobs_max=4
+((jobs_max > 5)) && jobs_max=5
 declare -A pid_of
 failed=0
 for t in "${targets[@]}"; do
@@ -90,8 +93,8 @@ total=0
 for t in "${targets[@]}"; do
   n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/$t.log" | tail -n1)
   n=${n:-0}
-  printf "fuzz: %-9s %12d executions\n" "$t" "$n"
+  printf "fuzz: %-12s %12d executions\n" "$t" "$n"
   total=$((total + n))
 done
-printf "fuzz: %-9s %12d executions, %s\n" "total" "$total" "$([[ $failed == 0 ]] && echo "no crashes" || echo "CRASHES")"
+printf "fuzz: %-12s %12d executions, %s\n" "total" "$total" "$([[ $failed == 0 ]] && echo "no crashes" || echo "CRASHES")"
 exit $failed

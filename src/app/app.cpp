@@ -10,6 +10,7 @@
 #include "app/batch.h"
 #include "app/options.h"
 #include "app/script_file.h"
+#include "app/shown_text.h"
 #include "engine/console/console.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
@@ -29,21 +30,24 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
 
-// --battles N or --batch FILE: many bot battles in this process. -1 when neither is given.
-int run_batch_if_asked(EngineConfig& config, const AppOptions& app) {
-  if (app.battles <= 0 && app.batch_file.empty()) return -1;
-  std::vector<BattleEntry> battles;
-  if (!app.batch_file.empty()) {
-    std::string error;
-    auto read = read_batch_file(app.batch_file, error);
-    if (!read) {
-      std::fprintf(stderr, "tankfront: --batch: %s\n", error.c_str());
-      return 2;
-    }
-    battles = std::move(*read);
-  } else {
-    battles = repeated_battles(app.battles, app.level, app.tank, config.seed);
+// --battles N or --batch FILE: the bot battles to play in this process, none when neither is
+// given. The batch file is read before anything starts, so one refused stops the run at once
+// (false, with the message printed).
+bool plan_battles(const EngineConfig& config, const AppOptions& app, std::vector<BattleEntry>& battles) {
+  if (app.battles > 0) battles = repeated_battles(app.battles, app.level, app.tank, config.seed);
+  if (app.batch_file.empty()) return true;
+  std::string error;
+  auto read = read_batch_file(app.batch_file, error);
+  if (!read) {
+    std::fprintf(stderr, "tankfront: --batch: %s\n", error.c_str());
+    return false;
   }
+  battles = std::move(*read);
+  return true;
+}
+
+// Many bot battles in this process, each with 600 simulated seconds unless --max-seconds says.
+int run_batch(EngineConfig& config, const AppOptions& app, const std::vector<BattleEntry>& battles) {
   if (!app.max_seconds_given) config.max_seconds = 600;
   return run_battles(config, battles, app.skip_intro);
 }
@@ -54,7 +58,7 @@ bool read_scripts(const std::vector<std::string>& paths, std::vector<std::pair<s
   for (const auto& path : paths) {
     std::string text, error;
     if (!read_script(path, text, error)) {
-      std::fprintf(stderr, "tankfront: --exec %s: %s\n", path.c_str(), error.c_str());
+      std::fprintf(stderr, "tankfront: --exec %s: %s\n", shown(path, kMaxNameBytes).c_str(), error.c_str());
       return false;
     }
     scripts.emplace_back(path == "-" ? "<stdin>" : path, std::move(text));
@@ -94,7 +98,7 @@ const SceneInfo* choose_first_scene(World& world, const AppOptions& app) {
     if (app.scene.empty()) first_scene = std::to_string(scenes::kBattleIndex);
   }
   const SceneInfo* first = world.scenes().resolve(first_scene);
-  if (!first) std::fprintf(stderr, "tankfront: no scene '%s'\n", app.scene.c_str());
+  if (!first) std::fprintf(stderr, "tankfront: no scene '%s'\n", shown(app.scene).c_str());
   return first;
 }
 
@@ -136,13 +140,15 @@ int run_app(int argc, char** argv) {
   AppOptions app;
   int code = parse_options(argc, argv, config, app);
   if (code >= 0) return code;
+  std::vector<BattleEntry> battles;
+  if (!plan_battles(config, app, battles)) return 2;
   // The menus' and the battle HUD's portraits are painted on a worker while the engine starts
   // (a run without a window shows none).
   PortraitsAhead portraits(!config.headless);
   std::vector<std::pair<std::string, std::string>> scripts;
   if (!read_scripts(app.exec, scripts)) return 2;
 
-  if (int batch = run_batch_if_asked(config, app); batch >= 0) return batch;
+  if (!battles.empty()) return run_batch(config, app, battles);
 
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);

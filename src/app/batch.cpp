@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/shown_text.h"
 #include "engine/console/console.h"
 #include "engine/core/data_dir.h"
 #include "engine/core/log.h"
@@ -134,12 +135,12 @@ std::optional<BattleEntry> parse_battle_line(const std::string& line, const std:
   if (words >> seed_text) {
     b.seed = parse_seed(seed_text);
     if (!b.seed) {
-      error = where + "seed '" + seed_text + "' is not a whole number";
+      error = where + "seed '" + shown(seed_text) + "' is not a whole number";
       return std::nullopt;
     }
   }
   if (words >> extra) {
-    error = where + "unexpected '" + extra + "' after the seed";
+    error = where + "unexpected '" + shown(extra) + "' after the seed";
     return std::nullopt;
   }
   return b;
@@ -150,31 +151,31 @@ std::optional<BattleEntry> parse_battle_line(const std::string& line, const std:
 std::optional<std::vector<BattleEntry>> parse_batch(const std::string& text, const std::string& file,
                                                    std::string& error) {
   std::vector<BattleEntry> out;
+  const std::string name = shown(file, kMaxNameBytes);
   std::istringstream lines(text);
   std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
+  for (size_t number = 1; std::getline(lines, line); ++number) {
     size_t start = line.find_first_not_of(" \t\r");
     if (start == std::string::npos || line[start] == '#') continue;
-    auto battle = parse_battle_line(line, file + ":" + std::to_string(number) + ": ", error);
+    auto battle = parse_battle_line(line, name + ":" + std::to_string(number) + ": ", error);
     if (!battle) return std::nullopt;
     out.push_back(*battle);
   }
   if (out.empty()) {
-    error = file + ": names no battle";
+    error = name + ": names no battle";
     return std::nullopt;
   }
   return out;
 }
 
-std::optional<std::vector<BattleEntry>> read_batch_file(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
+std::optional<std::vector<BattleEntry>> read_batch_file(const std::string& path, std::string& error,
+                                                        const TextLimits& limits) {
+  std::string text;
+  if (!read_bounded_file(path, limits, text, error)) {
+    error = shown(path, kMaxNameBytes) + ": " + error;
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse_batch(ss.str(), path, error);
+  return parse_batch(text, path, error);
 }
 
 std::vector<BattleEntry> repeated_battles(int count, int level, int tank, std::optional<uint64_t> seed) {

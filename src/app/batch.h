@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bounded_text.h"
 #include "engine/services/config.h"
 
 namespace tf {
@@ -17,10 +18,16 @@ struct BattleEntry {
   std::optional<uint64_t> seed;   // none: a random seed, logged
 };
 
+// The most battles one process plays (--battles, and the lines of a batch file).
+inline constexpr int kMaxBattles = 1000000;
+// A batch file's bounds: 32 MB, kMaxBattles lines, lines up to 4 KB.
+inline constexpr TextLimits kBatchLimits{4096, 32 * 1024 * 1024, kMaxBattles, "a batch file"};
+
 // Reads a batch file: one battle a line, "LEVEL TANK SEED" (SEED may be left out for a random
 // one); blank lines and lines starting with '#' are skipped. On error returns nothing and sets
-// `error` to "FILE:LINE: what".
-std::optional<std::vector<BattleEntry>> read_batch_file(const std::string& path, std::string& error);
+// `error` to "FILE:LINE: what", or "FILE: what" for a file past `limits` or not readable.
+std::optional<std::vector<BattleEntry>> read_batch_file(const std::string& path, std::string& error,
+                                                        const TextLimits& limits = kBatchLimits);
 // Parses the text of a batch file (`file` names it in errors).
 std::optional<std::vector<BattleEntry>> parse_batch(const std::string& text, const std::string& file,
                                                    std::string& error);

@@ -9,6 +9,10 @@
 #include <iostream>
 #include <optional>
 
+#include "app/batch.h"
+#include "app/script_file.h"
+#include "app/shown_text.h"
+
 namespace tf {
 
 namespace {
@@ -68,7 +72,7 @@ struct CommandLine {
   CLI::App& cli;
   EngineConfig& engine;
   AppOptions& app;
-  Given level, tank, fps, seed, max_seconds, window, fps_cap, memory_mb;
+  Given level, tank, fps, seed, max_seconds, window, fps_cap, memory_mb, battles;
   CLI::Option* data_dir = nullptr;
   std::string log_level = "info";
 };
@@ -78,10 +82,12 @@ void add_run_options(CommandLine& c) {
   CLI::App& cli = c.cli;
   cli.set_version_flag("--version", std::string("tankfront ") + TF_VERSION);
   cli.add_flag("--headless", c.engine.headless, "Run without a window or audio device");
-  cli.add_option("--exec", c.app.exec, "Run a console script (repeatable; - reads standard input)")
+  cli.add_option("--exec", c.app.exec,
+                 "Run a console script (up to 16; - reads standard input; each at most 8 MB, 1000000 lines, "
+                 "lines up to 64 KB)")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  cli.add_option("--scene", c.app.scene, "First scene, by name or index (default 0)");
+  cli.add_option("--scene", c.app.scene, "First scene, by name or index (up to 64 bytes; default 0)");
   c.level.option = cli.add_option("--level", c.level.text, "Start the battle at level N (1-11)");
   c.tank.option = cli.add_option("--tank", c.tank.text, "Start the battle with garage tank T (1-10)");
   cli.add_flag("--autoplay", c.app.autoplay, "The bot plays one battle and prints a result line");
@@ -95,10 +101,12 @@ void add_run_options(CommandLine& c) {
 }
 
 // Many battles in one process (app/batch.h).
-void add_batch_options(CLI::App& cli, AppOptions& app) {
-  cli.add_option("--battles", app.battles, "With --autoplay: play N battles in this process (seed S, S+1, ...)")
-      ->check(CLI::Range(1, 1000000));
-  cli.add_option("--batch", app.batch_file, "Play the battles listed in FILE, one 'LEVEL TANK [SEED]' a line");
+void add_batch_options(CommandLine& c) {
+  c.battles.option = c.cli.add_option("--battles", c.battles.text,
+                                      "With --autoplay: play N battles in this process (1-1000000; seed S, S+1, ...)");
+  c.cli.add_option("--batch", c.app.batch_file,
+                   "Play the battles listed in FILE, one 'LEVEL TANK [SEED]' a line (at most 32 MB, 1000000 lines, "
+                   "lines up to 4 KB)");
 }
 
 // The machine the game runs on: sound, folders, window, detail, log and what the game is told.
@@ -114,7 +122,8 @@ void add_system_options(CommandLine& c) {
   cli.add_option("--log-level", c.log_level, "Lowest level logged: info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));
   c.memory_mb.option =
-      cli.add_option("--memory-mb", c.memory_mb.text, "System memory reported to the game, in MB (default: the OS's)");
+      cli.add_option("--memory-mb", c.memory_mb.text,
+                     "System memory reported to the game, in MB (1-1073741824; default: the OS's)");
   cli.add_flag("--offline", engine.offline, "Report the network as not reachable");
   cli.add_option("--ads", engine.ads, "Ad networks: sim (simulated, default), test (simulated, short delays) or off")
       ->check(CLI::IsMember({"sim", "test", "off"}));
@@ -131,7 +140,8 @@ int parse_command_line(CLI::App& cli, int argc, char** argv) {
     std::cout << e.what() << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "tankfront: " << e.what() << "\n\n" << cli.help();
+    // The parser's message quotes what was given as it was given.
+    std::cerr << "tankfront: " << shown(e.what(), 1024) << "\n\n" << cli.help();
     return 2;
   }
   return -1;
@@ -144,7 +154,7 @@ bool take_whole_number(const Given& given, T lo, T hi, const char* wants, Out& o
   if (!given.present()) return true;
   auto v = whole_number<T>(given.text, lo, hi);
   if (!v) {
-    usage_error(std::string(wants) + ", not '" + given.text + "'");
+    usage_error(std::string(wants) + ", not '" + shown(given.text) + "'");
     return false;
   }
   out = *v;
@@ -154,7 +164,7 @@ bool take_whole_number(const Given& given, T lo, T hi, const char* wants, Out& o
 bool take_max_seconds(CommandLine& c) {
   if (!c.max_seconds.present()) return true;
   if (!parse_seconds(c.max_seconds.text, c.engine.max_seconds)) {
-    usage_error("--max-seconds wants a number of seconds above 0 and at most 1e9, not '" + c.max_seconds.text +
+    usage_error("--max-seconds wants a number of seconds above 0 and at most 1e9, not '" + shown(c.max_seconds.text) +
                 "' (leave it out for no limit)");
     return false;
   }
@@ -173,7 +183,9 @@ int take_numbers(CommandLine& c) {
       take_max_seconds(c) &&
       take_whole_number<int>(c.fps_cap, 0, 1000, "--fps-cap wants a whole number from 0 to 1000", c.engine.fps_cap) &&
       take_whole_number<int>(c.memory_mb, 1, 1 << 30, "--memory-mb wants a whole number of MB from 1 to 1073741824",
-                             c.engine.memory_mb);
+                             c.engine.memory_mb) &&
+      take_whole_number<int>(c.battles, 1, kMaxBattles, "--battles wants a whole number from 1 to 1000000",
+                             c.app.battles);
   return ok ? -1 : 2;
 }
 
@@ -199,10 +211,17 @@ int take_window(CommandLine& c) {
   int w = 0, h = 0;
   if (!parse_window(c.window.text, w, h))
     return usage_error("--window wants WxH with each side from 64 to 16384, for example 1280x720, not '" +
-                       c.window.text + "'");
+                       shown(c.window.text) + "'");
   c.engine.window_width = w;
   c.engine.window_height = h;
   return -1;
+}
+
+// A file or folder name past kMaxNameBytes (no system takes a longer path) is refused.
+int check_name_length(const char* option, const std::string& name) {
+  if (name.size() <= kMaxNameBytes) return -1;
+  return usage_error(std::string(option) + " wants a name of at most " + std::to_string(kMaxNameBytes) +
+                     " bytes, not one of " + std::to_string(name.size()) + " ('" + shown(name) + "')");
 }
 
 // The game writes its store and log in the data folder, so it wants one of its own.
@@ -210,11 +229,27 @@ int check_data_dir(const CommandLine& c) {
   if (!c.data_dir->count()) return -1;
   const std::string& dir = c.engine.data_dir;
   if (dir.empty()) return usage_error("--data-dir wants a folder, not an empty name");
+  if (int code = check_name_length("--data-dir", dir); code >= 0) return code;
   std::error_code ec;
   auto absolute = std::filesystem::absolute(dir, ec).lexically_normal();
   if (!ec && absolute == absolute.root_path())
-    return usage_error("--data-dir '" + dir +
+    return usage_error("--data-dir '" + shown(dir) +
                        "' is the root folder; give the game a folder of its own, for example /tmp/tankfront");
+  return -1;
+}
+
+// The names given: at most kMaxScripts scripts, every file name within kMaxNameBytes, and the
+// scene's within kMaxSceneBytes.
+int check_names(const AppOptions& app) {
+  if (app.exec.size() > kMaxScripts)
+    return usage_error("--exec takes at most " + std::to_string(kMaxScripts) + " scripts, not " +
+                       std::to_string(app.exec.size()));
+  for (const std::string& path : app.exec)
+    if (int code = check_name_length("--exec", path); code >= 0) return code;
+  if (int code = check_name_length("--batch", app.batch_file); code >= 0) return code;
+  if (app.scene.size() > kMaxSceneBytes)
+    return usage_error("--scene wants a scene name or index of at most " + std::to_string(kMaxSceneBytes) +
+                       " bytes, not '" + shown(app.scene) + "' (" + std::to_string(app.scene.size()) + " bytes)");
   return -1;
 }
 
@@ -222,15 +257,17 @@ int check_data_dir(const CommandLine& c) {
 
 int parse_options(int argc, char** argv, EngineConfig& engine, AppOptions& app) {
   CLI::App cli{"tankfront: a 3D tank battle game", "tankfront"};
+  cli.footer("File and folder names: up to " + std::to_string(kMaxNameBytes) + " bytes.");
   CommandLine c(cli, engine, app);
   add_run_options(c);
-  add_batch_options(cli, app);
+  add_batch_options(c);
   add_system_options(c);
   if (int code = parse_command_line(cli, argc, argv); code >= 0) return code;
   if (int code = take_numbers(c); code >= 0) return code;
   if (int code = check_batch_options(app); code >= 0) return code;
   if (int code = take_window(c); code >= 0) return code;
   if (int code = check_data_dir(c); code >= 0) return code;
+  if (int code = check_names(app); code >= 0) return code;
   parse_log_level(c.log_level, engine.log_level);
   return -1;
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The command line.
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "engine/services/config.h"
 
 namespace tf {
+
+// The longest --scene name or index taken (the game's scenes have short names).
+inline constexpr size_t kMaxSceneBytes = 64;
 
 struct AppOptions {
   std::vector<std::string> exec;  // console scripts, in order ("-" is standard input)

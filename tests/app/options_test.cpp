@@ -35,37 +35,79 @@ Parsed parse(std::vector<std::string> args) {
   return p;
 }
 
-TEST(CommandLineTest, BadValuesAreRefusedWithTheOptionNamed) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--seed", "-1"},
-      {"--seed", "18446744073709551616"},
-      {"--seed", "0x10"},
-      {"--max-seconds", "nan"},
-      {"--max-seconds", "inf"},
-      {"--max-seconds", "0"},
-      {"--max-seconds", "-5"},
-      {"--max-seconds", "10s"},
-      {"--window", "1280x720x3"},
-      {"--window", ""},
-      {"--window", "x720"},
-      {"--window", "+1280x720"},
-      {"--window", "32x32"},
-      {"--level", "0x5"},
-      {"--level", "12"},
-      {"--level", " 5"},
-      {"--tank", "0"},
-      {"--fps", "1e3"},
-      {"--fps-cap", "-1"},
-      {"--memory-mb", "0"},
-      {"--data-dir", ""},
-      {"--data-dir", "/"},
-      {"--data-dir", "/tmp/.."},
+TEST(CommandLineTest, BadValuesAreRefusedNamingTheOptionAndTheBound) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string bound;  // the refusal says what is wanted
+  };
+  const std::string long_name(4097, 'd');
+  const Case cases[] = {
+      {{"--seed", "-1"}, "0 to 18446744073709551615"},
+      {{"--seed", "18446744073709551616"}, "0 to 18446744073709551615"},
+      {{"--seed", "0x10"}, "0 to 18446744073709551615"},
+      {{"--max-seconds", "nan"}, "at most 1e9"},
+      {{"--max-seconds", "inf"}, "at most 1e9"},
+      {{"--max-seconds", "0"}, "above 0"},
+      {{"--max-seconds", "-5"}, "above 0"},
+      {{"--max-seconds", "10s"}, "above 0"},
+      {{"--window", "1280x720x3"}, "64 to 16384"},
+      {{"--window", ""}, "64 to 16384"},
+      {{"--window", "x720"}, "64 to 16384"},
+      {{"--window", "+1280x720"}, "64 to 16384"},
+      {{"--window", "32x32"}, "64 to 16384"},
+      {{"--level", "0x5"}, "1 to 11"},
+      {{"--level", "12"}, "1 to 11"},
+      {{"--level", " 5"}, "1 to 11"},
+      {{"--tank", "0"}, "1 to 10"},
+      {{"--fps", "1e3"}, "1 to 1000"},
+      {{"--fps-cap", "-1"}, "0 to 1000"},
+      {{"--memory-mb", "0"}, "1 to 1073741824"},
+      {{"--autoplay", "--battles", "0x10"}, "1 to 1000000"},
+      {{"--autoplay", "--battles", "1000001"}, "1 to 1000000"},
+      {{"--autoplay", "--battles", "0"}, "1 to 1000000"},
+      {{"--data-dir", ""}, "not an empty name"},
+      {{"--data-dir", "/"}, "root folder"},
+      {{"--data-dir", "/tmp/.."}, "root folder"},
+      {{"--data-dir", long_name}, "at most 4096 bytes"},
+      {{"--exec", long_name}, "at most 4096 bytes"},
+      {{"--batch", long_name}, "at most 4096 bytes"},
+      {{"--scene", std::string(65, 's')}, "at most 64 bytes"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c[0] + " '" + c[1] + "'");
+    const std::string& option = c.args[c.args.size() - 2];
+    SCOPED_TRACE(option + " '" + c.args.back().substr(0, 80) + "'");
+    Parsed p = parse(c.args);
+    EXPECT_EQ(p.code, 2);
+    EXPECT_EQ(p.err.rfind("tankfront: " + option, 0), 0u) << p.err;
+    EXPECT_NE(p.err.find(c.bound), std::string::npos) << p.err;
+    EXPECT_LT(p.err.size(), 400u) << "a long value is cut in the message";
+  }
+}
+
+TEST(CommandLineTest, ScriptsPastTheirCountAreRefused) {
+  std::vector<std::string> args;
+  for (size_t i = 0; i <= kMaxScripts; ++i) args.insert(args.end(), {"--exec", "s.con"});
+  Parsed p = parse(args);
+  EXPECT_EQ(p.code, 2);
+  EXPECT_EQ(p.err, "tankfront: --exec takes at most 16 scripts, not 17\n");
+  args.resize(2 * kMaxScripts);
+  EXPECT_EQ(parse(args).code, -1);
+}
+
+// A value may hold a terminal's control sequences: every refusal quotes it with them escaped,
+// the parser's own messages too.
+TEST(CommandLineTest, ControlBytesInAValueAreNeverEchoedRaw) {
+  const std::string clear_screen = "\x1b[2J\x1b]0;title\x07";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--level", clear_screen}, {"--window", clear_screen},   {"--max-seconds", clear_screen},
+      {"--quality", clear_screen}, {"--autoplay", "--battles", clear_screen}, {clear_screen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
     Parsed p = parse(c);
     EXPECT_EQ(p.code, 2);
-    EXPECT_NE(p.err.find(c[0]), std::string::npos) << p.err;
+    EXPECT_EQ(p.err.find_first_of("\x1b\x07"), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("\\x1b[2J"), std::string::npos) << p.err;
   }
 }
 
@@ -81,6 +123,7 @@ TEST(CommandLineTest, GoodValuesAreTakenAsWritten) {
   EXPECT_EQ(p.app.level, 11);
   EXPECT_EQ(p.app.tank, 10);
   EXPECT_EQ(p.engine.fps, 30);
+  EXPECT_EQ(parse({"--autoplay", "--battles", "1000000"}).app.battles, 1000000);
   Parsed plain = parse({});
   ASSERT_EQ(plain.code, -1);
   EXPECT_FALSE(plain.engine.seed.has_value());
@@ -98,7 +141,7 @@ TEST(ScriptFileTest, WhatIsNotAScriptIsRefusedWithAReason) {
   };
   const Case cases[] = {
       {dir, "is a folder"},
-      {dir + "/missing.con", "cannot be opened"},
+      {dir + "/missing.con", "cannot be read: No such file"},
       {"/dev/zero", "line 1 is longer than"},
       {"/proc/self/mem", "cannot be read"},
       {dir + "/long.con", "line 2 is longer than"},
@@ -112,7 +155,7 @@ TEST(ScriptFileTest, WhatIsNotAScriptIsRefusedWithAReason) {
     EXPECT_TRUE(text.empty());
   }
   std::string text, error;
-  ScriptLimits small;
+  TextLimits small = kScriptLimits;
   small.max_total_bytes = 10;
   EXPECT_FALSE(read_script(dir + "/good.con", text, error, small));
   EXPECT_NE(error.find("larger than 10 bytes"), std::string::npos) << error;
