@@ -26,10 +26,7 @@ TF_PACKAGES+=(clang-14 libclang-rt-14-dev)
 tf_setup_packages
 
 dir="$here/build/fuzz"
-# clang does not announce AddressSanitizer as GCC does (__SANITIZE_ADDRESS__), and the engine's
-# pooled memory looks for that to hand out plain allocations ASan can check: said here.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g"
-flags+=" -D__SANITIZE_ADDRESS__=1"
 args=(-S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTF_FUZZ=ON
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
   "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags"

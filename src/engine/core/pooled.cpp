@@ -7,11 +7,27 @@ namespace tf {
 
 namespace {
 
+// Under AddressSanitizer blocks come from the plain heap, so the sanitizer sees every one. GCC
+// announces it with __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlainMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
 constexpr bool kPlainMemory = true;
 #else
 constexpr bool kPlainMemory = false;
 #endif
+#else
+constexpr bool kPlainMemory = false;
+#endif
+
+// The standard library's pools give a block the alignment its size allows, not the alignment
+// asked for: a 24-byte block may sit on 8 bytes. Sizes rounded up to the largest fundamental
+// alignment keep every block aligned for any type.
+constexpr std::size_t pool_size(std::size_t size) {
+  constexpr std::size_t a = alignof(std::max_align_t);
+  return size ? (size + a - 1) / a * a : a;
+}
 
 std::pmr::synchronized_pool_resource& pool() {
   // Made once and never destroyed: objects may be freed during static destruction.
@@ -23,7 +39,7 @@ std::pmr::synchronized_pool_resource& pool() {
 
 void* pooled_allocate(std::size_t size) {
   if (kPlainMemory) return ::operator new(size);
-  return pool().allocate(size ? size : 1, alignof(std::max_align_t));
+  return pool().allocate(pool_size(size), alignof(std::max_align_t));
 }
 
 void pooled_deallocate(void* block, std::size_t size) noexcept {
@@ -32,7 +48,7 @@ void pooled_deallocate(void* block, std::size_t size) noexcept {
     ::operator delete(block);
     return;
   }
-  pool().deallocate(block, size ? size : 1, alignof(std::max_align_t));
+  pool().deallocate(block, pool_size(size), alignof(std::max_align_t));
 }
 
 }  // namespace tf

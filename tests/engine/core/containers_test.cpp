@@ -2,6 +2,8 @@
 // the object pool's memory.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,18 @@ TEST(PooledMemoryTest, ListsWorkAndImpossibleSizesAreRefused) {
   EXPECT_EQ(names[9], std::string(40, 'n'));
   EXPECT_EQ(names.back(), "last");
   EXPECT_THROW(PooledAllocator<int>().allocate(static_cast<std::size_t>(-1)), std::bad_array_new_length);
+}
+
+// Every block is aligned for any type, whatever its size (the standard pools align a block only as
+// far as its size allows: 24 bytes could sit on 8).
+TEST(PooledMemoryTest, EveryBlockHasTheLargestFundamentalAlignment) {
+  std::vector<std::pair<void*, std::size_t>> blocks;
+  for (std::size_t size = 0; size <= 600; ++size)
+    for (int copy = 0; copy < 3; ++copy) blocks.emplace_back(pooled_allocate(size), size);
+  for (const auto& [block, size] : blocks) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u) << size << " bytes";
+    pooled_deallocate(block, size);
+  }
 }
 
 }  // namespace
