@@ -1,4 +1,4 @@
-#include "scenes/main_menu/menu_icons.h"
+#include "scenes/common/menu_icons.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scenes/main_menu/menu_style.h"
+#include "scenes/common/menu_style.h"
 
 #include <algorithm>
 
