@@ -299,6 +299,8 @@ void BattleFeedback::watch_player() {
         if (l < best && l > 1e-3f) {
           best = l;
           damage_from_ = d / l;
+          shooter_ = e.shape.kind;
+          shooter_known_ = true;
         }
       }
     }

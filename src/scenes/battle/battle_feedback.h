@@ -84,6 +84,12 @@ class BattleFeedback : public Component {
   // World direction (flat) from the tank toward where the last hit most likely came from.
   Vec3 damage_from() const { return damage_from_; }
   int hits_seen() const { return hits_; }
+  // What the likeliest shooter of the last hit was; false before any hit with an enemy on the
+  // field.
+  bool last_hit_by(WreckKind& kind) const {
+    kind = shooter_;
+    return shooter_known_;
+  }
   // Seconds of game time since the battle started.
   double battle_seconds() const;
   int wrecks_made() const { return wrecks_; }
@@ -104,6 +110,8 @@ class BattleFeedback : public Component {
   bool watched_ = true;
   float hit_left_ = 0, damage_left_ = 0;
   Vec3 damage_from_{0, 0, 1};
+  WreckKind shooter_ = WreckKind::Tank;
+  bool shooter_known_ = false;
   int last_health_ = -1;
   int hits_ = 0, wrecks_ = 0;
   double started_ = 0;

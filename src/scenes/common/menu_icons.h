@@ -2,7 +2,7 @@
 // White line-art icons of the menus' buttons (the main menu's and the battle's panels'), drawn
 // in code (64x64, anti-aliased), tinted by the widgets that show them: "play", "back", "next",
 // "check", "gear", "exit", "video", "cart", "music", "speaker", "plus", "star", "tree", "city",
-// "dunes", "person", "grid". Unknown names give nullptr.
+// "dunes", "person", "grid", "restart", "home", "tank". Unknown names give nullptr.
 #include <string_view>
 
 #include "engine/render/texture.h"

@@ -52,6 +52,8 @@ class MenuCard : public Widget {
  public:
   Color color = menu_style::kInk;
   Color edge = menu_style::kEdge;
+  Color strip = menu_style::kStrip;    // the title strip
+  Color accent = menu_style::kAccent;  // the line under it
   std::string title;
   float title_size = 34;
   float strip_height = 62;
