@@ -304,8 +304,10 @@ class AdClearance : public Component, public WidgetPlacer {
       size_seen_ = {scr.width, scr.height};
       shift_ = work_out_shift(*ui, scr);
     }
+    // Plus the slide its object's position gives it (an intro controller slides pieces in).
+    const Vec3 slide = w.transform().local_position();
     for (const Member& m : members_)
-      if (m.widget.get() == &w) w.position = m.position + shift_;
+      if (m.widget.get() == &w) w.position = m.position + shift_ + Vec2(slide.x, slide.y);
   }
 
  private:
