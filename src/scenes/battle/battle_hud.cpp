@@ -446,6 +446,7 @@ struct HudBuild {
   SceneObject* gm;
   int stored_level;  // as the battle's build read it
   BattleHud& h;
+  AdClearance* top_clear = nullptr;  // the top centre's group
 };
 
 // The canvas, the layer of the bars over enemies, and the gameplay group over it.
@@ -530,7 +531,8 @@ void add_commander_card(HudBuild& b) {
   card_clear->add(h.health_bar);
 }
 
-// Top centre: level, kills and the objective; top right: pause.
+// Top centre: level, kills and the objective; top right: pause. The kill flash joins the top
+// group later (it moves down with it on narrow screens).
 void add_level_and_pause(HudBuild& b) {
   World& w = b.w;
   BattleHud& h = b.h;
@@ -541,9 +543,9 @@ void add_level_and_pause(HudBuild& b) {
   attach_kill_counter(h.kills, b.stored_level);
   h.objective = h.kills;
   // On narrower screens the banner reaches the middle: the two lines step down below it.
-  auto* top_clear = h.gameplay->add_component<AdClearance>();
-  top_clear->add(h.level);
-  top_clear->add(h.kills);
+  b.top_clear = h.gameplay->add_component<AdClearance>();
+  b.top_clear->add(h.level);
+  b.top_clear->add(h.kills);
   Button* pause = button(w, h.gameplay, "PauseButton", "II", {1, 0}, {-50, 50}, {70, 70}, b.gm, "PauseFn");
   pause->font_size = 30;
   h.pause_button = &pause->object();
@@ -567,17 +569,32 @@ void add_minimap_and_cues(HudBuild& b) {
   h.minimap_overlay = h.markers;
 }
 
-// The kill flash: a banner in the upper middle of the screen for 2.1 s after each kill.
+// The kill flash: a banner for 2.1 s after each kill, under the kill count, where the sky is and
+// nothing else of the interface: the crosshair and the arrows keep off it.
 void add_kill_flash(HudBuild& b) {
   World& w = b.w;
   BattleHud& h = b.h;
-  Image* banner = widget<Image>(w, h.gameplay, "KillImage0", {0.5f, 0.3f}, {0, 0}, {340, 58});
+  Image* banner = widget<Image>(w, h.gameplay, "KillImage0", {0.5f, 0}, {0, 126}, {300, 58});
   banner->color = {0.55f, 0.08f, 0.05f, 0.85f};
   h.kill_images.push_back(Ref<SceneObject>(&banner->object()));
-  text(w, &banner->object(), "KillText", "ENEMY DOWN", {0.5f, 0.5f}, {0, 0}, {320, 50}, 34);
-  Image* underline = widget<Image>(w, h.gameplay, "KillImage1", {0.5f, 0.3f}, {0, 34}, {300, 4});
+  text(w, &banner->object(), "KillText", "ENEMY DOWN", {0.5f, 0.5f}, {0, 0}, {290, 50}, 34);
+  Image* underline = widget<Image>(w, h.gameplay, "KillImage1", {0.5f, 0}, {0, 160}, {300, 4});
   underline->color = {1, 0.75f, 0.3f, 0.9f};
   h.kill_images.push_back(Ref<SceneObject>(&underline->object()));
+  b.top_clear->add(banner);
+  b.top_clear->add(underline);
+}
+
+// What the edge arrows keep clear of: the commander card, the top lines, pause, the mini-map,
+// the kill banner and the controls.
+void keep_cues_clear(HudBuild& b) {
+  BattleHud& h = b.h;
+  auto* cues = h.markers->get_component<BattleCuesView>();
+  SceneObject* pieces[] = {h.gameplay->find_child("ProfileFrame"), &h.level->object(), &h.kills->object(),
+                           h.pause_button, &h.minimap->object(), h.kill_images[0].get(), h.joystick,
+                           h.fire_button, h.switch_button, h.gameplay->find_child("WeaponReadout")};
+  for (SceneObject* o : pieces)
+    if (Widget* wd = o ? o->get_component<Widget>() : nullptr) cues->keep_clear.push_back(Ref<Widget>(wd));
 }
 
 // The controls overlay: shown on the first battle, and on F1 / H; a little below the middle,
@@ -740,6 +757,7 @@ BattleHud build_battle_hud(World& w, SceneObject* gm, int stored_level) {
   add_level_and_pause(b);
   add_minimap_and_cues(b);
   add_kill_flash(b);
+  keep_cues_clear(b);
   add_controls_help(b);
   add_panel_backdrop(b);
   add_panels(b);

@@ -81,9 +81,10 @@ class HudCurtain : public Component {
   TF_COMPONENT(HudCurtain)
  public:
   Ref<CameraManager> intro;
-  // Switches off the widgets of `root` and below, but for those under `sliding`.
+  // Switches off the widgets of `root` and below, but for those under `sliding` and those hidden
+  // already (the battle shows them when it needs them).
   void close(SceneObject* root, const std::vector<SceneObject*>& sliding) {
-    if (!root || std::find(sliding.begin(), sliding.end(), root) != sliding.end()) return;
+    if (!root || !root->active_self() || std::find(sliding.begin(), sliding.end(), root) != sliding.end()) return;
     for (const auto& c : root->components()) {
       auto* w = dynamic_cast<Widget*>(c.get());
       if (!w || !w->enabled()) continue;
@@ -542,11 +543,11 @@ CameraManager* add_level_intro(World& w, const IntroInputs& in) {
   }
   add_level_content(I);
   add_interface(I);
-  add_hud_slides(I);
-  add_sounds(I);
   // The kill flash waits for the battle (its manager hides it at start, which is after the intro).
   for (long long i = 0; i < static_cast<long long>(in.hud->kill_images.size()); ++i)
     if (SceneObject* k = in.hud->kill_images[i].get()) k->set_active(false);
+  add_hud_slides(I);
+  add_sounds(I);
   return I.cm;
 }
 
