@@ -367,7 +367,8 @@ class AdClearance : public Component, public WidgetPlacer {
   Vec2 centre_shift(Vec2 lo, Vec2 hi, Vec2 canvas, const UiRect& banner, const UiRect& rect) const {
     const Vec2 size = hi - lo;
     const float banner_foot = banner.y + banner.h;
-    UiRect space{rect.x + rect.w, 0, canvas.x - rect.x - rect.w, canvas.y};
+    // As far from the screen's right edge as from the rectangle (which `rect` holds widened).
+    UiRect space{rect.x + rect.w, 0, canvas.x - margin - rect.x - rect.w, canvas.y};
     Vec2 at = space.center() - size * 0.5f;
     if (meets(at, at + size, banner)) space = {space.x, banner_foot, space.w, canvas.y - banner_foot};
     const UiRect band{0, banner_foot, canvas.x, rect.y - banner_foot};
