@@ -5,18 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/math.h"
-#include "engine/render/texture.h"
-#include "engine/ui/ui_types.h"
-#include "scenes/common/menu_style.h"
-#include "scenes/common/styled_ui.h"
+#include "scenes/common/styled_ui.h"  // the builders, their types and the style
 
 namespace tf {
-
-class World;
-class SceneObject;
-class Label;
-class Image;
 
 // The click sound a button plays, by the menu's handler that plays it.
 namespace click {
