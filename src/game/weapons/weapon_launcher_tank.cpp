@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/ui_module.h"
 #include "game/core/battle_state.h"
 #include "game/weapons/camera_effects.h"
 #include "game/weapons/damage_base_tank.h"
@@ -326,10 +327,29 @@ void WeaponLauncherTank::on_gui() {
   DrawCrosshair();
 }
 
+namespace {
+
+// True when a mark of `half` size centred at `at` (screen pixels, y up) would cover a piece of the
+// interface that takes the pointer (a card, the mini-map, a button, the kill banner): marks are not
+// drawn over those.
+bool over_interface(World& world, Vec2 at, Vec2 half) {
+  UiModule* ui = UiModule::of(world);
+  if (!ui) return false;
+  for (Vec2 corner : {Vec2(0, 0), Vec2(-1, -1), Vec2(1, -1), Vec2(-1, 1), Vec2(1, 1)}) {
+    bool blocked = false;
+    ui->hit_test(ui->screen_to_canvas(at + corner * half), &blocked);
+    if (blocked) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void WeaponLauncherTank::draw_centered(const Texture& texture, const Vec2& screen_point) {
   if (battle_state::help_shown) return;  // no mark is drawn over the controls card
   const int half_w = texture.width() / 2;
   const int half_h = texture.height() / 2;
+  if (over_interface(world(), screen_point, Vec2(static_cast<float>(half_w), static_cast<float>(half_h)))) return;
   UiRect rect;
   rect.x = screen_point.x - static_cast<float>(half_w);
   rect.y = static_cast<float>(world().screen().height) - screen_point.y - static_cast<float>(half_h);

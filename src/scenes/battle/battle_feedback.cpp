@@ -96,6 +96,28 @@ Vec2 clear_of(const UiRect& box, const UiRect& screen, Vec2 dir, Vec2 tip) {
   return c + dir * std::max(0.f, enter - 4);
 }
 
+// The tip moves in past every box it falls in (each move can land it in another), so the arrow
+// head, whose barbs reach `reach` to either side, sits clear of all of them.
+Vec2 clear_of_all(const std::vector<UiRect>& boxes, float reach, const UiRect& screen, Vec2 dir, Vec2 tip) {
+  for (size_t pass = 0; pass <= boxes.size(); ++pass) {
+    bool moved = false;
+    for (const UiRect& b : boxes) {
+      UiRect wide{b.x - reach, b.y - reach, b.w + 2 * reach, b.h + 2 * reach};
+      Vec2 in = clear_of(wide, screen, dir, tip);
+      moved = moved || in != tip;
+      tip = in;
+    }
+    if (!moved) break;
+  }
+  return tip;
+}
+
+bool in_any(const std::vector<UiRect>& boxes, Vec2 p) {
+  for (const UiRect& b : boxes)
+    if (b.contains(p)) return true;
+  return false;
+}
+
 const Color kEnemyRed{1, 0.28f, 0.2f, 0.95f};
 
 }  // namespace
@@ -299,6 +321,8 @@ void BattleFeedback::watch_player() {
         if (l < best && l > 1e-3f) {
           best = l;
           damage_from_ = d / l;
+          shooter_ = e.shape.kind;
+          shooter_known_ = true;
         }
       }
     }
@@ -323,13 +347,18 @@ TF_COMPONENT_TYPE(BattleCuesView) {
   t.inherit<Widget>();
   t.field("minimap", &BattleCuesView::minimap);
   t.field("health", &BattleCuesView::health);
+  t.field("keep_clear", &BattleCuesView::keep_clear);
 }
 
 void BattleCuesView::draw(const UiPainter& p) {
   World& w = world();
   const UiRect r = rect();
   damage_.draw(w, r, p);
-  markers_.draw(w, r, p);
+  clear_boxes_.clear();
+  for (const Ref<Widget>& k : keep_clear)
+    if (Widget* piece = k.get(); piece && piece->is_active_and_enabled() && piece->object().active_in_hierarchy())
+      clear_boxes_.push_back(piece->rect());
+  markers_.draw(w, r, p, clear_boxes_);
   hit_.draw(w, r, p);
   if (Widget* map = minimap.get()) {
     if (map->is_active_and_enabled()) {
@@ -415,7 +444,7 @@ void DamageCueView::draw(World& world, const UiRect& r, const UiPainter& p) {
   draw_chevron(p, centre + dir * 230.f, dir, 46, {1, 0.15f, 0.1f, 0.9f * a});
 }
 
-void EnemyMarkersView::draw(World& world, const UiRect& r, const UiPainter& p) {
+void EnemyMarkersView::draw(World& world, const UiRect& r, const UiPainter& p, const std::vector<UiRect>& keep_clear) {
   BattleFeedback* fb = BattleFeedback::instance.get();
   Camera* cam = fb ? Camera::main(world) : nullptr;
   SceneObject* tank = BattleFeedback::player_tank();
@@ -432,27 +461,29 @@ void EnemyMarkersView::draw(World& world, const UiRect& r, const UiPainter& p) {
     bool front = view.canvas(scr, pos + Vec3(0, e.size.y + 2.6f, 0), s);
     bool inside = front && s.x > r.x + 20 && s.x < r.x + r.w - 20 && s.y > r.y + 20 && s.y < r.y + r.h - 20;
     if (inside) {
-      // A red dot above the enemy's bar.
-      p.circle(s + Vec2(0, 8), 5, kEnemyRed, true);
+      // A red dot above the enemy's bar, unless an interface piece stands over the enemy.
+      if (!in_any(keep_clear, s + Vec2(0, 8))) p.circle(s + Vec2(0, 8), 5, kEnemyRed, true);
     } else {
       off_.push_back({glm::distance(at, pos), flat.direction(pos)});
     }
   }
   std::sort(off_.begin(), off_.end(), [](const Off& a, const Off& b) { return a.distance < b.distance; });
-  // The banner in the top-left corner covers the edge there: arrows stop at its border.
-  UiRect banner{0, 0, 0, 0};
+  // The banner in the top-left corner covers the edge there, and the interface's pieces stand on
+  // the edges: arrows stop short of each.
+  boxes_.assign(keep_clear.begin(), keep_clear.end());
   if (UiModule* ui = UiModule::of(world)) {
     VisibleAd ad;
     ad.position = AdScreenPosition::TopLeft;
     UiRect px = ad_screen_rect(scr, ad);
     float k = ui->canvas_scale();
-    banner = {px.x / k - 6, px.y / k - 6, px.w / k + 12, px.h / k + 12};
+    boxes_.push_back({px.x / k, px.y / k, px.w / k, px.h / k});
   }
   for (int i = 0; i < static_cast<int>(off_.size()) && i < max_arrows; ++i) {
     // The nearest is the largest and fully opaque.
-    Vec2 tip = clear_of(banner, r, off_[i].direction, edge_point(r, off_[i].direction, 14));
+    const float size = i == 0 ? 38.f : 30.f;
+    Vec2 tip = clear_of_all(boxes_, size * 0.65f, r, off_[i].direction, edge_point(r, off_[i].direction, 14));
     float fade = i == 0 ? 1.f : 0.75f;
-    draw_chevron(p, tip, off_[i].direction, i == 0 ? 38.f : 30.f, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, fade});
+    draw_chevron(p, tip, off_[i].direction, size, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, fade});
   }
 }
 

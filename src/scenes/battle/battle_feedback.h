@@ -84,6 +84,12 @@ class BattleFeedback : public Component {
   // World direction (flat) from the tank toward where the last hit most likely came from.
   Vec3 damage_from() const { return damage_from_; }
   int hits_seen() const { return hits_; }
+  // What the likeliest shooter of the last hit was; false before any hit with an enemy on the
+  // field.
+  bool last_hit_by(WreckKind& kind) const {
+    kind = shooter_;
+    return shooter_known_;
+  }
   // Seconds of game time since the battle started.
   double battle_seconds() const;
   int wrecks_made() const { return wrecks_; }
@@ -104,6 +110,8 @@ class BattleFeedback : public Component {
   bool watched_ = true;
   float hit_left_ = 0, damage_left_ = 0;
   Vec3 damage_from_{0, 0, 1};
+  WreckKind shooter_ = WreckKind::Tank;
+  bool shooter_known_ = false;
   int last_health_ = -1;
   int hits_ = 0, wrecks_ = 0;
   double started_ = 0;
@@ -121,18 +129,20 @@ struct DamageCueView {
   void draw(World& world, const UiRect& area, const UiPainter& p);
 };
 
-// Markers over enemies in view, arrows at the edge toward the nearest ones out of view.
+// Markers over enemies in view, arrows at the edge toward the nearest ones out of view; neither
+// is drawn over the boxes it is told to keep clear of (an arrow moves in along its ray instead).
 struct EnemyMarkersView {
   // Arrows for at most this many enemies out of view, nearest first.
   int max_arrows = 3;
-  void draw(World& world, const UiRect& area, const UiPainter& p);
+  void draw(World& world, const UiRect& area, const UiPainter& p, const std::vector<UiRect>& keep_clear);
 
  private:
   struct Off {
     float distance;
     Vec2 direction;
   };
-  std::vector<Off> off_;  // reused
+  std::vector<Off> off_;       // reused
+  std::vector<UiRect> boxes_;  // reused
 };
 
 // The player's arrow and the enemies' dots over the mini-map.
@@ -149,6 +159,8 @@ class BattleCuesView : public Widget {
   Ref<Widget> minimap;
   // The health slider whose value and maximum show as a bar with the number.
   Ref<Slider> health;
+  // The interface pieces the enemy markers and arrows keep off (while they show).
+  Array<Ref<Widget>> keep_clear;
   void draw(const UiPainter& p) override;
 
  private:
@@ -156,6 +168,7 @@ class BattleCuesView : public Widget {
   EnemyMarkersView markers_;
   HitMarkerView hit_;
   MiniMapOverlay map_;
+  std::vector<UiRect> clear_boxes_;  // reused
   std::string health_text_;
   int health_shown_ = -1, health_max_shown_ = -1;
   void draw_health(const UiPainter& p, const Slider& s);

@@ -19,16 +19,76 @@
 #include "game/battle/game_manager.h"
 #include "game/content/game_textures.h"
 #include "game/core/identifiers.h"
+#include "game/core/progress_math.h"
+#include "game/core/tank_models.h"
 #include "game/player/desktop_controls.h"
 #include "game/player/fire_loading_code_f.h"
 #include "game/player/reload_fire_lock.h"
 #include "game/weapons/weapon_controller_tank.h"
 #include "game/weapons/weapon_launcher_tank.h"
 #include "scenes/battle/battle_feedback.h"
+#include "scenes/common/menu_icons.h"
+#include "scenes/common/styled_ui.h"
 
 namespace tf {
 
 namespace {
+
+// A panel card's places: its middle, and the middle of its top edge.
+constexpr Vec2 kMiddle{0.5f, 0.5f};
+constexpr Vec2 kTop{0.5f, 0};
+
+// "k / n", n the win count of the stored level's row of the kill table; "k" without a row.
+std::string kills_of(int kills, int stored_level) {
+  std::string s = std::to_string(kills);
+  if (const GameManager::KillRow* row = GameManager::kill_row(stored_level)) s += " / " + std::to_string(row->win_count);
+  return s;
+}
+
+// "m:ss".
+std::string clock_text(double seconds) {
+  int s = static_cast<int>(seconds);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
+  return buf;
+}
+
+// What most likely destroyed the tank, by what the nearest enemy at the last hit was.
+std::string cause_text(const BattleFeedback* fb) {
+  WreckKind kind;
+  if (!fb || !fb->last_hit_by(kind)) return "Destroyed in battle";
+  switch (kind) {
+    case WreckKind::Tank: return "Destroyed by an enemy tank";
+    case WreckKind::Post: return "Destroyed by a missile post";
+    case WreckKind::Base: return "Destroyed by the enemy base";
+    case WreckKind::Soldier: return "Destroyed by enemy infantry";
+    case WreckKind::Aircraft: return "Destroyed by an aircraft";
+  }
+  return "Destroyed in battle";
+}
+
+// Fills a panel's figures as it comes up: the level, the kills, the battle's time, the tank and
+// what destroyed it (each label only where the panel has one).
+class PanelReadout : public Component {
+  TF_COMPONENT(PanelReadout)
+ public:
+  int stored_level = 0;  // as the battle's build read it
+  std::string level_prefix;  // before the level's number
+  Ref<Label> level, kills, time, tank, cause;
+  void on_activate() override {
+    GameManager* gm = GameManager::instace.get();
+    BattleFeedback* fb = BattleFeedback::instance.get();
+    if (Label* l = level.get()) l->text = level_prefix + std::to_string((gm ? gm->level() : 0) + 1);
+    if (Label* l = kills.get()) l->text = kills_of(GameManager::counterDM, stored_level);
+    if (Label* l = time.get()) l->text = clock_text(fb ? fb->battle_seconds() : 0);
+    if (Label* l = tank.get()) {
+      std::string name = kTankModels[static_cast<size_t>(gm ? gm->tank() : 0)].name;
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      l->text = name;
+    }
+    if (Label* l = cause.get()) l->text = cause_text(fb);
+  }
+};
 
 // Shows GameManager::counterDM in a label, with the level's win count when its row has one.
 class KillCounter : public Component {
@@ -72,21 +132,6 @@ Button* button(World& w, SceneObject* parent, const std::string& name, const std
   b->text = label;
   if (target) b->bind(target, handler, "GameManager");
   return b;
-}
-
-// A panel over the dimmed battlefield: a card of `card` size with its title at the top.
-SceneObject* panel(World& w, SceneObject* parent, const std::string& name, const std::string& title, Color tint,
-                   Vec2 card = {560, 420}) {
-  SceneObject* o = w.create_object(name, parent);
-  auto* p = o->add_component<Panel>();
-  p->color = {0.02f, 0.03f, 0.05f, 0.35f};
-  Image* edge = widget<Image>(w, o, name + "Edge", {0.5f, 0.5f}, {0, 0}, card + Vec2(6));
-  edge->color = {tint.r * 1.8f, tint.g * 1.8f, tint.b * 1.8f, 0.9f};
-  Image* c = widget<Image>(w, o, name + "Card", {0.5f, 0.5f}, {0, 0}, card);
-  c->color = tint;
-  text(w, o, name + "Title", title, {0.5f, 0.5f}, {0, -card.y * 0.5f + 56}, {card.x - 40, 70}, 52);
-  o->set_active(false);
-  return o;
 }
 
 // Shows the player's current weapon and its ammunition.
@@ -242,12 +287,13 @@ class PanelBackdrop : public Component {
 // puts in the top-left corner for the whole battle, and the medium rectangle the pause, win and
 // fail panels bring up in the bottom-left one. Just before each layout the group moves down (or
 // right) by as little as puts every rectangle of it clear of those ads at the screen's present
-// size, and no further than keeps it on the screen. Laying out is all it costs: a run that draws
-// nothing never calls it.
+// size, and no further than keeps it on the screen; or (a panel's card) its middle goes to the
+// middle of the space the ads leave. Laying out is all it costs: a run that draws nothing never
+// calls it.
 class AdClearance : public Component, public WidgetPlacer {
   TF_COMPONENT(AdClearance)
  public:
-  enum Axis : int { Down = 0, Right = 1 };
+  enum Axis : int { Down = 0, Right = 1, Centre = 2 };
   int axis = Down;
   bool clear_rectangle = false;  // also the medium rectangle (groups shown with the panels)
   // Gap kept between the group and an ad, canvas units.
@@ -268,8 +314,10 @@ class AdClearance : public Component, public WidgetPlacer {
       size_seen_ = {scr.width, scr.height};
       shift_ = work_out_shift(*ui, scr);
     }
+    // Plus the slide its object's position gives it (an intro controller slides pieces in).
+    const Vec3 slide = w.transform().local_position();
     for (const Member& m : members_)
-      if (m.widget.get() == &w) w.position = m.position + shift_;
+      if (m.widget.get() == &w) w.position = m.position + shift_ + Vec2(slide.x, slide.y);
   }
 
  private:
@@ -301,19 +349,46 @@ class AdClearance : public Component, public WidgetPlacer {
     ads[0].position = AdScreenPosition::TopLeft;
     ads[1].format = AdFormat::MediumRectangle;
     ads[1].position = AdScreenPosition::BottomLeft;
+    UiRect around[2];
+    for (int i = 0; i < 2; ++i) {
+      UiRect px = ad_screen_rect(scr, ads[i]);
+      around[i] = {px.x / k - margin, px.y / k - margin, px.w / k + 2 * margin, px.h / k + 2 * margin};
+    }
+    if (axis == Centre) return centre_shift(lo, hi, canvas, around[0], around[1]);
     Vec2 shift{0};
     for (int i = 0; i < (clear_rectangle ? 2 : 1); ++i) {
-      UiRect px = ad_screen_rect(scr, ads[i]);
-      UiRect ad{px.x / k - margin, px.y / k - margin, px.w / k + 2 * margin, px.h / k + 2 * margin};
+      const UiRect& ad = around[i];
       Vec2 a = lo + shift, b = hi + shift;
-      bool meets = a.x < ad.x + ad.w && b.x > ad.x && a.y < ad.y + ad.h && b.y > ad.y;
-      if (!meets) continue;
+      if (!meets(a, b, ad)) continue;
       if (axis == Down) shift.y += ad.y + ad.h - a.y;
       else shift.x += ad.x + ad.w - a.x;
     }
     // Never off the screen: a group pushed past the far edge comes back to it.
     if (axis == Down) shift.y = std::max(0.f, std::min(shift.y, canvas.y - margin - hi.y));
     else shift.x = std::max(0.f, std::min(shift.x, canvas.x - margin - hi.x));
+    return shift;
+  }
+  static bool meets(Vec2 a, Vec2 b, const UiRect& ad) {
+    return a.x < ad.x + ad.w && b.x > ad.x && a.y < ad.y + ad.h && b.y > ad.y;
+  }
+  // The space the ads leave is the column right of the rectangle (below the banner, should the
+  // group reach up to it there), or else the band between the two ads where the group fits only
+  // there; the group's middle goes to that space's middle, and it stays on the screen.
+  Vec2 centre_shift(Vec2 lo, Vec2 hi, Vec2 canvas, const UiRect& banner, const UiRect& rect) const {
+    const Vec2 size = hi - lo;
+    const float banner_foot = banner.y + banner.h;
+    // As far from the screen's right edge as from the rectangle (which `rect` holds widened).
+    UiRect space{rect.x + rect.w, 0, canvas.x - margin - rect.x - rect.w, canvas.y};
+    Vec2 at = space.center() - size * 0.5f;
+    if (meets(at, at + size, banner)) space = {space.x, banner_foot, space.w, canvas.y - banner_foot};
+    const UiRect band{0, banner_foot, canvas.x, rect.y - banner_foot};
+    bool fits = size.x <= space.w && size.y <= space.h;
+    if (!fits && size.x <= band.w && size.y <= band.h) space = band;
+    Vec2 shift = space.center() - (lo + hi) * 0.5f;
+    for (int a = 0; a < 2; ++a) {
+      float least = margin - lo[a], most = canvas[a] - margin - hi[a];
+      shift[a] = least > most ? (least + most) * 0.5f : std::clamp(shift[a], least, most);
+    }
     return shift;
   }
   std::vector<Member> members_;
@@ -329,6 +404,15 @@ TF_COMPONENT_TYPE(AdClearance) {
   t.field("margin", &AdClearance::margin);
 }
 TF_COMPONENT_TYPE(KillCounter) {}
+TF_COMPONENT_TYPE(PanelReadout) {
+  t.field("stored_level", &PanelReadout::stored_level);
+  t.field("level_prefix", &PanelReadout::level_prefix);
+  t.field("level", &PanelReadout::level);
+  t.field("kills", &PanelReadout::kills);
+  t.field("time", &PanelReadout::time);
+  t.field("tank", &PanelReadout::tank);
+  t.field("cause", &PanelReadout::cause);
+}
 TF_COMPONENT_TYPE(WeaponReadout) {}
 TF_COMPONENT_TYPE(ReloadRingView) {
   t.inherit<Widget>();
@@ -373,6 +457,7 @@ struct HudBuild {
   SceneObject* gm;
   int stored_level;  // as the battle's build read it
   BattleHud& h;
+  AdClearance* top_clear = nullptr;  // the top centre's group
 };
 
 // The canvas, the layer of the bars over enemies, and the gameplay group over it.
@@ -457,18 +542,21 @@ void add_commander_card(HudBuild& b) {
   card_clear->add(h.health_bar);
 }
 
-// Top centre: level, kills and the objective; top right: pause.
+// Top centre: level, kills and the objective; top right: pause. The kill flash joins the top
+// group later (it moves down with it on narrow screens).
 void add_level_and_pause(HudBuild& b) {
   World& w = b.w;
   BattleHud& h = b.h;
-  h.level = text(w, h.gameplay, "LevelNumber", "Level : 1", {0.5f, 0}, {0, 30}, {300, 40}, 30);
+  // The level played (the stored one held in 0..10), as the manager writes it at the hand-over.
+  const int played = progress::nearest_level(b.stored_level).value;
+  h.level = text(w, h.gameplay, "LevelNumber", "Level : " + std::to_string(played + 1), {0.5f, 0}, {0, 30}, {300, 40}, 30);
   h.kills = text(w, h.gameplay, "KillCounter", "Kills 0", {0.5f, 0}, {0, 68}, {300, 34}, 26);
   attach_kill_counter(h.kills, b.stored_level);
   h.objective = h.kills;
   // On narrower screens the banner reaches the middle: the two lines step down below it.
-  auto* top_clear = h.gameplay->add_component<AdClearance>();
-  top_clear->add(h.level);
-  top_clear->add(h.kills);
+  b.top_clear = h.gameplay->add_component<AdClearance>();
+  b.top_clear->add(h.level);
+  b.top_clear->add(h.kills);
   Button* pause = button(w, h.gameplay, "PauseButton", "II", {1, 0}, {-50, 50}, {70, 70}, b.gm, "PauseFn");
   pause->font_size = 30;
   h.pause_button = &pause->object();
@@ -492,17 +580,32 @@ void add_minimap_and_cues(HudBuild& b) {
   h.minimap_overlay = h.markers;
 }
 
-// The kill flash: a banner in the upper middle of the screen for 2.1 s after each kill.
+// The kill flash: a banner for 2.1 s after each kill, under the kill count, where the sky is and
+// nothing else of the interface: the crosshair and the arrows keep off it.
 void add_kill_flash(HudBuild& b) {
   World& w = b.w;
   BattleHud& h = b.h;
-  Image* banner = widget<Image>(w, h.gameplay, "KillImage0", {0.5f, 0.3f}, {0, 0}, {340, 58});
+  Image* banner = widget<Image>(w, h.gameplay, "KillImage0", {0.5f, 0}, {0, 126}, {300, 58});
   banner->color = {0.55f, 0.08f, 0.05f, 0.85f};
   h.kill_images.push_back(Ref<SceneObject>(&banner->object()));
-  text(w, &banner->object(), "KillText", "ENEMY DOWN", {0.5f, 0.5f}, {0, 0}, {320, 50}, 34);
-  Image* underline = widget<Image>(w, h.gameplay, "KillImage1", {0.5f, 0.3f}, {0, 34}, {300, 4});
+  text(w, &banner->object(), "KillText", "ENEMY DOWN", {0.5f, 0.5f}, {0, 0}, {290, 50}, 34);
+  Image* underline = widget<Image>(w, h.gameplay, "KillImage1", {0.5f, 0}, {0, 160}, {300, 4});
   underline->color = {1, 0.75f, 0.3f, 0.9f};
   h.kill_images.push_back(Ref<SceneObject>(&underline->object()));
+  b.top_clear->add(banner);
+  b.top_clear->add(underline);
+}
+
+// What the edge arrows keep clear of: the commander card, the top lines, pause, the mini-map,
+// the kill banner and the controls.
+void keep_cues_clear(HudBuild& b) {
+  BattleHud& h = b.h;
+  auto* cues = h.markers->get_component<BattleCuesView>();
+  SceneObject* pieces[] = {h.gameplay->find_child("ProfileFrame"), &h.level->object(), &h.kills->object(),
+                           h.pause_button, &h.minimap->object(), h.kill_images[0].get(), h.joystick,
+                           h.fire_button, h.switch_button, h.gameplay->find_child("WeaponReadout")};
+  for (SceneObject* o : pieces)
+    if (Widget* wd = o ? o->get_component<Widget>() : nullptr) cues->keep_clear.push_back(Ref<Widget>(wd));
 }
 
 // The controls overlay: shown on the first battle, and on F1 / H; a little below the middle,
@@ -539,42 +642,114 @@ void add_panel_backdrop(HudBuild& b) {
   back->set_enabled(false);
 }
 
-// The pause, win and fail panels, their buttons bound to the manager's handlers.
-void add_panels(HudBuild& b) {
-  World& w = b.w;
-  BattleHud& h = b.h;
-  SceneObject* gm = b.gm;
-  h.pause_panel = panel(w, h.canvas, "PausePanel", "Paused", {0.12f, 0.16f, 0.2f, 0.92f}, {480, 380});
-  button(w, h.pause_panel, "ResumeButton", "Resume", {0.5f, 0.5f}, {0, -35}, {300, 66}, gm, "resumeFn");
-  button(w, h.pause_panel, "RestartButton", "Restart", {0.5f, 0.5f}, {0, 45}, {300, 66}, gm, "RestartFn");
-  button(w, h.pause_panel, "HomeButton", "Main menu", {0.5f, 0.5f}, {0, 125}, {300, 66}, gm, "HomesFn");
-
-  h.win_panel = panel(w, h.canvas, "WinPanel", "Victory!", {0.1f, 0.22f, 0.12f, 0.92f});
-  text(w, h.win_panel, "KillsCaption", "Kills", {0.5f, 0.5f}, {-90, -90}, {160, 40}, 28);
-  h.win_kills = text(w, h.win_panel, "KillCount", "0", {0.5f, 0.5f}, {90, -90}, {160, 40}, 34);
-  text(w, h.win_panel, "CashCaption", "Cash", {0.5f, 0.5f}, {-90, -45}, {160, 40}, 28);
-  h.win_cash = text(w, h.win_panel, "KillPrice", "0", {0.5f, 0.5f}, {90, -45}, {200, 40}, 34);
-  h.win_summary = text(w, h.win_panel, "WinSummary", "", {0.5f, 0.5f}, {0, 2}, {520, 36}, 24);
-  h.win_summary->color = {1, 0.88f, 0.45f, 1};
-  h.win_summary->object().add_component<WinSummary>();
-  button(w, h.win_panel, "NextButton", "Next level", {0.5f, 0.5f}, {0, 65}, {300, 64}, gm, "NextLevel");
-  button(w, h.win_panel, "WinRestartButton", "Restart", {0.5f, 0.5f}, {-110, 145}, {200, 60}, gm, "RestartFn");
-  button(w, h.win_panel, "WinHomeButton", "Main menu", {0.5f, 0.5f}, {110, 145}, {200, 60}, gm, "HomesFn");
-
-  h.fail_panel = panel(w, h.canvas, "LoosePanel", "Tank destroyed", {0.26f, 0.08f, 0.07f, 0.92f}, {480, 300});
-  button(w, h.fail_panel, "FailRestartButton", "Try again", {0.5f, 0.5f}, {0, -5}, {300, 66}, gm, "RestartFn");
-  button(w, h.fail_panel, "FailHomeButton", "Main menu", {0.5f, 0.5f}, {0, 75}, {300, 66}, gm, "HomesFn");
+// A panel over the dimmed battlefield: its root takes every touch, and its card (the menu's,
+// with a title strip) is what the ads are kept clear of.
+struct PanelParts {
+  SceneObject* root;
+  MenuCard* card;
+};
+PanelParts panel(const StyledUi& ui, SceneObject* parent, const std::string& name, const std::string& title,
+                 Vec2 card_size) {
+  SceneObject* o = ui.w.create_object(name, parent);
+  o->add_component<Panel>()->color = {0.02f, 0.03f, 0.05f, 0.35f};
+  MenuCard* card = ui.card(o, name + "Card", title, kMiddle, {0, 0}, card_size);
+  o->set_active(false);
+  return {o, card};
 }
 
-// The panels bring up the medium rectangle in the bottom-left corner: their cards move right of
-// it. The backdrop learns which panels it stands behind.
+// A button of a panel's card, with its icon and the battle's click.
+MenuButton* panel_button(const StyledUi& ui, MenuCard* card, const std::string& name, const std::string& text,
+                         const char* icon, float x, float y, float width, const std::string& handler,
+                         ButtonLook look) {
+  const float height = look == ButtonLook::Primary ? 70.f : 62.f;
+  MenuButton* b = ui.button(&card->object(), name, text, kTop, {x, y}, {width, height}, handler, look);
+  b->icon = menu_icon(icon);
+  if (look == ButtonLook::Primary) b->icon_tint = b->text_color;
+  b->click_sound = "click";
+  b->font_size = look == ButtonLook::Primary ? 30.f : 26.f;
+  return b;
+}
+
+// A figure under its caption, centred at `x` of the card, the caption's middle at `y`.
+Label* figure(const StyledUi& ui, MenuCard* card, const std::string& name, const std::string& caption, float x,
+              float y, float width) {
+  SceneObject* c = &card->object();
+  ui.text(c, name + "Caption", caption, kTop, {x, y}, {width, 26}, 20, TextAlign::MiddleCenter, menu_style::kMuted);
+  return ui.text(c, name, "", kTop, {x, y + 36}, {width, 44}, 34);
+}
+
+void add_pause_panel(HudBuild& b, const StyledUi& ui) {
+  PanelParts p = panel(ui, b.h.canvas, "PausePanel", "PAUSED", {540, 370});
+  b.h.pause_panel = p.root;
+  auto* readout = p.root->add_component<PanelReadout>();
+  readout->stored_level = b.stored_level;
+  readout->level = figure(ui, p.card, "PauseLevel", "LEVEL", -160, 100, 150);
+  readout->kills = figure(ui, p.card, "PauseKills", "KILLS", 0, 100, 150);
+  readout->time = figure(ui, p.card, "PauseTime", "TIME", 160, 100, 150);
+  panel_button(ui, p.card, "ResumeButton", "RESUME", "play", 0, 215, 450, "resumeFn", ButtonLook::Primary);
+  panel_button(ui, p.card, "RestartButton", "RESTART", "restart", -115, 300, 220, "RestartFn", ButtonLook::Normal);
+  panel_button(ui, p.card, "HomeButton", "MAIN MENU", "home", 115, 300, 220, "HomesFn", ButtonLook::Steel);
+}
+
+// The win panel: the tank and the cash (the stored total, as the manager writes it, and what this
+// battle earned counting up beside the kills and the time), then the ways on.
+void add_win_panel(HudBuild& b, const StyledUi& ui) {
+  PanelParts p = panel(ui, b.h.canvas, "WinPanel", "VICTORY", {620, 420});
+  b.h.win_panel = p.root;
+  SceneObject* c = &p.card->object();
+  auto* readout = p.root->add_component<PanelReadout>();
+  readout->stored_level = b.stored_level;
+  readout->level_prefix = "LEVEL ";
+  readout->level = ui.text(c, "WinLevel", "", kTop, {286, 31}, {200, 30}, 22, TextAlign::MiddleRight, menu_style::kMuted);
+  ui.image(c, "WinTankIcon", menu_icon("tank"), kTop, {-190, 130}, {120, 120}, menu_style::kGold);
+  readout->tank = ui.text(c, "WinTank", "", kTop, {-190, 196}, {200, 32}, 26);
+  ui.text(c, "CashCaption", "CASH", kTop, {-70, 100}, {200, 26}, 20, TextAlign::MiddleLeft, menu_style::kMuted);
+  ui.image(c, "CashCoin", icon_texture("coin"), kTop, {-52, 140}, {36, 36});
+  b.h.win_cash = ui.text(c, "KillPrice", "0", kTop, {-24, 140}, {300, 44}, 40, TextAlign::MiddleLeft, menu_style::kGold);
+  b.h.win_summary = ui.text(c, "WinSummary", "", kTop, {-70, 190}, {350, 30}, 22, TextAlign::MiddleLeft,
+                            menu_style::kGold);
+  b.h.win_summary->object().add_component<WinSummary>();
+  // The manager writes the kill count here; the summary line says it, so it shows once.
+  b.h.win_kills = ui.text(c, "KillCount", "0", kTop, {-70, 190}, {120, 30}, 22);
+  b.h.win_kills->object().set_active(false);
+  ui.image(c, "WinRule", nullptr, kTop, {0, 236}, {572, 2}, menu_style::kEdge);
+  panel_button(ui, p.card, "NextButton", "NEXT LEVEL", "next", 0, 280, 450, "NextLevel", ButtonLook::Primary);
+  panel_button(ui, p.card, "WinRestartButton", "RESTART", "restart", -115, 362, 220, "RestartFn", ButtonLook::Normal);
+  panel_button(ui, p.card, "WinHomeButton", "MAIN MENU", "home", 115, 362, 220, "HomesFn", ButtonLook::Steel);
+}
+
+void add_fail_panel(HudBuild& b, const StyledUi& ui) {
+  PanelParts p = panel(ui, b.h.canvas, "LoosePanel", "TANK DESTROYED", {540, 400});
+  p.card->strip = {0.30f, 0.09f, 0.07f, 0.97f};
+  p.card->accent = menu_style::kDanger;
+  b.h.fail_panel = p.root;
+  auto* readout = p.root->add_component<PanelReadout>();
+  readout->stored_level = b.stored_level;
+  readout->cause = ui.text(&p.card->object(), "FailCause", "", kTop, {0, 100}, {480, 32}, 24, TextAlign::MiddleCenter,
+                           menu_style::kMuted);
+  readout->kills = figure(ui, p.card, "FailKills", "KILLS", -100, 148, 160);
+  readout->time = figure(ui, p.card, "FailTime", "TIME", 100, 148, 160);
+  panel_button(ui, p.card, "FailRestartButton", "TRY AGAIN", "restart", 0, 262, 450, "RestartFn", ButtonLook::Primary);
+  panel_button(ui, p.card, "FailHomeButton", "MAIN MENU", "home", 0, 342, 240, "HomesFn", ButtonLook::Steel);
+}
+
+// The pause, win and fail panels, their buttons bound to the manager's handlers.
+void add_panels(HudBuild& b) {
+  const StyledUi ui{b.w, b.gm, "GameManager"};
+  add_pause_panel(b, ui);
+  add_win_panel(b, ui);
+  add_fail_panel(b, ui);
+}
+
+// The panels bring up the medium rectangle in the bottom-left corner: their cards go to the
+// middle of the space the ads leave. The backdrop learns which panels it stands behind.
 void clear_panels_and_backdrop(HudBuild& b) {
   BattleHud& h = b.h;
   for (SceneObject* p : {h.pause_panel, h.win_panel, h.fail_panel}) {
     auto* clear = p->add_component<AdClearance>();
-    clear->axis = AdClearance::Right;
+    clear->axis = AdClearance::Centre;
     clear->clear_rectangle = true;
-    for (SceneObject* child : p->children()) clear->add(child->get_component<Widget>());
+    clear->add(p->find_child(p->name() + "Card")->get_component<Widget>());
   }
 
   auto* backdrop = h.backdrop->add_component<PanelBackdrop>();
@@ -593,6 +768,7 @@ BattleHud build_battle_hud(World& w, SceneObject* gm, int stored_level) {
   add_level_and_pause(b);
   add_minimap_and_cues(b);
   add_kill_flash(b);
+  keep_cues_clear(b);
   add_controls_help(b);
   add_panel_backdrop(b);
   add_panels(b);

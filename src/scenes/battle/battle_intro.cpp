@@ -74,9 +74,41 @@ class IntroOnly : public Component {
   }
 };
 
+// Keeps the battle's interface out of the intro: at start-up every widget under its roots (the
+// gameplay group, the bars over enemies) is switched off but for the pieces the intro's own
+// controllers slide in, and at the hand-over all of them come back.
+class HudCurtain : public Component {
+  TF_COMPONENT(HudCurtain)
+ public:
+  Ref<CameraManager> intro;
+  // Switches off the widgets of `root` and below, but for those under `sliding` and those hidden
+  // already (the battle shows them when it needs them).
+  void close(SceneObject* root, const std::vector<SceneObject*>& sliding) {
+    if (!root || !root->active_self() || std::find(sliding.begin(), sliding.end(), root) != sliding.end()) return;
+    for (const auto& c : root->components()) {
+      auto* w = dynamic_cast<Widget*>(c.get());
+      if (!w || !w->enabled()) continue;
+      w->set_enabled(false);
+      hidden_.push_back(Ref<Widget>(w));
+    }
+    for (SceneObject* child : root->children()) close(child, sliding);
+  }
+  void on_frame() override {
+    if (intro && !intro->handed_over()) return;
+    for (const Ref<Widget>& w : hidden_)
+      if (Widget* widget = w.get()) widget->set_enabled(true);
+    hidden_.clear();
+    set_enabled(false);
+  }
+
+ private:
+  std::vector<Ref<Widget>> hidden_;
+};
+
 }  // namespace
 
 TF_COMPONENT_TYPE(SlideWidget) { t.field("rest", &SlideWidget::rest); }
+TF_COMPONENT_TYPE(HudCurtain) { t.field("intro", &HudCurtain::intro); }
 TF_COMPONENT_TYPE(BlackoutFade) { t.field("fade_seconds", &BlackoutFade::fade_seconds); }
 TF_COMPONENT_TYPE(IntroOnly) { t.field("intro", &IntroOnly::intro); }
 
@@ -390,7 +422,8 @@ SceneObject* add_caption(Intro& I, const std::string& name, const std::string& t
 
 // The radio operator: her portrait beside the captions.
 SceneObject* add_girl(Intro& I) {
-  Image* frame = widget<Image>(I.w, I.canvas, "Girl", {0.5f, 1}, {-470, -120}, {120, 120});
+  // Above the bottom bar (80 high), as the captions beside it.
+  Image* frame = widget<Image>(I.w, I.canvas, "Girl", {0.5f, 1}, {-470, -160}, {120, 120});
   frame->color = {0.05f, 0.07f, 0.1f, 0.8f};
   frame->raycast_target = false;
   Image* face = widget<Image>(I.w, &frame->object(), "GirlPortrait", {0.5f, 0.5f}, {0, -8}, {96, 96});
@@ -420,11 +453,11 @@ void add_interface(Intro& I) {
   black->object().add_component<BlackoutFade>();
   cm.BlackoutImage = &black->object();
   cm.Girl = add_girl(I);
-  cm.Lev1TankText = add_caption(I, "Lev1TankText", first_caption(I.in), -150);
-  cm.Lev1ArmyText = add_caption(I, "Lev1ArmyText", second_caption(I.in), -100);
-  // The skip buttons sit above both layers; only the level's own is shown.
+  cm.Lev1TankText = add_caption(I, "Lev1TankText", first_caption(I.in), -190);
+  cm.Lev1ArmyText = add_caption(I, "Lev1ArmyText", second_caption(I.in), -140);
+  // The skip buttons sit above both layers, inside the top bar; only the level's own is shown.
   for (int i = 0; i < intro::kLevels; ++i) {
-    Button* b = widget<Button>(w, I.canvas, "SkipBtn" + std::to_string(i + 1), {1, 0}, {-120, 50}, {190, 64});
+    Button* b = widget<Button>(w, I.canvas, "SkipBtn" + std::to_string(i + 1), {1, 0}, {-120, 40}, {190, 64});
     b->text = "SKIP  >>";
     b->font_size = 28;
     b->normal_color = {0.1f, 0.12f, 0.14f, 0.8f};
@@ -437,6 +470,7 @@ void add_interface(Intro& I) {
 }
 
 // The battle's five controls start off screen; their controllers slide them in at the hand-over.
+// The rest of the interface waits behind the curtain.
 void add_hud_slides(Intro& I) {
   const BattleHud& hud = *I.in.hud;
   CameraManager& cm = *I.cm;
@@ -458,6 +492,12 @@ void add_hud_slides(Intro& I) {
     anim->set_enabled(false);
     cm.*p.field = p.o;
   }
+  std::vector<SceneObject*> sliding;
+  for (const Piece& p : pieces) sliding.push_back(p.o);
+  auto* curtain = cm.object().add_component<HudCurtain>();
+  curtain->intro = I.cm;
+  curtain->close(hud.gameplay, sliding);
+  curtain->close(hud.enemy_bars, sliding);
   // The frame-rate label, for the settings to show.
   Label* fps = widget<Label>(I.w, hud.canvas, "FPSLabel", {0, 1}, {70, -16}, {140, 24});
   fps->font_size = 16;
@@ -503,11 +543,11 @@ CameraManager* add_level_intro(World& w, const IntroInputs& in) {
   }
   add_level_content(I);
   add_interface(I);
-  add_hud_slides(I);
-  add_sounds(I);
   // The kill flash waits for the battle (its manager hides it at start, which is after the intro).
   for (long long i = 0; i < static_cast<long long>(in.hud->kill_images.size()); ++i)
     if (SceneObject* k = in.hud->kill_images[i].get()) k->set_active(false);
+  add_hud_slides(I);
+  add_sounds(I);
   return I.cm;
 }
 

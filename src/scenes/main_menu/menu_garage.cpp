@@ -19,9 +19,9 @@
 #include "game/weapons/weapon_launcher_tank.h"
 #include "game/weapons/weapon_templates.h"
 #include "game/core/tank_models.h"
+#include "scenes/common/menu_icons.h"
 #include "scenes/main_menu/garage_prices.h"
 #include "scenes/main_menu/garage_stats.h"
-#include "scenes/main_menu/menu_icons.h"
 #include "scenes/main_menu/menu_parts.h"
 #include "scenes/main_menu/menu_widgets.h"
 

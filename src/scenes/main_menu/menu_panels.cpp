@@ -13,7 +13,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/menus/main_menu.h"
-#include "scenes/main_menu/menu_icons.h"
+#include "scenes/common/menu_icons.h"
 #include "scenes/main_menu/menu_parts.h"
 #include "scenes/main_menu/menu_widgets.h"
 #include "scenes/main_menu/video_button.h"

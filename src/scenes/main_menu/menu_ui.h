@@ -1,19 +1,13 @@
 #pragma once
-// Builders for the menu's widgets, all in the menu style. Buttons bind their handler on the
-// menu's component and one of its click sounds (the sound switch silences those sources).
+// The main menu's builders: the shared ones in the menu style, their buttons binding their
+// handler on the menu's component and then one of its click sounds (the sound switch silences
+// those sources), and the panels' header.
 #include <string>
+#include <utility>
 
-#include "engine/core/math.h"
-#include "engine/render/texture.h"
-#include "engine/ui/ui_types.h"
-#include "scenes/main_menu/menu_style.h"
+#include "scenes/common/styled_ui.h"  // the builders, their types and the style
 
 namespace tf {
-
-class World;
-class SceneObject;
-class Label;
-class Image;
 
 // The click sound a button plays, by the menu's handler that plays it.
 namespace click {
@@ -28,23 +22,33 @@ struct MenuUi {
   World& w;
   SceneObject* menu;  // carries the MainMenu component
 
+  // The shared builders, their buttons calling MainMenu.
+  StyledUi styled() const { return {w, menu, "MainMenu"}; }
   // A button calling MainMenu's `handler` (none when empty) and then the click sound.
   MenuButton* button(SceneObject* parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset,
                      Vec2 size, const std::string& handler, ButtonLook look = ButtonLook::Normal,
                      const char* sound = click::Normal) const;
   // Left-aligned text starts at `offset`, right-aligned text ends there, other text centres on it.
   Label* text(SceneObject* parent, const std::string& name, const std::string& s, Vec2 anchor, Vec2 offset, Vec2 size,
-              float font, TextAlign align = TextAlign::MiddleCenter, Color color = menu_style::kText) const;
+              float font, TextAlign align = TextAlign::MiddleCenter, Color color = menu_style::kText) const {
+    return styled().text(parent, name, s, anchor, offset, size, font, align, color);
+  }
   MenuCard* card(SceneObject* parent, const std::string& name, const std::string& title, Vec2 anchor, Vec2 offset,
-                 Vec2 size) const;
+                 Vec2 size) const {
+    return styled().card(parent, name, title, anchor, offset, size);
+  }
   Image* image(SceneObject* parent, const std::string& name, TexturePtr texture, Vec2 anchor, Vec2 offset, Vec2 size,
-               Color color = {1, 1, 1, 1}) const;
+               Color color = {1, 1, 1, 1}) const {
+    return styled().image(parent, name, std::move(texture), anchor, offset, size, color);
+  }
   // A full-screen layer that lets the pointer through (a panel's root), active or not.
-  SceneObject* layer(SceneObject* parent, const std::string& name, bool active) const;
+  SceneObject* layer(SceneObject* parent, const std::string& name, bool active) const {
+    return styled().layer(parent, name, active);
+  }
   // A full-screen layer shaded enough to read over the 3D stage (a navigation panel), inactive.
-  SceneObject* shaded(SceneObject* parent, const std::string& name) const;
+  SceneObject* shaded(SceneObject* parent, const std::string& name) const { return styled().shaded(parent, name); }
   // A full-screen dimmed layer that takes the pointer (the root of a modal panel), inactive.
-  SceneObject* modal(SceneObject* parent, const std::string& name) const;
+  SceneObject* modal(SceneObject* parent, const std::string& name) const { return styled().modal(parent, name); }
   // A panel's header: a back button at the left and a title beside it.
   void header(SceneObject* panel, const std::string& title, const std::string& back_handler,
               const std::string& subtitle = {}) const;

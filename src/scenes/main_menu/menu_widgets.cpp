@@ -15,8 +15,8 @@
 #include "game/core/stored_level.h"
 #include "game/menus/tank_selection.h"
 #include "scenes/common/level_data.h"
+#include "scenes/common/menu_style.h"
 #include "scenes/main_menu/menu_parts.h"
-#include "scenes/main_menu/menu_style.h"
 
 namespace tf {
 

@@ -1,7 +1,7 @@
 #include "scenes/main_menu/video_button.h"
 
 #include "engine/scene/world.h"
-#include "scenes/main_menu/menu_icons.h"
+#include "scenes/common/menu_icons.h"
 #include "scenes/main_menu/menu_ui.h"
 
 #if __has_include("game/ads/extra_codeffff.h")

@@ -72,22 +72,40 @@ TEST_F(BattleLayout, TheBattleInterfaceStaysClearOfTheBanner) {
   }
 }
 
-TEST_F(BattleLayout, ThePanelsStayClearOfBothAds) {
+// Each panel's card sits in the middle of the space the ads leave (right of the rectangle's
+// column, as wide on either side and as high above as below), clear of both ads and whole on the
+// screen, with everything on it.
+TEST_F(BattleLayout, ThePanelsSitInTheMiddleOfTheSpaceTheAdsLeave) {
   for (const auto& size : kSizes) {
     start(size[0], size[1]);
     const std::string where = std::to_string(size[0]) + "x" + std::to_string(size[1]);
     const UiRect banner = ad_on_canvas(AdFormat::Banner, AdScreenPosition::TopLeft);
     const UiRect rectangle = ad_on_canvas(AdFormat::MediumRectangle, AdScreenPosition::BottomLeft);
+    const Vec2 canvas = ui->canvas_size();
     GameManager* gm = GameManager::instace.get();
     ASSERT_NE(gm, nullptr);
     for (const Ref<SceneObject>& ref : {gm->PausePanel, gm->WinPanel, gm->LoosePanel}) {
       SceneObject* panel = ref.get();
       ASSERT_NE(panel, nullptr);
-      const std::string name = panel->name();
+      const std::string name = where + " " + panel->name();
       panel->set_active(true);
       step();
-      expect_clear(panel, banner, where + " " + name);
-      expect_clear(panel, rectangle, where + " " + name);
+      expect_clear(panel, banner, name);
+      expect_clear(panel, rectangle, name);
+      SceneObject* card = panel->find_child(panel->name() + "Card");
+      ASSERT_NE(card, nullptr) << name;
+      const UiRect& r = card->get_component<Widget>()->rect();
+      const float left = r.x - (rectangle.x + rectangle.w), right = canvas.x - (r.x + r.w);
+      EXPECT_NEAR(left, right, 1) << name << ": the card is not centred across the free space";
+      EXPECT_NEAR(r.y, canvas.y - (r.y + r.h), 1) << name << ": the card is not centred from top to bottom";
+      // Nothing on the card reaches past it.
+      for (SceneObject* o : card->children()) {
+        auto* w = o->get_component<Widget>();
+        if (!w || !o->active_in_hierarchy()) continue;
+        const UiRect& c = w->rect();
+        EXPECT_TRUE(c.x >= r.x && c.y >= r.y && c.x + c.w <= r.x + r.w + 0.5f && c.y + c.h <= r.y + r.h + 0.5f)
+            << name << ": " << o->name() << " leaves the card";
+      }
       panel->set_active(false);
     }
   }

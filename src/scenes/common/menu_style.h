@@ -1,8 +1,8 @@
 #pragma once
-// The look of the menus: one palette shared with the battle's interface (dark translucent
-// cards, olive buttons, warm accent), a button that looks pressable (drop shadow, lit top edge,
-// darker lip, sinks when held) with an optional icon and second line, and a card with a
-// bordered body and an optional title strip.
+// The look of the menus, the main menu's and the battle's panels alike: one palette (dark
+// translucent cards, olive buttons, warm accent), a button that looks pressable (drop shadow,
+// lit top edge, darker lip, sinks when held) with an optional icon and second line, and a card
+// with a bordered body and an optional title strip.
 #include <string>
 
 #include "engine/ui/button.h"
@@ -52,6 +52,8 @@ class MenuCard : public Widget {
  public:
   Color color = menu_style::kInk;
   Color edge = menu_style::kEdge;
+  Color strip = menu_style::kStrip;    // the title strip
+  Color accent = menu_style::kAccent;  // the line under it
   std::string title;
   float title_size = 34;
   float strip_height = 62;

@@ -1,4 +1,4 @@
-#include "scenes/main_menu/menu_style.h"
+#include "scenes/common/menu_style.h"
 
 #include <algorithm>
 
@@ -136,8 +136,8 @@ void MenuCard::draw(const UiPainter& p) {
   p.fill(inset(r, -2), edge, 14);
   p.fill(r, color, 12);
   if (title.empty()) return;
-  p.fill({r.x, r.y, r.w, strip_height}, menu_style::kStrip, 12);
-  p.fill({r.x, r.y + strip_height - 3, r.w, 3}, menu_style::kAccent, 0);
+  p.fill({r.x, r.y, r.w, strip_height}, strip, 12);
+  p.fill({r.x, r.y + strip_height - 3, r.w, 3}, accent, 0);
   p.text({r.x + 24, r.y, r.w - 48, strip_height}, title, title_size, menu_style::kText, TextAlign::MiddleLeft);
 }
 

@@ -1,4 +1,4 @@
-#include "scenes/main_menu/menu_icons.h"
+#include "scenes/common/menu_icons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +126,27 @@ float grid_icon(Vec2 p) {
   return d;
 }
 
+float restart_icon(Vec2 p) {
+  // A ring open at the top right, its arrow head at the gap pointing on round.
+  float arc = cut(ring(p, 0.56f, 0.12f), triangle(p, {0, 0}, {0.2f, -1.2f}, {1.2f, -0.5f}));
+  return unite(arc, triangle(p, {0.02f, -0.9f}, {0.36f, -0.5f}, {-0.04f, -0.26f}));
+}
+float home_icon(Vec2 p) {
+  float roof = triangle(p, {-0.85f, -0.05f}, {0, -0.8f}, {0.85f, -0.05f});
+  float walls = cut(box(p - Vec2(0, 0.35f), {0.55f, 0.42f}), box(p - Vec2(0, 0.5f), {0.16f, 0.27f}));
+  return unite(roof, walls);
+}
+float tank_icon(Vec2 p) {
+  float hull = triangle(p, {-0.95f, 0.05f}, {0.95f, 0.05f}, {0.75f, 0.3f});
+  hull = unite(hull, triangle(p, {-0.95f, 0.05f}, {0.75f, 0.3f}, {-0.75f, 0.3f}));
+  float turret = box(p - Vec2(-0.1f, -0.15f), {0.38f, 0.17f}) - 0.04f;
+  float gun = segment(p, {0.2f, -0.18f}, {0.98f, -0.26f}, 0.06f);
+  float track = box(p - Vec2(0, 0.52f), {0.78f, 0.15f}) - 0.07f;
+  float wheels = 1e9f;
+  for (float x : {-0.56f, -0.19f, 0.19f, 0.56f}) wheels = std::min(wheels, circle(p - Vec2(x, 0.52f), 0.09f));
+  return unite(unite(hull, turret), unite(gun, cut(track, wheels)));
+}
+
 using Shape = float (*)(Vec2);
 
 // Every icon by the name the widgets ask for.
@@ -138,7 +159,7 @@ constexpr IconRow kIcons[] = {
     {"gear", gear_icon},   {"exit", exit_icon},       {"video", video_icon}, {"cart", cart_icon},
     {"music", music_icon}, {"speaker", speaker_icon}, {"plus", plus_icon},   {"star", star_icon},
     {"tree", tree_icon},   {"city", city_icon},       {"dunes", dunes_icon}, {"person", person_icon},
-    {"grid", grid_icon},
+    {"grid", grid_icon},   {"restart", restart_icon}, {"home", home_icon}, {"tank", tank_icon},
 };
 
 const std::map<std::string, Shape, std::less<>>& shapes() {
