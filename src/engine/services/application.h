@@ -1,6 +1,6 @@
 #pragma once
-// Application services: the active scene's name, opening external links, quitting.
-// Game code reaches them with tf::application(world).
+// Application services: the active scene's name, opening external links, the window's focus,
+// quitting. Game code reaches them with tf::application(world).
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -30,6 +30,9 @@ class Application : public EngineModule {
   // Ends the run after this frame: routines stop, the store closes, the log is flushed.
   void quit(int code = 0);
   bool headless() const { return headless_; }
+  // The window lost or regained focus: the screen's flag and the application-paused notice, as
+  // the window module gives them (the console's "focus" gives them headless).
+  void set_focused(bool focused);
 
  private:
   void reap_openers();
