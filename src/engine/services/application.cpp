@@ -58,6 +58,13 @@ void Application::set_focused(bool focused) {
   world_->screen().notify_paused(!focused);
 }
 
+void Application::end_for_lost_window(std::string_view what) {
+  if (window_lost_) return;
+  window_lost_ = true;
+  log_error("window lost: ", what, "; the game ends here, its progress saved");
+  quit(kWindowLostExitCode);
+}
+
 void Application::register_commands(CommandHost& console) {
   using R = CommandResult;
   console.add("focus", "focus out|in: the window loses or regains focus (as when another window is chosen)",
