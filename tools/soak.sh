@@ -7,7 +7,8 @@
 #       first L x T cover every pair), JOBS at once (default: TF_JOBS, else 4). The release build
 #       by default; --sanitize uses the ASan+UBSan build. --faults adds a fault-injection script
 #       (tests/fault/make_fault.sh, from the battle's seed) to every battle.
-#   tools/soak.sh --kill N      N kill -9 trials of a battle crediting wins (tests/fault/kill_trials.sh)
+#   tools/soak.sh --kill N      N kill -9 trials of battles crediting wins, without their intro
+#       (tests/fault/kill_trials.sh; ./test runs a few)
 #
 # A battle fails on a crash (a signal, or an exit code other than 0, 3 after --max-seconds, or
 # a fault script's own stop), a hang (still running HANG_SECONDS of wall time after start) or a
@@ -24,7 +25,7 @@ for a in "$@"; do
     --sanitize) kind=sanitize ;;
     --faults) faults=1 ;;
     --kill) kill=1 ;;
-    -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "tools/soak.sh: unknown option $a (try --help)" >&2; exit 2 ;;
     *) args+=("$a") ;;
   esac

@@ -14,6 +14,7 @@
 #include "engine/console/console.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/services/application.h"
 #include "engine/setup.h"
 #include "game/content/game_textures.h"
 #include "game/core/identifiers.h"
@@ -125,9 +126,13 @@ void run_frames(World& world, const Console& console, const EngineConfig& config
 // The run's exit code; the engine is shut down and the log written out.
 int finish_run(World& world, const Console& console, const AppOptions& app) {
   int exit_code = console.failed() ? 1 : world.quit_code();
-  // A refused level has ended the run with its own message and code, not a battle's result.
+  // A refused level has ended the run with its own message and code, not a battle's result; so
+  // has a lost window (its line said so: the battle did not run out of time).
   bool refused = !refused_level_message().empty();
-  if (app.autoplay && !console.failed() && !refused && !AutoplayBot::finished()) exit_code = AutoplayBot::report_timeout(world);
+  bool lost = application(world).window_lost();
+  if (lost && !console.failed()) exit_code = kWindowLostExitCode;
+  if (app.autoplay && !console.failed() && !refused && !lost && !AutoplayBot::finished())
+    exit_code = AutoplayBot::report_timeout(world);
   world.shutdown();
   log().flush();
   return exit_code;

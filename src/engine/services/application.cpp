@@ -52,8 +52,27 @@ void Application::quit(int code) {
   if (world_) world_->request_quit(code);
 }
 
+void Application::set_focused(bool focused) {
+  if (!world_ || world_->screen().focused == focused) return;
+  world_->screen().focused = focused;
+  world_->screen().notify_paused(!focused);
+}
+
+void Application::end_for_lost_window(std::string_view what) {
+  if (window_lost_) return;
+  window_lost_ = true;
+  log_error("window lost: ", what, "; the game ends here, its progress saved");
+  quit(kWindowLostExitCode);
+}
+
 void Application::register_commands(CommandHost& console) {
   using R = CommandResult;
+  console.add("focus", "focus out|in: the window loses or regains focus (as when another window is chosen)",
+              [this](CommandHost&, const CommandArgs& a) {
+                if (a.size() != 2 || (a[1] != "out" && a[1] != "in")) return R::fail("usage: focus out|in");
+                set_focused(a[1] == "in");
+                return R{};
+              });
   console.add("links", "links: print the links opened so far | links open URL: ask to open one",
               [this](CommandHost& c, const CommandArgs& a) {
                 if (a.size() == 1) {

@@ -1,6 +1,7 @@
 #pragma once
-// Application services: the active scene's name, opening external links, quitting.
-// Game code reaches them with tf::application(world).
+// Application services: the active scene's name, opening external links, the window's focus,
+// quitting, and the end of a run whose window was lost. Game code reaches them with
+// tf::application(world).
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -9,6 +10,10 @@
 #include "engine/scene/module.h"
 
 namespace tf {
+
+// The exit code of a run whose window or display went away under it (only a player's own close
+// of the window exits 0).
+inline constexpr int kWindowLostExitCode = 3;
 
 class Application : public EngineModule {
  public:
@@ -30,12 +35,21 @@ class Application : public EngineModule {
   // Ends the run after this frame: routines stop, the store closes, the log is flushed.
   void quit(int code = 0);
   bool headless() const { return headless_; }
+  // The window lost or regained focus: the screen's flag and the application-paused notice, as
+  // the window module gives them (the console's "focus" gives them headless).
+  void set_focused(bool focused);
+  // The window or its display is gone (`what` says how): one error line, then the run ends
+  // after this frame with kWindowLostExitCode through quit, so the store closes as at any quit.
+  void end_for_lost_window(std::string_view what);
+  // True once the run is ending for a lost window.
+  bool window_lost() const { return window_lost_; }
 
  private:
   void reap_openers();
 
   World* world_ = nullptr;
   bool headless_;
+  bool window_lost_ = false;
   std::vector<std::string> opened_;
   std::vector<pid_t> openers_;
 };

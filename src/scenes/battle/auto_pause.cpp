@@ -2,6 +2,7 @@
 
 #include "engine/scene/world.h"
 #include "game/battle/game_manager.h"
+#include "scenes/battle/battle_scene.h"
 
 namespace tf {
 
@@ -11,7 +12,7 @@ void AutoPause::on_frame() {
   bool focused = world().screen().focused;
   bool lost = was_focused_ && !focused;
   was_focused_ = focused;
-  if (!lost) return;
+  if (!lost || battle_options().autoplay) return;
   GameManager* gm = GameManager::instace.get();
   // Only a battle in play: not under a panel, not already decided.
   if (!gm || GameManager::PauseBool || gm->win_pending() || gm->defeated()) return;

@@ -300,6 +300,7 @@ TEST_F(WindowSmoke, WindowEventsReachTheGame) {
   SDL_PushEvent(&quit);
   frames(1);
   EXPECT_TRUE(world->quit_requested()) << "closing the window quits";
+  EXPECT_EQ(world->quit_code(), 0) << "the player's own close is a plain end";
   backend->remove_event_listener(id);
 }
 

@@ -12,12 +12,14 @@
 #include "engine/backends/sdl_gl/gl_frame_copy.h"
 #include "engine/backends/sdl_gl/gl_renderer.h"
 #include "engine/backends/sdl_gl/sdl_events.h"
+#include "engine/backends/sdl_gl/window_loss.h"
 #include "engine/core/log.h"
 #include "engine/platform/display.h"
 #include "engine/render/image_io.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "engine/scene/world.h"
+#include "engine/services/application.h"
 
 namespace tf {
 
@@ -60,6 +62,7 @@ std::unique_ptr<GlRenderModule> GlRenderModule::open(const EngineConfig& config,
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
+  watch_window_loss(m->window_);
   m->fullscreen_ = config.fullscreen;
   m->gl_context_ = SDL_GL_CreateContext(m->window_);
   if (!m->gl_context_) {
@@ -111,8 +114,13 @@ void GlRenderModule::close() {
   set_gl_context_serial(0);
   if (gl_context_) SDL_GL_DeleteContext(gl_context_);
   gl_context_ = nullptr;
-  if (window_) {
+  if (window_ && window_display_lost()) {
+    // SDL's close of a shown window waits on the display for its unmapping, for ever once the
+    // connection is gone; the window went with it, and the process is ending.
+    stop_watching_window_loss();
+  } else if (window_) {
     SDL_DestroyWindow(window_);
+    stop_watching_window_loss();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
   window_ = nullptr;
@@ -145,7 +153,7 @@ void GlRenderModule::update_screen(World& world) {
 }
 
 void GlRenderModule::set_fullscreen(bool on) {
-  if (!window_ || on == fullscreen_) return;
+  if (!window_ || lost_ || on == fullscreen_) return;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
   else log_warning("fullscreen: ", SDL_GetError());
 }
@@ -171,8 +179,17 @@ void GlRenderModule::set_paused(World& world, bool focused, bool minimized) {
   if (now != was) world.screen().notify_paused(now);
 }
 
+bool GlRenderModule::live(World& world) {
+  if (!window_ || lost_) return false;
+  if (window_loss().empty()) return true;
+  // Nothing more is drawn or asked of a window that is gone; the run ends after this frame.
+  lost_ = true;
+  application(world).end_for_lost_window(window_loss());
+  return false;
+}
+
 void GlRenderModule::on_platform_events(World& world) {
-  if (!window_) return;
+  if (!live(world)) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (ImGui::GetCurrentContext()) ImGui_ImplSDL2_ProcessEvent(&e);
@@ -196,11 +213,11 @@ void GlRenderModule::on_platform_events(World& world) {
     }
     dispatch_sdl_event(e);
   }
-  update_screen(world);
+  if (live(world)) update_screen(world);
 }
 
 void GlRenderModule::on_render(World& world) {
-  if (!window_) return;
+  if (!live(world)) return;
   int w, h;
   drawable_size(w, h);
   renderer_->render(world, *this, w, h);
@@ -209,8 +226,8 @@ void GlRenderModule::on_render(World& world) {
   stats.triangles = renderer_->triangles;
 }
 
-void GlRenderModule::on_gui_begin(World&) {
-  if (!window_) return;
+void GlRenderModule::on_gui_begin(World& world) {
+  if (!live(world)) return;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
@@ -218,7 +235,11 @@ void GlRenderModule::on_gui_begin(World&) {
 }
 
 void GlRenderModule::on_gui_end(World& world) {
-  if (!window_) return;
+  if (!live(world)) {
+    if (gui_open_) ImGui::EndFrame();  // a frame begun before the loss ends undrawn
+    gui_open_ = false;
+    return;
+  }
   if (gui_open_) {
     ImGui::Render();
     int w, h;
@@ -229,6 +250,7 @@ void GlRenderModule::on_gui_end(World& world) {
   }
   if (!screenshot_path_.empty()) capture(world);
   SDL_GL_SwapWindow(window_);
+  if (!live(world)) return;
   if (fps_cap_ > 0) {
     // Sleep off what is left of the frame's share of a second.
     uint64_t freq = SDL_GetPerformanceFrequency();

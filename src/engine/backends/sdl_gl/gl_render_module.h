@@ -1,7 +1,8 @@
 #pragma once
 // The windowed renderer: an SDL2 window with an OpenGL 3.3 core context, the GUI library's
 // context, the event pump (every event goes to the GUI, then to dispatch_sdl_event), the 3D
-// drawing of every camera, and the frame swap with vsync and an optional frame cap.
+// drawing of every camera, and the frame swap with vsync and an optional frame cap. A window or
+// display lost under the game (window_loss.h) stops all of it and ends the run.
 #include <memory>
 #include <string>
 
@@ -40,6 +41,8 @@ class GlRenderModule : public RenderModule {
 
  private:
   GlRenderModule() = default;
+  // False once the window is closed or lost; the first call that meets a loss ends the run.
+  bool live(World& world);
   void update_screen(World& world);
   void set_paused(World& world, bool focused, bool minimized);
   void capture(World& world);
@@ -52,6 +55,7 @@ class GlRenderModule : public RenderModule {
   bool focused_ = true;
   bool minimized_ = false;
   bool gui_open_ = false;
+  bool lost_ = false;
   int fps_cap_ = 0;
   uint64_t last_swap_ticks_ = 0;
   std::string screenshot_path_;
