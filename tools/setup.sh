@@ -3,7 +3,7 @@
 
 TF_PACKAGES=(build-essential cmake pkg-config ccache
   libsdl2-dev libglew-dev libgl-dev libimgui-dev libbullet-dev libopenal-dev libsqlite3-dev
-  libglm-dev libstb-dev libcli11-dev nlohmann-json3-dev
+  libglm-dev libstb-dev libcli11-dev nlohmann-json3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri)
 

@@ -18,6 +18,7 @@
 #include "engine/setup.h"
 #include "game/content/game_textures.h"
 #include "game/core/identifiers.h"
+#include "game/core/progress_steps.h"
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_scene.h"
@@ -94,7 +95,7 @@ void attach_console(World& world, Console& console, const std::vector<std::pair<
 const SceneInfo* choose_first_scene(World& world, const AppOptions& app) {
   std::string first_scene = app.scene.empty() ? "0" : app.scene;
   if (app.level > 0 || app.tank > 0 || app.autoplay) {
-    if (app.level > 0) prefs(world).set_int(keys::CurrentLevels, app.level - 1);
+    if (app.level > 0) progress::save(prefs(world), progress::setting(keys::CurrentLevels, app.level - 1));
     if (app.tank > 0) TankSelection::countingR = app.tank - 1;
     if (app.scene.empty()) first_scene = std::to_string(scenes::kBattleIndex);
   }

@@ -12,8 +12,10 @@
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
+#include "engine/services/application.h"
 #include "engine/setup.h"
 #include "game/core/identifiers.h"
+#include "game/core/progress_steps.h"
 #include "game/menus/tank_selection.h"
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_scene.h"
@@ -63,7 +65,7 @@ class StoreSnapshot {
 };
 
 // One battle, as run_app runs a single --autoplay run.
-int run_battle(EngineConfig config, const BattleEntry& entry, bool skip_intro) {
+int run_battle(EngineConfig config, const BattleEntry& entry, bool skip_intro, bool& window_lost) {
   reset_game_statics();
   if (entry.seed) config.seed = *entry.seed;
   else config.seed.reset();
@@ -75,7 +77,7 @@ int run_battle(EngineConfig config, const BattleEntry& entry, bool skip_intro) {
   Console console(*world);
   for (auto& m : world->modules()) m->register_commands(console);
   world->on_frame_start = [&console](World&) { console.update(); };
-  if (entry.level > 0) prefs(*world).set_int(keys::CurrentLevels, entry.level - 1);
+  if (entry.level > 0) progress::save(prefs(*world), progress::setting(keys::CurrentLevels, entry.level - 1));
   if (entry.tank > 0) TankSelection::countingR = entry.tank - 1;
   world->load_scene_now(scenes::kBattleIndex);
   const double step = 1.0 / config.fps;
@@ -88,7 +90,10 @@ int run_battle(EngineConfig config, const BattleEntry& entry, bool skip_intro) {
   // A refused level ends the battle with its own message and code, not a result line.
   // (The message stays for the process, so the battle's own exit code tells.)
   const bool refused = code == kRefusedLevelExitCode && !refused_level_message().empty();
-  if (!refused && !AutoplayBot::finished()) code = AutoplayBot::report_timeout(*world);
+  // A lost window has said so in its own line: the battle did not run out of time.
+  window_lost = application(*world).window_lost();
+  if (window_lost) code = kWindowLostExitCode;
+  else if (!refused && !AutoplayBot::finished()) code = AutoplayBot::report_timeout(*world);
   world->shutdown();
   log().flush();
   return code;
@@ -201,9 +206,11 @@ int run_battles(const EngineConfig& config, const std::vector<BattleEntry>& batt
       std::fprintf(stderr, "tankfront: batch: %s; stopping after %zu battles\n", error.c_str(), i);
       return 1;
     }
-    int code = run_battle(config, battles[i], skip_intro);
+    bool window_lost = false;
+    int code = run_battle(config, battles[i], skip_intro, window_lost);
     std::fflush(stdout);
     if (code != 0 && result == 0) result = code;
+    if (window_lost) break;  // no window to play the rest in
   }
   return result;
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "game/battle/game_manager.h"
 #include "game/core/battle_state.h"
+#include "game/core/progress_steps.h"
 
 namespace tf {
 
@@ -152,7 +153,7 @@ void DesktopControls::HideControlsHelp() {
   if (SceneObject* o = help_overlay.get()) o->set_active(false);
   battle_state::help_shown = false;
   help_armed_ = false;
-  if (prefs(world()).get_int(kHelpSeenKey) == 0) prefs(world()).set_int(kHelpSeenKey, 1);
+  if (prefs(world()).get_int(kHelpSeenKey) == 0) progress::save(prefs(world()), progress::setting(kHelpSeenKey, 1));
 }
 
 void DesktopControls::read_help(InputModule& input) {
