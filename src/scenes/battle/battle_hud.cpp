@@ -310,8 +310,10 @@ class AdClearance : public Component, public WidgetPlacer {
     UiModule* ui = UiModule::of(world());
     if (!ui) return;
     const Screen& scr = world().screen();
-    if (scr.width != size_seen_.x || scr.height != size_seen_.y) {
+    const int shown = shown_ads();
+    if (scr.width != size_seen_.x || scr.height != size_seen_.y || shown != shown_seen_) {
       size_seen_ = {scr.width, scr.height};
+      shown_seen_ = shown;
       shift_ = work_out_shift(*ui, scr);
     }
     // Plus the slide its object's position gives it (an intro controller slides pieces in).
@@ -325,6 +327,20 @@ class AdClearance : public Component, public WidgetPlacer {
     Ref<Widget> widget;
     Vec2 position;
   };
+  // Which of the two ads show now (bit 0 the banner, bit 1 the medium rectangle): a card is
+  // centred in the space the ads that show leave, so it moves when one comes or goes.
+  int shown_ads() {
+    if (axis != Centre) return 0;
+    AdServices* ads = ad_services(world());
+    if (!ads) return 0;
+    int bits = 0;
+    for (const VisibleAd& v : ads->visible()) {
+      if (v.kind != VisibleAd::Kind::Banner) continue;
+      if (v.format == AdFormat::Banner) bits |= 1;
+      if (v.format == AdFormat::MediumRectangle) bits |= 2;
+    }
+    return bits;
+  }
   Vec2 work_out_shift(UiModule& ui, const Screen& scr) const {
     const Vec2 canvas = ui.canvas_size();
     const UiRect whole{0, 0, canvas.x, canvas.y};
@@ -354,7 +370,12 @@ class AdClearance : public Component, public WidgetPlacer {
       UiRect px = ad_screen_rect(scr, ads[i]);
       around[i] = {px.x / k - margin, px.y / k - margin, px.w / k + 2 * margin, px.h / k + 2 * margin};
     }
-    if (axis == Centre) return centre_shift(lo, hi, canvas, around[0], around[1]);
+    if (axis == Centre) {
+      // An ad that does not show leaves its corner free (an empty rectangle at the origin).
+      for (int i = 0; i < 2; ++i)
+        if (!(shown_seen_ & (1 << i))) around[i] = {0, 0, 0, 0};
+      return centre_shift(lo, hi, canvas, around[0], around[1]);
+    }
     Vec2 shift{0};
     for (int i = 0; i < (clear_rectangle ? 2 : 1); ++i) {
       const UiRect& ad = around[i];
@@ -378,7 +399,8 @@ class AdClearance : public Component, public WidgetPlacer {
     const Vec2 size = hi - lo;
     const float banner_foot = banner.y + banner.h;
     // As far from the screen's right edge as from the rectangle (which `rect` holds widened).
-    UiRect space{rect.x + rect.w, 0, canvas.x - margin - rect.x - rect.w, canvas.y};
+    UiRect space = rect.w > 0 ? UiRect{rect.x + rect.w, 0, canvas.x - margin - rect.x - rect.w, canvas.y}
+                              : UiRect{0, 0, canvas.x, canvas.y};
     Vec2 at = space.center() - size * 0.5f;
     if (meets(at, at + size, banner)) space = {space.x, banner_foot, space.w, canvas.y - banner_foot};
     const UiRect band{0, banner_foot, canvas.x, rect.y - banner_foot};
@@ -393,6 +415,7 @@ class AdClearance : public Component, public WidgetPlacer {
   }
   std::vector<Member> members_;
   glm::ivec2 size_seen_{-1, -1};
+  int shown_seen_ = -1;
   Vec2 shift_{0};
 };
 
