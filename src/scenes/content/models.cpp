@@ -1,10 +1,13 @@
 #include "scenes/content/models.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
 
+#include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/particle_system.h"
@@ -15,6 +18,7 @@
 #include "game/content/game_textures.h"
 #include "scenes/content/models_fittings.h"
 #include "scenes/content/tank_meshes.h"
+#include "scenes/content/tree_shapes.h"
 
 namespace tf {
 
@@ -32,6 +36,16 @@ MaterialPtr swatches(World& w) {
   static MaterialPtr m = make_material({1, 1, 1, 1});
   std::lock_guard lock(mutex);
   if (!m->texture && RenderModule::drawn(w)) m->texture = swatch_texture();
+  return m;
+}
+
+// One material for every tree and bush: bark and leaves are panels of one texture, painted the
+// first time a window shows one.
+MaterialPtr leaf_material(World& w) {
+  static std::mutex mutex;
+  static MaterialPtr m = make_material({1, 1, 1, 1});
+  std::lock_guard lock(mutex);
+  if (!m->texture && RenderModule::drawn(w)) m->texture = leaf_texture();
   return m;
 }
 
@@ -647,6 +661,12 @@ SceneObject* ModelBuilder::city_house(const std::string& name, int style, int fl
   mesh_part(body, "Walls", walls, wall, coarse, 90);
   MeshPtr fit_low = cached_mesh(world(), "house_fit_low" + key, [&] { return house_fittings_low(h); });
   mesh_part(body, "Fittings", fit, swatches(world()), fit_low, 60);
+  if (solid_props) {
+    // The walls' box; the plinth, the pavement and the steps under it are driven over.
+    auto* walls_box = body->add_component<BoxCollider>();
+    walls_box->size = {h.W, h.H, h.D};
+    walls_box->center = {0, h.H * 0.5f + 0.3f, 0};
+  }
   return root;
 }
 
@@ -658,73 +678,27 @@ SceneObject* ModelBuilder::house(const std::string& name, Color walls, Color roo
 
 SceneObject* ModelBuilder::tree(const std::string& name, SceneObject* parent, int variant) {
   SceneObject* root = world().create_object(name, parent);
-  variant = ((variant % 4) + 4) % 4;
-  MeshPtr mesh = cached_mesh(world(), "tree" + std::to_string(variant), [variant] {
-    Fittings f;
-    switch (variant) {
-      case 0:  // broadleaf: a few lumps of leaves on a forked trunk
-        f.cyl(Swatch::Bark, {0, 0, 0}, {0.1f, 2.6f, 0}, 0.22f, 7);
-        f.cyl(Swatch::Bark, {0.1f, 2.2f, 0}, {0.8f, 3.4f, 0.3f}, 0.12f, 6);
-        f.ball(Swatch::Leaf, {0, 3.9f, 0}, {3.4f, 2.6f, 3.2f}, 6, 9);
-        f.ball(Swatch::LeafDark, {0.9f, 3.4f, 0.5f}, {2.2f, 1.8f, 2.2f}, 5, 8);
-        f.ball(Swatch::Leaf, {-0.8f, 3.3f, -0.6f}, {2.0f, 1.7f, 2.0f}, 5, 8);
-        f.ball(Swatch::LeafDark, {0.1f, 4.8f, -0.2f}, {1.9f, 1.4f, 1.9f}, 5, 8);
-        break;
-      case 1:  // conifer: stacked cones
-        f.cyl(Swatch::Bark, {0, 0, 0}, {0, 1.6f, 0}, 0.2f, 6);
-        for (int k = 0; k < 3; ++k)
-          f.cone(k % 2 ? Swatch::LeafDark : Swatch::Leaf, {0, 1.1f + k * 1.3f, 0}, {0, 3.6f + k * 1.2f, 0}, 1.7f - k * 0.4f, 9);
-        break;
-      case 2:  // palm: a leaning trunk and drooping fronds
-        f.cyl(Swatch::Bark, {0, 0, 0}, {0.4f, 2.6f, 0}, 0.18f, 6);
-        f.cyl(Swatch::Bark, {0.4f, 2.6f, 0}, {0.9f, 5.0f, 0.1f}, 0.15f, 6);
-        for (int k = 0; k < 7; ++k) {
-          float a = k * 2 * kPi / 7;
-          Vec3 tip{0.9f + std::cos(a) * 2.4f, 4.3f, 0.1f + std::sin(a) * 2.4f};
-          f.block(k % 2 ? Swatch::Leaf : Swatch::LeafDark,
-                  {Vec3{0.85f, 5.0f, 0.05f}, Vec3{0.95f, 5.0f, 0.05f}, tip + Vec3(0.3f, 0, 0.3f), tip - Vec3(0.3f, 0, 0.3f),
-                   Vec3{0.85f, 5.08f, 0.05f}, Vec3{0.95f, 5.08f, 0.05f}, tip + Vec3(0.3f, 0.35f, 0.3f), tip + Vec3(-0.3f, 0.35f, -0.3f)});
-        }
-        break;
-      default:  // tall hardwood with a high flat crown
-        f.cyl(Swatch::Bark, {0, 0, 0}, {0, 5.4f, 0}, 0.26f, 7);
-        f.ball(Swatch::LeafDark, {0, 5.8f, 0}, {4.2f, 1.8f, 4.0f}, 6, 10);
-        f.ball(Swatch::Leaf, {0.6f, 6.4f, 0.4f}, {2.6f, 1.3f, 2.6f}, 5, 8);
-        break;
-    }
-    return f.b.build("tree");
-  });
-  MeshPtr coarse = cached_mesh(world(), "tree_low" + std::to_string(variant), [variant] {
-    Fittings f;
-    f.box(Swatch::Bark, {0, 1.2f, 0}, {0.35f, 2.4f, 0.35f});
-    float y = variant == 3 ? 5.8f : (variant == 2 ? 4.6f : 3.9f);
-    if (variant == 1) f.cone(Swatch::LeafDark, {0, 1.1f, 0}, {0, 6.2f, 0}, 1.7f, 5);
-    else f.ball(Swatch::Leaf, {0, y, 0}, {3.6f, 2.4f, 3.6f}, 4, 7);
-    return f.b.build("tree_low");
-  });
-  mesh_part(root, "Crown", mesh, swatches(world()), coarse, 40);
+  variant = ((variant % kTreeVariants) + kTreeVariants) % kTreeVariants;
+  MeshPtr mesh = cached_mesh(world(), "tree" + std::to_string(variant), [variant] { return tree_mesh(variant); });
+  MeshPtr coarse = cached_mesh(world(), "tree_low" + std::to_string(variant), [variant] { return tree_mesh_low(variant); });
+  mesh_part(root, "Crown", mesh, leaf_material(world()), coarse, 40);
+  if (solid_props) add_tree_solids(*root, variant);
   return root;
 }
 
 SceneObject* ModelBuilder::bush(const std::string& name, int variant, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
   variant = ((variant % 3) + 3) % 3;
-  MeshPtr mesh = cached_mesh(world(), "bush" + std::to_string(variant), [variant] {
-    Fittings f;
-    Swatch a = variant == 2 ? Swatch::Khaki : Swatch::Leaf, b = variant == 2 ? Swatch::Bark : Swatch::LeafDark;
-    f.ball(a, {0, 0.45f, 0}, {1.6f, 1.0f, 1.4f}, 4, 7);
-    f.ball(b, {0.5f, 0.35f, 0.3f}, {1.0f, 0.75f, 1.0f}, 4, 6);
-    f.ball(a, {-0.45f, 0.3f, -0.25f}, {0.9f, 0.7f, 0.9f}, 4, 6);
-    return f.b.build("bush");
-  });
-  auto* r = mesh_part(root, "Leaves", mesh, swatches(world()), nullptr)->get_component<MeshRenderer>();
+  MeshPtr mesh = cached_mesh(world(), "bush" + std::to_string(variant), [variant] { return bush_mesh(variant); });
+  auto* r = mesh_part(root, "Leaves", mesh, leaf_material(world()), nullptr)->get_component<MeshRenderer>();
   r->cast_shadows = false;
   return root;
 }
 
 namespace {
-// A flat-shaded boulder, its dents and bulges its own for each variant.
-MeshPtr rock_mesh(int variant) {
+// A boulder's surface before it is cut into flat faces: its dents and bulges its own for each
+// variant. Smooth, with shared vertices: the hull its collider is made from.
+MeshPtr rock_surface(int variant) {
   MeshBuilder b;
   b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 7, 11);
   // Dents and bulges, repeatable per variant: a sum of a few waves over the direction.
@@ -736,8 +710,13 @@ MeshPtr rock_mesh(int variant) {
     v.position = Vec3(0, 0.45f, 0) + d * k;
     if (v.position.y < 0.05f) v.position.y = std::max(v.position.y, -0.3f);
   }
-  // Flat shading reads as stone: every triangle its own vertices and face normal.
-  MeshPtr smooth = b.build("rock_smooth");
+  return b.build("rock_smooth");
+}
+
+// The boulder as drawn: flat shading reads as stone, every triangle its own vertices and face
+// normal.
+MeshPtr rock_mesh(int variant) {
+  MeshPtr smooth = rock_surface(variant);
   auto m = std::make_shared<Mesh>();
   for (size_t i = 0; i + 2 < smooth->indices.size(); i += 3) {
     Vertex a = smooth->vertices[smooth->indices[i]], c = smooth->vertices[smooth->indices[i + 1]],
@@ -756,6 +735,12 @@ MeshPtr rock_mesh(int variant) {
   m->recompute_bounds();
   m->name = "rock";
   return m;
+}
+
+// A boulder's surface as its collider has it: made alike with a window or without.
+const Mesh& rock_solid(int variant) {
+  static const std::array<MeshPtr, 3> surfaces = {rock_surface(0), rock_surface(1), rock_surface(2)};
+  return *surfaces[static_cast<size_t>(variant)];
 }
 
 MeshPtr rock_low() {
@@ -778,6 +763,13 @@ SceneObject* ModelBuilder::rock(const std::string& name, SceneObject* parent, in
     if (!stone->texture && RenderModule::drawn(world())) stone->texture = ground_detail_texture("rock");
   }
   mesh_part(root, "Stone", mesh, stone, coarse, kPropDetail);
+  if (solid_props) {
+    // Its own surface, dents and all: a tank touches the stone it sees.
+    const Mesh& surface = rock_solid(variant);
+    auto* solid = root->add_component<MeshCollider>();
+    for (const Vertex& v : surface.vertices) solid->vertices.push_back(v.position);
+    solid->indices.assign(surface.indices.begin(), surface.indices.end());
+  }
   return root;
 }
 
