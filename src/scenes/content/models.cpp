@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "engine/physics/box_collider.h"
-#include "engine/physics/mesh_collider.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/particle_system.h"
@@ -18,7 +17,7 @@
 #include "game/content/game_textures.h"
 #include "scenes/content/models_fittings.h"
 #include "scenes/content/tank_meshes.h"
-#include "scenes/content/tree_shapes.h"
+#include "scenes/content/prop_shapes.h"
 
 namespace tf {
 
@@ -695,66 +694,11 @@ SceneObject* ModelBuilder::bush(const std::string& name, int variant, SceneObjec
   return root;
 }
 
-namespace {
-// A boulder's surface before it is cut into flat faces: its dents and bulges its own for each
-// variant. Smooth, with shared vertices: the hull its collider is made from.
-MeshPtr rock_surface(int variant) {
-  MeshBuilder b;
-  b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 7, 11);
-  // Dents and bulges, repeatable per variant: a sum of a few waves over the direction.
-  for (size_t i = 0; i < b.vertex_count(); ++i) {
-    Vertex& v = b.vertices()[i];
-    Vec3 d = v.position - Vec3(0, 0.45f, 0);
-    float k = 1 + 0.16f * std::sin(d.x * 4.1f + variant) * std::cos(d.z * 3.3f - variant * 2) +
-              0.1f * std::sin(d.y * 6.f + d.x * 2.f + variant * 3);
-    v.position = Vec3(0, 0.45f, 0) + d * k;
-    if (v.position.y < 0.05f) v.position.y = std::max(v.position.y, -0.3f);
-  }
-  return b.build("rock_smooth");
-}
-
-// The boulder as drawn: flat shading reads as stone, every triangle its own vertices and face
-// normal.
-MeshPtr rock_mesh(int variant) {
-  MeshPtr smooth = rock_surface(variant);
-  auto m = std::make_shared<Mesh>();
-  for (size_t i = 0; i + 2 < smooth->indices.size(); i += 3) {
-    Vertex a = smooth->vertices[smooth->indices[i]], c = smooth->vertices[smooth->indices[i + 1]],
-           e = smooth->vertices[smooth->indices[i + 2]];
-    Vec3 n = safe_normalize(glm::cross(c.position - a.position, e.position - a.position));
-    if (glm::dot(n, a.normal) < 0) n = -n;
-    auto base = static_cast<uint32_t>(m->vertices.size());
-    for (Vertex* v : {&a, &c, &e}) {
-      v->normal = n;
-      v->uv = Vec2(v->position.x + v->position.y, v->position.z) * 0.5f;
-      m->vertices.push_back(*v);
-    }
-    m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
-  }
-  orient_triangles(*m);
-  m->recompute_bounds();
-  m->name = "rock";
-  return m;
-}
-
-// A boulder's surface as its collider has it: made alike with a window or without.
-const Mesh& rock_solid(int variant) {
-  static const std::array<MeshPtr, 3> surfaces = {rock_surface(0), rock_surface(1), rock_surface(2)};
-  return *surfaces[static_cast<size_t>(variant)];
-}
-
-MeshPtr rock_low() {
-  MeshBuilder b;
-  b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 3, 5);
-  return b.build("rock_low");
-}
-}  // namespace
-
 SceneObject* ModelBuilder::rock(const std::string& name, SceneObject* parent, int variant) {
   SceneObject* root = world().create_object(name, parent);
-  variant = ((variant % 3) + 3) % 3;
+  variant = ((variant % kRockVariants) + kRockVariants) % kRockVariants;
   MeshPtr mesh = cached_mesh(world(), "rock" + std::to_string(variant), [variant] { return rock_mesh(variant); });
-  MeshPtr coarse = cached_mesh(world(), "rock_low", rock_low);
+  MeshPtr coarse = cached_mesh(world(), "rock_low" + std::to_string(variant), [variant] { return rock_mesh_low(variant); });
   // Its grain is painted the first time a window shows a rock.
   static std::mutex mutex;
   static MaterialPtr stone = make_material({0.62f, 0.6f, 0.56f, 1});
@@ -763,13 +707,7 @@ SceneObject* ModelBuilder::rock(const std::string& name, SceneObject* parent, in
     if (!stone->texture && RenderModule::drawn(world())) stone->texture = ground_detail_texture("rock");
   }
   mesh_part(root, "Stone", mesh, stone, coarse, kPropDetail);
-  if (solid_props) {
-    // Its own surface, dents and all: a tank touches the stone it sees.
-    const Mesh& surface = rock_solid(variant);
-    auto* solid = root->add_component<MeshCollider>();
-    for (const Vertex& v : surface.vertices) solid->vertices.push_back(v.position);
-    solid->indices.assign(surface.indices.begin(), surface.indices.end());
-  }
+  if (solid_props) add_rock_solids(*root, variant);
   return root;
 }
 

@@ -62,7 +62,7 @@ class ModelBuilder : public PartBuilder {
   SceneObject* house(const std::string& name, Color walls, Color roof, SceneObject* parent = nullptr);
   SceneObject* city_house(const std::string& name, int style, int floors, float width, float depth,
                           SceneObject* parent = nullptr);
-  // Variant 0..3: broadleaf, conifer, palm, a tall thin hardwood (tree_shapes.h).
+  // Variant 0..3: broadleaf, conifer, palm, a tall thin hardwood (prop_shapes.h).
   SceneObject* tree(const std::string& name, SceneObject* parent = nullptr, int variant = 1);
   SceneObject* bush(const std::string& name, int variant, SceneObject* parent = nullptr);
   SceneObject* rock(const std::string& name, SceneObject* parent = nullptr, int variant = 0);

@@ -11,7 +11,6 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/mesh_collider.h"
 #include "engine/physics/ray_triangle.h"
 #include "engine/physics/raycast.h"
 #include "engine/physics/physics_module.h"
@@ -21,7 +20,7 @@
 #include "game/player/camera_rig.h"
 #include "scenes/content/hierarchy_text.h"
 #include "scenes/content/models.h"
-#include "scenes/content/tree_shapes.h"
+#include "scenes/content/prop_shapes.h"
 
 namespace tf::testing {
 namespace {
@@ -58,8 +57,6 @@ Box collider_box(const SceneObject& model) {
     } else if (auto* b = dynamic_cast<const BoxCollider*>(c)) {
       for (int k = 0; k < 8; ++k)
         box.add(t.transform_point(b->center + b->size * 0.5f * Vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1)));
-    } else if (auto* m = dynamic_cast<const MeshCollider*>(c)) {
-      for (const Vec3& v : m->vertices) box.add(t.transform_point(v));
     } else {
       ADD_FAILURE() << "an unexpected collider on " << c->object().name();
     }
@@ -103,7 +100,7 @@ std::vector<Prop> every_prop() {
     const Vec3 aim = trunk.a + (trunk.b - trunk.a) * (1.2f / trunk.b.y);
     props.push_back({"tree " + std::to_string(v), [v](ModelBuilder& mb) { return mb.tree("Tree", nullptr, v); }, "Crown", bark, aim});
   }
-  for (int v = 0; v < 3; ++v)
+  for (int v = 0; v < kRockVariants; ++v)
     props.push_back({"rock " + std::to_string(v), [v](ModelBuilder& mb) { return mb.rock("Rock", nullptr, v); }, "Stone", any, {0, 0.6f, 0}});
   // Every style, at sizes on and off the 3 m bays (the building is scaled to fit those).
   const struct {
@@ -127,8 +124,8 @@ class PropColliders : public DrawnRenderWorld {
 };
 
 // Each prop, turned and scaled as the battle places them: its colliders' box is the box of what
-// is drawn solid, to a few centimetres, and rays from round about meet the collider where they
-// meet the drawn surface.
+// is drawn solid, to a few centimetres, and rays from round about meet the collider within as
+// much of the drawn surface.
 TEST_F(PropColliders, MatchWhatIsDrawn) {
   ModelBuilder mb(*world, true);
   std::vector<std::pair<Prop, SceneObject*>> placed;
@@ -160,7 +157,8 @@ TEST_F(PropColliders, MatchWhatIsDrawn) {
       ASSERT_GT(seen, 0) << "ray " << k;
       RaycastHit hit;
       ASSERT_TRUE(raycast(*world, ray, hit, 15)) << "ray " << k;
-      EXPECT_NEAR(hit.distance, seen, 0.1f) << "ray " << k;
+      // The gap between the two surfaces, across them (a glancing ray draws it out along itself).
+      EXPECT_LT(std::abs(hit.distance - seen) * std::abs(glm::dot(dir, hit.normal)), 0.1f) << "ray " << k;
     }
   }
 }
@@ -199,7 +197,7 @@ TEST(UnseenPropColliders, AreTheDrawnOnes) {
   auto [drawn, full] = made(std::make_unique<SeenRenderModule>());
   EXPECT_EQ(bare, full);
   EXPECT_NE(full.find("CapsuleCollider"), std::string::npos);
-  EXPECT_NE(full.find("MeshCollider"), std::string::npos);
+  EXPECT_NE(full.find("BoxCollider"), std::string::npos);
 }
 
 }  // namespace

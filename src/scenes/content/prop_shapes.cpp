@@ -1,4 +1,4 @@
-#include "scenes/content/tree_shapes.h"
+#include "scenes/content/prop_shapes.h"
 
 #include <algorithm>
 #include <array>
@@ -276,7 +276,87 @@ MeshPtr build_tree(const TreeShape& s, bool coarse, const char* name) {
   return b.build(name);
 }
 
+// ---- Rocks -------------------------------------------------------------------------------------
+
+// Each boulder a long lump half sunk in the ground and a second one leaning out of it.
+const std::array<std::array<Lump, 2>, kRockVariants> kRocks = {{
+    {{{{0, 0.3f, 0}, {0, 0, 90}, 2.3f, 0.72f}, {{0.35f, 0.5f, 0.3f}, {0, 40, 65}, 1.4f, 0.55f}}},
+    {{{{0, 0.35f, 0}, {0, 0, 90}, 1.9f, 0.8f}, {{-0.45f, 0.3f, -0.3f}, {0, -60, 75}, 1.6f, 0.5f}}},
+    {{{{0, 0.25f, 0}, {0, 0, 90}, 2.7f, 0.62f}, {{0.6f, 0.45f, 0.15f}, {20, 30, 60}, 1.3f, 0.55f}}},
+}};
+
+// A lump's surface: a faceted capsule, knocked about a little, repeatable per lump (`seed`). Its corners stand
+// a little out and its faces a little in, so the faceted stone straddles the round capsule.
+void add_lump(MeshBuilder& b, const Lump& l, int seed, int rings, int segments) {
+  const Mat4 place = glm::translate(Mat4(1), l.center) * glm::mat4_cast(quat_from_euler(l.euler));
+  const MeshPtr unit = make_capsule(l.radius, l.length, rings, segments);
+  const float half = std::max(l.length * 0.5f - l.radius, 0.f);
+  const float straddle = 0.5f + 0.5f / std::cos(kPi / static_cast<float>(segments));
+  Mesh dented;
+  dented.indices = unit->indices;
+  for (Vertex v : unit->vertices) {
+    // Knocked in or out by up to a twenty-fifth of the radius, so the facets catch the light apart.
+    const Vec3 axis(0, std::clamp(v.position.y, -half, half), 0), d = v.position - axis;
+    const Vec3 n = safe_normalize(d);
+    const float knock = 0.04f * std::sin(n.x * 5.1f + seed) * std::cos(n.z * 4.3f + v.position.y * 3.f - seed * 2);
+    v.position = axis + d * (straddle + knock);
+    dented.vertices.push_back(v);
+  }
+  b.add(dented, place);
+}
+
+// Flat shading reads as stone: every triangle its own vertices and face normal, the grain laid
+// from the position.
+MeshPtr flat_stone(const Mesh& smooth, const char* name) {
+  auto m = std::make_shared<Mesh>();
+  for (size_t i = 0; i + 2 < smooth.indices.size(); i += 3) {
+    Vertex a = smooth.vertices[smooth.indices[i]], c = smooth.vertices[smooth.indices[i + 1]],
+           e = smooth.vertices[smooth.indices[i + 2]];
+    Vec3 n = safe_normalize(glm::cross(c.position - a.position, e.position - a.position));
+    if (glm::dot(n, a.normal) < 0) n = -n;
+    auto base = static_cast<uint32_t>(m->vertices.size());
+    for (Vertex* v : {&a, &c, &e}) {
+      v->normal = n;
+      v->uv = Vec2(v->position.x + v->position.y, v->position.z) * 0.5f;
+      m->vertices.push_back(*v);
+    }
+    m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
+  }
+  orient_triangles(*m);
+  m->recompute_bounds();
+  m->name = name;
+  return m;
+}
+
+MeshPtr build_rock(int variant, bool coarse, const char* name) {
+  MeshBuilder b;
+  const std::array<Lump, 2>& lumps = rock_lumps(variant);
+  for (size_t i = 0; i < lumps.size(); ++i)
+    add_lump(b, lumps[i], variant * 3 + static_cast<int>(i), coarse ? 2 : 4, coarse ? 5 : 8);
+  return flat_stone(*b.build("rock_smooth"), name);
+}
+
 }  // namespace
+
+const std::array<Lump, 2>& rock_lumps(int variant) {
+  return kRocks[static_cast<size_t>(((variant % kRockVariants) + kRockVariants) % kRockVariants)];
+}
+
+MeshPtr rock_mesh(int variant) { return build_rock(variant, false, "rock"); }
+
+MeshPtr rock_mesh_low(int variant) { return build_rock(variant, true, "rock_low"); }
+
+void add_rock_solids(SceneObject& rock, int variant) {
+  const std::array<Lump, 2>& lumps = rock_lumps(variant);
+  for (size_t i = 0; i < lumps.size(); ++i) {
+    SceneObject* o = rock.world().create_object("Lump" + std::to_string(i), &rock);
+    o->transform().set_local_position(lumps[i].center);
+    o->transform().set_local_euler_angles(lumps[i].euler);
+    auto* c = o->add_component<CapsuleCollider>();
+    c->radius = lumps[i].radius;
+    c->height = lumps[i].length;
+  }
+}
 
 const TreeShape& tree_shape(int variant) {
   static const std::array<TreeShape, kTreeVariants> shapes = {kTrees[0], kTrees[1], with_fronds(kTrees[2]), kTrees[3]};
