@@ -28,25 +28,21 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTankDetail = 38;
 constexpr float kPropDetail = 45;
 
-// One material for every swatch-painted part. Its texture is painted the first time a window
-// shows one.
-MaterialPtr swatches(World& w) {
+// One white material shared by every part of a kind, its texture painted by `Paint` the first
+// time a window shows one.
+template <TexturePtr (*Paint)()>
+MaterialPtr painted_once(World& w) {
   static std::mutex mutex;
   static MaterialPtr m = make_material({1, 1, 1, 1});
   std::lock_guard lock(mutex);
-  if (!m->texture && RenderModule::drawn(w)) m->texture = swatch_texture();
+  if (!m->texture && RenderModule::drawn(w)) m->texture = Paint();
   return m;
 }
 
-// One material for every tree and bush: bark and leaves are panels of one texture, painted the
-// first time a window shows one.
-MaterialPtr leaf_material(World& w) {
-  static std::mutex mutex;
-  static MaterialPtr m = make_material({1, 1, 1, 1});
-  std::lock_guard lock(mutex);
-  if (!m->texture && RenderModule::drawn(w)) m->texture = leaf_texture();
-  return m;
-}
+// Every swatch-painted part's material.
+MaterialPtr swatches(World& w) { return painted_once<swatch_texture>(w); }
+// Every tree's and bush's: bark and leaves are panels of one texture.
+MaterialPtr leaf_material(World& w) { return painted_once<leaf_texture>(w); }
 
 MaterialPtr camo_material(World& w, int scheme) {
   static std::mutex mutex;

@@ -1,22 +1,19 @@
-// The follow camera over a whole bot battle of each theme: on every frame, from the intro to the
+// The follow camera over a whole bot battle of each theme: on every frame, from the first to the
 // result, it is inside no collider (the ground, props, tanks, bases); shots and debris in flight
 // pass through it.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/engine_world.h"
+#include "common/battle_world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/raycast.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
 #include "game/core/identifiers.h"
-#include "game/menus/tank_selection.h"
 #include "game/weapons/weapon_spawn.h"
 #include "game/weapons/weapon_templates.h"
 #include "scenes/battle/autoplay_bot.h"
-#include "scenes/battle/battle_scene.h"
-#include "scenes/scene_list.h"
 
 namespace tf::testing {
 namespace {
@@ -25,21 +22,19 @@ namespace {
 constexpr uint32_t kSolid = kAllLayers & ~(1u << kIgnoreRaycastLayer) & ~(1u << weapon_templates::kProjectileLayer) &
                             ~(1u << kWeaponDebrisLayer);
 
-class CameraInBattle : public EngineWorld, public ::testing::WithParamInterface<int> {
+// Every module, as a headless run has them (the bot drives through the input and the widgets).
+class CameraInBattle : public BattleWorld, public ::testing::WithParamInterface<int> {
  protected:
-  // Every module, as a headless run has them: the bot drives through the input and the widgets.
-  CameraInBattle() : EngineWorld(modules::All) {}
+  CameraInBattle() : BattleWorld(modules::All) {}
   void SetUp() override {
-    EngineWorld::SetUp();
-    register_scenes(world->scenes());
+    BattleWorld::SetUp();
     prefs(*world).set_int(keys::CurrentLevels, GetParam() - 1);
-    TankSelection::countingR = 3;
     battle_options().autoplay = true;
     ASSERT_TRUE(world->load_scene_now(scenes::kBattleIndex));
   }
   void TearDown() override {
     battle_options().autoplay = false;
-    EngineWorld::TearDown();
+    BattleWorld::TearDown();
   }
 };
 
