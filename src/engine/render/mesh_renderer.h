@@ -15,6 +15,10 @@ class MeshRenderer : public Component {
   MaterialPtr material;
   // Multiplies the material colour for this renderer only (flashes, animated colours).
   Color tint{1, 1, 1, 1};
+  // How much of it is left out so what is behind shows through, 0 (solid) to 1 (gone): a fixed
+  // screen pattern of its pixels is skipped rather than blended, so it still batches, sorts and
+  // writes depth as a solid renderer does.
+  float see_through = 0;
   bool cast_shadows = true;
   // Drawn instead of `mesh` beyond lod_distance (0: never), and always into the shadow map.
   MeshPtr lod_mesh;

@@ -32,6 +32,7 @@
 #include "game/enemies/soldiers.h"
 #include "game/menus/tank_selection.h"
 #include "game/player/camera_follower_tank.h"
+#include "game/player/camera_rig.h"
 #include "game/player/desktop_controls.h"
 #include "game/player/map_cam.h"
 #include "game/player/mouse_look_tank.h"
@@ -686,7 +687,8 @@ void arm_enemies(BattleBuild& b) {
     arm_enemy_post(b.w, a.enemy, a.kind, a.muzzle_height, a.muzzle_ahead, missile, aim_points);
 }
 
-// The follow camera and the minimap on the chosen tank.
+// The follow camera and the minimap on the chosen tank. The rig, after the follower, swings the
+// follower's offset behind the turret and keeps the camera clear of what is in the way.
 void follow_chosen_tank(BattleBuild& b) {
   b.tank = progress::nearest_tank(TankSelection::countingR).value;
   b.chosen = b.gm->Players[b.tank].get();
@@ -694,6 +696,7 @@ void follow_chosen_tank(BattleBuild& b) {
   auto* follow = b.cam_obj->add_component<CameraFollowerTank>();
   follow->Target = b.chosen;
   follow->Offset = b.spawn_rot * Vec3(0, 7, -13);
+  b.cam_obj->add_component<CameraRig>();
   b.map_obj->add_component<MapCam>()->target = b.chosen;
 }
 

@@ -1,10 +1,12 @@
 #include "scenes/content/models.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
 
+#include "engine/physics/box_collider.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/particle_system.h"
@@ -15,6 +17,7 @@
 #include "game/content/game_textures.h"
 #include "scenes/content/models_fittings.h"
 #include "scenes/content/tank_meshes.h"
+#include "scenes/content/prop_shapes.h"
 
 namespace tf {
 
@@ -25,15 +28,21 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTankDetail = 38;
 constexpr float kPropDetail = 45;
 
-// One material for every swatch-painted part. Its texture is painted the first time a window
-// shows one.
-MaterialPtr swatches(World& w) {
+// One white material shared by every part of a kind, its texture painted by `Paint` the first
+// time a window shows one.
+template <TexturePtr (*Paint)()>
+MaterialPtr painted_once(World& w) {
   static std::mutex mutex;
   static MaterialPtr m = make_material({1, 1, 1, 1});
   std::lock_guard lock(mutex);
-  if (!m->texture && RenderModule::drawn(w)) m->texture = swatch_texture();
+  if (!m->texture && RenderModule::drawn(w)) m->texture = Paint();
   return m;
 }
+
+// Every swatch-painted part's material.
+MaterialPtr swatches(World& w) { return painted_once<swatch_texture>(w); }
+// Every tree's and bush's: bark and leaves are panels of one texture.
+MaterialPtr leaf_material(World& w) { return painted_once<leaf_texture>(w); }
 
 MaterialPtr camo_material(World& w, int scheme) {
   static std::mutex mutex;
@@ -647,6 +656,12 @@ SceneObject* ModelBuilder::city_house(const std::string& name, int style, int fl
   mesh_part(body, "Walls", walls, wall, coarse, 90);
   MeshPtr fit_low = cached_mesh(world(), "house_fit_low" + key, [&] { return house_fittings_low(h); });
   mesh_part(body, "Fittings", fit, swatches(world()), fit_low, 60);
+  if (solid_props) {
+    // The walls' box; the plinth, the pavement and the steps under it are driven over.
+    auto* walls_box = body->add_component<BoxCollider>();
+    walls_box->size = {h.W, h.H, h.D};
+    walls_box->center = {0, h.H * 0.5f + 0.3f, 0};
+  }
   return root;
 }
 
@@ -658,118 +673,28 @@ SceneObject* ModelBuilder::house(const std::string& name, Color walls, Color roo
 
 SceneObject* ModelBuilder::tree(const std::string& name, SceneObject* parent, int variant) {
   SceneObject* root = world().create_object(name, parent);
-  variant = ((variant % 4) + 4) % 4;
-  MeshPtr mesh = cached_mesh(world(), "tree" + std::to_string(variant), [variant] {
-    Fittings f;
-    switch (variant) {
-      case 0:  // broadleaf: a few lumps of leaves on a forked trunk
-        f.cyl(Swatch::Bark, {0, 0, 0}, {0.1f, 2.6f, 0}, 0.22f, 7);
-        f.cyl(Swatch::Bark, {0.1f, 2.2f, 0}, {0.8f, 3.4f, 0.3f}, 0.12f, 6);
-        f.ball(Swatch::Leaf, {0, 3.9f, 0}, {3.4f, 2.6f, 3.2f}, 6, 9);
-        f.ball(Swatch::LeafDark, {0.9f, 3.4f, 0.5f}, {2.2f, 1.8f, 2.2f}, 5, 8);
-        f.ball(Swatch::Leaf, {-0.8f, 3.3f, -0.6f}, {2.0f, 1.7f, 2.0f}, 5, 8);
-        f.ball(Swatch::LeafDark, {0.1f, 4.8f, -0.2f}, {1.9f, 1.4f, 1.9f}, 5, 8);
-        break;
-      case 1:  // conifer: stacked cones
-        f.cyl(Swatch::Bark, {0, 0, 0}, {0, 1.6f, 0}, 0.2f, 6);
-        for (int k = 0; k < 3; ++k)
-          f.cone(k % 2 ? Swatch::LeafDark : Swatch::Leaf, {0, 1.1f + k * 1.3f, 0}, {0, 3.6f + k * 1.2f, 0}, 1.7f - k * 0.4f, 9);
-        break;
-      case 2:  // palm: a leaning trunk and drooping fronds
-        f.cyl(Swatch::Bark, {0, 0, 0}, {0.4f, 2.6f, 0}, 0.18f, 6);
-        f.cyl(Swatch::Bark, {0.4f, 2.6f, 0}, {0.9f, 5.0f, 0.1f}, 0.15f, 6);
-        for (int k = 0; k < 7; ++k) {
-          float a = k * 2 * kPi / 7;
-          Vec3 tip{0.9f + std::cos(a) * 2.4f, 4.3f, 0.1f + std::sin(a) * 2.4f};
-          f.block(k % 2 ? Swatch::Leaf : Swatch::LeafDark,
-                  {Vec3{0.85f, 5.0f, 0.05f}, Vec3{0.95f, 5.0f, 0.05f}, tip + Vec3(0.3f, 0, 0.3f), tip - Vec3(0.3f, 0, 0.3f),
-                   Vec3{0.85f, 5.08f, 0.05f}, Vec3{0.95f, 5.08f, 0.05f}, tip + Vec3(0.3f, 0.35f, 0.3f), tip + Vec3(-0.3f, 0.35f, -0.3f)});
-        }
-        break;
-      default:  // tall hardwood with a high flat crown
-        f.cyl(Swatch::Bark, {0, 0, 0}, {0, 5.4f, 0}, 0.26f, 7);
-        f.ball(Swatch::LeafDark, {0, 5.8f, 0}, {4.2f, 1.8f, 4.0f}, 6, 10);
-        f.ball(Swatch::Leaf, {0.6f, 6.4f, 0.4f}, {2.6f, 1.3f, 2.6f}, 5, 8);
-        break;
-    }
-    return f.b.build("tree");
-  });
-  MeshPtr coarse = cached_mesh(world(), "tree_low" + std::to_string(variant), [variant] {
-    Fittings f;
-    f.box(Swatch::Bark, {0, 1.2f, 0}, {0.35f, 2.4f, 0.35f});
-    float y = variant == 3 ? 5.8f : (variant == 2 ? 4.6f : 3.9f);
-    if (variant == 1) f.cone(Swatch::LeafDark, {0, 1.1f, 0}, {0, 6.2f, 0}, 1.7f, 5);
-    else f.ball(Swatch::Leaf, {0, y, 0}, {3.6f, 2.4f, 3.6f}, 4, 7);
-    return f.b.build("tree_low");
-  });
-  mesh_part(root, "Crown", mesh, swatches(world()), coarse, 40);
+  variant = ((variant % kTreeVariants) + kTreeVariants) % kTreeVariants;
+  MeshPtr mesh = cached_mesh(world(), "tree" + std::to_string(variant), [variant] { return tree_mesh(variant); });
+  MeshPtr coarse = cached_mesh(world(), "tree_low" + std::to_string(variant), [variant] { return tree_mesh_low(variant); });
+  mesh_part(root, "Crown", mesh, leaf_material(world()), coarse, 40);
+  if (solid_props) add_tree_solids(*root, variant);
   return root;
 }
 
 SceneObject* ModelBuilder::bush(const std::string& name, int variant, SceneObject* parent) {
   SceneObject* root = world().create_object(name, parent);
   variant = ((variant % 3) + 3) % 3;
-  MeshPtr mesh = cached_mesh(world(), "bush" + std::to_string(variant), [variant] {
-    Fittings f;
-    Swatch a = variant == 2 ? Swatch::Khaki : Swatch::Leaf, b = variant == 2 ? Swatch::Bark : Swatch::LeafDark;
-    f.ball(a, {0, 0.45f, 0}, {1.6f, 1.0f, 1.4f}, 4, 7);
-    f.ball(b, {0.5f, 0.35f, 0.3f}, {1.0f, 0.75f, 1.0f}, 4, 6);
-    f.ball(a, {-0.45f, 0.3f, -0.25f}, {0.9f, 0.7f, 0.9f}, 4, 6);
-    return f.b.build("bush");
-  });
-  auto* r = mesh_part(root, "Leaves", mesh, swatches(world()), nullptr)->get_component<MeshRenderer>();
+  MeshPtr mesh = cached_mesh(world(), "bush" + std::to_string(variant), [variant] { return bush_mesh(variant); });
+  auto* r = mesh_part(root, "Leaves", mesh, leaf_material(world()), nullptr)->get_component<MeshRenderer>();
   r->cast_shadows = false;
   return root;
 }
 
-namespace {
-// A flat-shaded boulder, its dents and bulges its own for each variant.
-MeshPtr rock_mesh(int variant) {
-  MeshBuilder b;
-  b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 7, 11);
-  // Dents and bulges, repeatable per variant: a sum of a few waves over the direction.
-  for (size_t i = 0; i < b.vertex_count(); ++i) {
-    Vertex& v = b.vertices()[i];
-    Vec3 d = v.position - Vec3(0, 0.45f, 0);
-    float k = 1 + 0.16f * std::sin(d.x * 4.1f + variant) * std::cos(d.z * 3.3f - variant * 2) +
-              0.1f * std::sin(d.y * 6.f + d.x * 2.f + variant * 3);
-    v.position = Vec3(0, 0.45f, 0) + d * k;
-    if (v.position.y < 0.05f) v.position.y = std::max(v.position.y, -0.3f);
-  }
-  // Flat shading reads as stone: every triangle its own vertices and face normal.
-  MeshPtr smooth = b.build("rock_smooth");
-  auto m = std::make_shared<Mesh>();
-  for (size_t i = 0; i + 2 < smooth->indices.size(); i += 3) {
-    Vertex a = smooth->vertices[smooth->indices[i]], c = smooth->vertices[smooth->indices[i + 1]],
-           e = smooth->vertices[smooth->indices[i + 2]];
-    Vec3 n = safe_normalize(glm::cross(c.position - a.position, e.position - a.position));
-    if (glm::dot(n, a.normal) < 0) n = -n;
-    auto base = static_cast<uint32_t>(m->vertices.size());
-    for (Vertex* v : {&a, &c, &e}) {
-      v->normal = n;
-      v->uv = Vec2(v->position.x + v->position.y, v->position.z) * 0.5f;
-      m->vertices.push_back(*v);
-    }
-    m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
-  }
-  orient_triangles(*m);
-  m->recompute_bounds();
-  m->name = "rock";
-  return m;
-}
-
-MeshPtr rock_low() {
-  MeshBuilder b;
-  b.sphere({0, 0.45f, 0}, {2.0f, 1.3f, 1.7f}, 3, 5);
-  return b.build("rock_low");
-}
-}  // namespace
-
 SceneObject* ModelBuilder::rock(const std::string& name, SceneObject* parent, int variant) {
   SceneObject* root = world().create_object(name, parent);
-  variant = ((variant % 3) + 3) % 3;
+  variant = ((variant % kRockVariants) + kRockVariants) % kRockVariants;
   MeshPtr mesh = cached_mesh(world(), "rock" + std::to_string(variant), [variant] { return rock_mesh(variant); });
-  MeshPtr coarse = cached_mesh(world(), "rock_low", rock_low);
+  MeshPtr coarse = cached_mesh(world(), "rock_low" + std::to_string(variant), [variant] { return rock_mesh_low(variant); });
   // Its grain is painted the first time a window shows a rock.
   static std::mutex mutex;
   static MaterialPtr stone = make_material({0.62f, 0.6f, 0.56f, 1});
@@ -778,6 +703,7 @@ SceneObject* ModelBuilder::rock(const std::string& name, SceneObject* parent, in
     if (!stone->texture && RenderModule::drawn(world())) stone->texture = ground_detail_texture("rock");
   }
   mesh_part(root, "Stone", mesh, stone, coarse, kPropDetail);
+  if (solid_props) add_rock_solids(*root, variant);
   return root;
 }
 

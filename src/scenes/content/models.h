@@ -32,7 +32,13 @@ class TrackScroll : public Component {
 
 class ModelBuilder : public PartBuilder {
  public:
-  explicit ModelBuilder(World& world) : PartBuilder(world) {}
+  explicit ModelBuilder(World& world, bool solid = false) : PartBuilder(world), solid_props(solid) {}
+
+  // Trees, rocks and houses made while this is set stand where tanks drive: each gets colliders
+  // that are what is drawn (a tree's trunk and limbs, the rock's hull, the house's walls) and a
+  // tree a FoliageVolume round its leaves. Props beyond the battlefield, which only a window
+  // shows, are made without, so a run with a window collides exactly as one without.
+  bool solid_props = false;
 
   // Garage tank `index` (0..9, light to heavy): its own hull, turret, gun and camouflage.
   SceneObject* player_tank(const std::string& name, int index, SceneObject* parent = nullptr);
@@ -56,7 +62,7 @@ class ModelBuilder : public PartBuilder {
   SceneObject* house(const std::string& name, Color walls, Color roof, SceneObject* parent = nullptr);
   SceneObject* city_house(const std::string& name, int style, int floors, float width, float depth,
                           SceneObject* parent = nullptr);
-  // Variant 0..3: broadleaf, conifer, palm, a tall thin hardwood.
+  // Variant 0..3: broadleaf, conifer, palm, a tall thin hardwood (prop_shapes.h).
   SceneObject* tree(const std::string& name, SceneObject* parent = nullptr, int variant = 1);
   SceneObject* bush(const std::string& name, int variant, SceneObject* parent = nullptr);
   SceneObject* rock(const std::string& name, SceneObject* parent = nullptr, int variant = 0);

@@ -97,12 +97,13 @@ struct Frustum {
   }
 };
 
-void fill_instance(GlInstance& g, const Mat4& model, const Material* mat, const Color& tint) {
+void fill_instance(GlInstance& g, const Mat4& model, const Material* mat, const Color& tint, float see_through = 0) {
   std::memcpy(g.model, glm::value_ptr(model), sizeof g.model);
   Color c = mat ? mat->color : Color{};
   g.color[0] = c.r * tint.r, g.color[1] = c.g * tint.g, g.color[2] = c.b * tint.b, g.color[3] = c.a * tint.a;
   Color e = mat ? mat->emissive : Color{0, 0, 0, 1};
-  g.emissive[0] = e.r, g.emissive[1] = e.g, g.emissive[2] = e.b, g.emissive[3] = 1;
+  g.emissive[0] = e.r, g.emissive[1] = e.g, g.emissive[2] = e.b;
+  g.emissive[3] = std::clamp(see_through, 0.f, 1.f);  // the share of pixels the shader skips
   Vec2 o = mat ? mat->texture_offset : Vec2(0), s = mat ? mat->texture_scale : Vec2(1);
   g.uv[0] = o.x, g.uv[1] = o.y, g.uv[2] = s.x, g.uv[3] = s.y;
 }
@@ -445,7 +446,7 @@ void GlRenderer::collect(World&, RenderModule& module, Camera& cam, const Mat4& 
     auto [pos, added] = batch_index_.try_emplace(key, batches_.size());
     if (added) batches_.push_back({key, {}});
     GlInstance& g = batches_[pos->second].instances.emplace_back();
-    fill_instance(g, it.model, mat, r->tint);
+    fill_instance(g, it.model, mat, r->tint, r->see_through);
   }
   (void)module;
   // Drop batches that stayed empty for a while so the index does not grow without bound.

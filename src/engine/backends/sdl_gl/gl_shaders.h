@@ -22,6 +22,7 @@ out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_emissive;
+flat out float v_see_through;
 out vec4 v_light;
 void main() {
   mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
@@ -33,6 +34,7 @@ void main() {
   v_uv = a_uv * i_uv.zw + i_uv.xy;
   v_color = i_color;
   v_emissive = i_emissive.rgb;
+  v_see_through = i_emissive.a;
   // Looking the shadow up a little off the surface along its normal removes acne on slopes
   // without the large depth bias that lifts shadows off their casters.
   v_light = u_light_vp * vec4(w.xyz + normalize(v_normal) * u_normal_offset, 1.0);
@@ -46,6 +48,7 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_emissive;
+flat in float v_see_through;
 in vec4 v_light;
 uniform sampler2D u_tex;
 uniform sampler2DShadow u_shadow;
@@ -119,7 +122,15 @@ vec3 ground_colour(vec3 n, vec3 tex) {
   c *= (0.55 + lum * 0.9) * (0.8 + fine * 0.4) * (0.82 + patches * 0.36);
   return c;
 }
+// A 4 x 4 ordered-dither threshold for this pixel, in (0, 1).
+float dither_threshold() {
+  int x = int(gl_FragCoord.x) & 3, y = int(gl_FragCoord.y) & 3;
+  int m[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+  return (float(m[y * 4 + x]) + 0.5) / 16.0;
+}
 void main() {
+  // A see-through renderer skips its share of pixels in a fixed pattern.
+  if (v_see_through > 0.0 && dither_threshold() < v_see_through) discard;
   vec4 base = texture(u_tex, v_uv) * v_color;
   if (u_unlit == 1) { frag = vec4(base.rgb + v_emissive, base.a); return; }
   vec3 n = normalize(v_normal);
