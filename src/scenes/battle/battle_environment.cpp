@@ -322,14 +322,14 @@ void block(SceneObject* o, const Vec3& size, const Vec3& center) {
 // made, the placed props' random stream, and what one step makes for a later one.
 struct GroundBuild {
   GroundBuild(World& w, const LevelLayout& layout)
-      : world(w), L(layout), look(theme_look(layout.theme)), mb(w),
+      : world(w), L(layout), look(theme_look(layout.theme)), mb(w, true),
         rnd(static_cast<uint64_t>(layout.terrain_seed) * 7919 + 17) {}
   World& world;
   const LevelLayout& L;
   const ThemeLook& look;
   BattleGround g;
   float half = 0;  // of the terrain's side
-  ModelBuilder mb;
+  ModelBuilder mb;  // its trees, rocks and houses are solid where they are drawn
   Random rnd;
   std::vector<HouseFootprint> footprints;  // the houses', which the streets go round
   // The barricades' and ruins' shapes, made once and shared by every copy.
@@ -412,7 +412,6 @@ void add_trees(GroundBuild& b) {
     float s = b.rnd.range(0.8f, 1.5f);
     t->transform().set_local_scale(Vec3(s));
     b.place(t, x, z, yaw);
-    block(t, {0.8f, 4, 0.8f}, {0, 2, 0});
   });
 }
 
@@ -422,7 +421,6 @@ void add_rocks(GroundBuild& b) {
     float s = b.rnd.range(0.8f, 2.2f);
     r->transform().set_local_scale(Vec3(s));
     b.place(r, x, z, yaw);
-    block(r, {1.8f, 1.4f, 1.8f}, {0, 0.6f, 0});
   });
 }
 
@@ -432,12 +430,11 @@ void add_houses(GroundBuild& b) {
     float s = b.rnd.range(1.0f, 1.8f);
     float sy = b.rnd.range(1.0f, 2.5f);
     h->transform().set_local_scale({s, sy, s});
-    // The visual house fills the collider (6 by 5 by 6, scaled) with whole storeys.
+    // The house fills a 6 by 5 by 6 block (scaled) with whole storeys; its walls are its collider.
     int floors = std::max(1, static_cast<int>(std::lround((5 * sy - 0.3f) / 3)));
     SceneObject* v = b.mb.city_house("Visual", (i * 7 + floors) % 9, floors, 6 * s, 6 * s, h);
     v->transform().set_local_scale({1 / s, (5 * sy - 0.3f) / (floors * 3.f) / sy, 1 / s});
     b.place(h, x, z, std::round(yaw / 90) * 90);
-    block(h, {6, 5, 6}, {0, 2.5f, 0});
     b.footprints.push_back({{x, z}, 3 * s});
   });
 }
