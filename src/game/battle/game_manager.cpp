@@ -15,6 +15,7 @@
 #include "game/core/progress_math.h"
 #include "game/core/stored_level.h"
 #include "game/menus/tank_selection.h"
+#include "game/presentation/battle_stings.h"
 
 namespace tf {
 
@@ -250,6 +251,7 @@ void GameManager::WinPanelFn() {
   if (defeated_) return;  // the tank was lost while the win was pending
   LevelsCompleted();
   WinPanel->set_active(true);
+  BattleStings::Play(world(), BattleStings::Win);
   call_later("WinPanelFnTime", 2);
   hidegameplayobjects();
   cameraPWL->set_active(true);
