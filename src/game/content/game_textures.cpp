@@ -203,9 +203,9 @@ TexturePtr charred_texture() {
       float v = 0.05f + 0.16f * n * n + (b > 0.62f ? 0.05f : 0.f);
       Rgb col{v * 1.05f, v * 0.95f, v * 0.88f};
       // Where the paint burnt away the steel rusted.
-      if (n > 0.66f) {
-        float r = std::min(1.f, (n - 0.66f) * 6);
-        col = {col.r + r * 0.22f, col.g + r * 0.09f, col.b + r * 0.03f};
+      if (n > 0.7f) {
+        float r = std::min(1.f, (n - 0.7f) * 6);
+        col = {col.r + r * 0.16f, col.g + r * 0.07f, col.b + r * 0.025f};
       }
       // Streaks run down from the edges the fire licked.
       if (hash2(x / 3, 0, 139) > 0.8f) col = {col.r * 0.7f, col.g * 0.7f, col.b * 0.7f};

@@ -47,8 +47,8 @@ std::array<MeshPtr, 4> build_piece_meshes() {
   MeshBuilder b;
   b.set_projected_uv(1.6f);
   std::array<MeshPtr, 4> out;
-  b.block({Vec3{-0.5f, -0.05f, -0.34f}, {0.42f, -0.05f, -0.38f}, {0.36f, -0.05f, 0.3f}, {-0.46f, -0.05f, 0.36f},
-           {-0.48f, 0.05f, -0.32f}, {0.4f, 0.05f, -0.36f}, {0.34f, 0.05f, 0.28f}, {-0.44f, 0.05f, 0.34f}});
+  b.block({Vec3{-0.5f, -0.07f, -0.34f}, {0.42f, -0.07f, -0.38f}, {0.36f, -0.07f, 0.3f}, {-0.46f, -0.07f, 0.36f},
+           {-0.48f, 0.07f, -0.32f}, {0.4f, 0.07f, -0.36f}, {0.34f, 0.07f, 0.28f}, {-0.44f, 0.07f, 0.34f}});
   b.box({0.5f, 0.09f, 0}, {0.28f, 0.09f, 0.6f}, {0, 0, 32});
   out[0] = b.build("debris_plate");
   b.block({Vec3{-0.32f, -0.17f, -0.26f}, {0.3f, -0.17f, -0.3f}, {0.34f, -0.17f, 0.24f}, {-0.28f, -0.17f, 0.3f},
@@ -101,7 +101,7 @@ int DebrisBurst::piece_count(const Vec3& size) {
 
 Vec2 DebrisBurst::piece_span(const Vec3& size) {
   float k = cube_root_volume(size);
-  return {0.12f * k, 0.25f * k};
+  return {0.17f * k, 0.34f * k};
 }
 
 void DebrisBurst::Throw(const SceneObject& dead) {
@@ -140,6 +140,7 @@ void DebrisBurst::throw_piece(const SceneObject& dead, const Vec3& size, int ind
   piece->Velocity = out * (Speed * rng_.range(0.3f, 1.f)) + Vec3(0, Speed * rng_.range(0.6f, 1.3f), 0);
   piece->Spin = rng_.on_unit_sphere() * rng_.range(180.f, 540.f);
   piece->Underside = -r->mesh->bounds_min.y * scale;
+  piece->Launch();
   ++thrown_;
 }
 
@@ -188,7 +189,9 @@ void DebrisPiece::fly(float dt) {
     return;
   }
   t.set_position(to);
-  if (air_time_ > kMaxAirSeconds) Settle();
+  // Fallen well below where it was to land, or flying too long: the ground it was to meet is gone
+  // (a panel hid the level) or it left the world. It is laid down.
+  if (air_time_ > kMaxAirSeconds || (landing_known_ && to.y < landing_position_.y - 1)) Settle();
 }
 
 void DebrisPiece::touch(const Vec3& point, const Vec3& normal) {
@@ -235,6 +238,25 @@ void DebrisPiece::rest_at(const Vec3& point, const Vec3& normal) {
   rest_position_ = point + normal * (Underside - kSink);
 }
 
+void DebrisPiece::Launch() {
+  // The flight in steps of a twentieth of a second, as far as it goes before it is laid down.
+  constexpr float kStep = 0.05f;
+  Vec3 at = transform().position(), v = Velocity;
+  for (float t = 0; t < kMaxAirSeconds; t += kStep) {
+    const Vec3 next = at + v * kStep + Vec3(0, -0.5f * kGravity * kStep * kStep, 0);
+    v.y -= kGravity * kStep;
+    Vec3 p, n;
+    if (surface(at, next, p, n) && n.y >= kFloorUp) {
+      rest_at(p, n);
+      landing_known_ = true;
+      landing_position_ = rest_position_;
+      landing_rotation_ = rest_rotation_;
+      return;
+    }
+    at = next;
+  }
+}
+
 void DebrisPiece::Settle() {
   if (phase_ == Phase::Resting) return;
   if (phase_ == Phase::Flying) {
@@ -242,8 +264,11 @@ void DebrisPiece::Settle() {
     Vec3 p, n;
     if (surface(here + Vec3(0, 2, 0), here - Vec3(0, 200, 0), p, n)) {
       rest_at(p, n);
+    } else if (landing_known_) {
+      rest_position_ = landing_position_;  // the ground is hidden: where the flight was to land
+      rest_rotation_ = landing_rotation_;
     } else {
-      rest_position_ = here;  // no ground under it (no physics): it stays where it is
+      rest_position_ = here;  // no ground at all (no physics): it stays where it is
       rest_rotation_ = transform().rotation();
     }
   }

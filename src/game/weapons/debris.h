@@ -49,7 +49,10 @@ class DebrisPiece : public Component {
   float Underside = 0.1f;
 
   bool resting() const { return phase_ == Phase::Resting; }
-  // Lays it at rest on the ground below it now.
+  // Sends it off: works out where its flight first meets the ground, while the ground is there
+  // (the win and fail panels hide the level with its ground before the game is held).
+  void Launch();
+  // Lays it at rest on the ground below it now, or where its flight was to land.
   void Settle();
 
   void on_frame() override;
@@ -67,6 +70,10 @@ class DebrisPiece : public Component {
   float air_time_ = 0, slide_left_ = 0;
   Vec3 rest_position_{0};
   Quat rest_rotation_{1, 0, 0, 0};
+  // Where the flight was to first meet the ground, laid flat (when it does within its flight).
+  bool landing_known_ = false;
+  Vec3 landing_position_{0};
+  Quat landing_rotation_{1, 0, 0, 0};
 };
 
 }  // namespace tf
