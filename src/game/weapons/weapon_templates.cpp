@@ -295,15 +295,16 @@ struct MuzzleLook {
   bool backblast;       // smoke also blows out behind (a rocket leaving its tube)
   float recoil;         // how far the gun kicks back, metres
   float seconds;        // the flash object's life: as long as its smoke lasts
+  float volume;         // of the shot's sound: one's own gun stays below a kill's blast
 };
 
 constexpr MuzzleLook kMuzzles[kMuzzleKinds] = {
-    {"CannonFlash", 2.4f, {1, 0.8f, 0.42f, 1}, 7, 14, 0.12f, 7, 0.9f, false, 0.18f, 1.8f},
-    {"HeavyCannonFlash", 3.4f, {1, 0.72f, 0.34f, 1}, 10, 18, 0.16f, 11, 1.25f, false, 0.32f, 2.2f},
-    {"MachineGunFlash", 1.0f, {1, 0.86f, 0.5f, 1}, 3, 7, 0.05f, 1, 0.35f, false, 0.025f, 0.3f},
-    {"MissileFlash", 1.6f, {1, 0.66f, 0.3f, 1}, 5, 10, 0.2f, 6, 0.9f, true, 0, 1.8f},
-    {"LaserFlash", 1.3f, {1, 0.35f, 0.28f, 1}, 3, 8, 0.1f, 0, 0, false, 0.04f, 0.3f},
-    {"ChainFlash", 1.6f, {0.75f, 0.86f, 1, 1}, 3, 9, 0.16f, 0, 0, false, 0.06f, 0.4f},
+    {"CannonFlash", 2.4f, {1, 0.8f, 0.42f, 1}, 7, 14, 0.12f, 7, 0.9f, false, 0.18f, 1.8f, 0.5f},
+    {"HeavyCannonFlash", 3.4f, {1, 0.72f, 0.34f, 1}, 10, 18, 0.16f, 11, 1.25f, false, 0.32f, 2.2f, 0.62f},
+    {"MachineGunFlash", 1.0f, {1, 0.86f, 0.5f, 1}, 3, 7, 0.05f, 1, 0.35f, false, 0.025f, 0.3f, 0.35f},
+    {"MissileFlash", 1.6f, {1, 0.66f, 0.3f, 1}, 5, 10, 0.2f, 6, 0.9f, true, 0, 1.8f, 0.5f},
+    {"LaserFlash", 1.3f, {1, 0.35f, 0.28f, 1}, 3, 8, 0.1f, 0, 0, false, 0.04f, 0.3f, 0.45f},
+    {"ChainFlash", 1.6f, {0.75f, 0.86f, 1, 1}, 3, 9, 0.16f, 0, 0, false, 0.06f, 0.4f, 0.45f},
 };
 
 // The core: a few large, nearly still flares, white-hot at first.
@@ -552,10 +553,15 @@ void add_camera_shaker(SceneObject& camera_rig) {
 }
 
 namespace {
-// The flash of its kind of gun, kept as long as the flash's smoke lasts.
+// The flash of its kind of gun, kept as long as the flash's smoke lasts, and the loudness of its
+// shot (on the launcher's own source, which it plays its shots through).
 void use_muzzle(WeaponLauncherTank& l, const WeaponTemplates& t, MuzzleKind kind) {
+  const MuzzleLook& k = kMuzzles[static_cast<int>(kind)];
   l.Muzzle = t.Muzzles[static_cast<size_t>(kind)].get();
-  l.MuzzleLifeTime = kMuzzles[static_cast<int>(kind)].seconds;
+  l.MuzzleLifeTime = k.seconds;
+  SoundSource* source = l.get_component<SoundSource>();
+  if (!source) source = l.object().add_component<SoundSource>();
+  source->volume = k.volume;
 }
 }  // namespace
 

@@ -736,7 +736,7 @@ void wire_manager_and_audio(BattleBuild& b) {
   music->play_on_activate = true;
   music->object().set_active(false);
   gm->PlaySound = &music->object();
-  gm->DieSound = sound(b.w, "DieSound", "kill_blast", audio, 0.9f);
+  gm->DieSound = sound(b.w, "DieSound", "kill_blast", audio);
   BattleStings::add_to(b.w, *audio, &music->object());
   gm->NormalClick = sound(b.w, "NormalClick", "click", audio);
   gm->Image1 = hud.kill_images;
