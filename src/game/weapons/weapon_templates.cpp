@@ -301,7 +301,7 @@ struct MuzzleLook {
 constexpr MuzzleLook kMuzzles[kMuzzleKinds] = {
     {"CannonFlash", 2.4f, {1, 0.8f, 0.42f, 1}, 7, 14, 0.12f, 7, 0.9f, false, 0.18f, 1.8f, 0.5f},
     {"HeavyCannonFlash", 3.4f, {1, 0.72f, 0.34f, 1}, 10, 18, 0.16f, 11, 1.25f, false, 0.32f, 2.2f, 0.62f},
-    {"MachineGunFlash", 1.0f, {1, 0.86f, 0.5f, 1}, 3, 7, 0.05f, 1, 0.35f, false, 0.025f, 0.3f, 0.35f},
+    {"MachineGunFlash", 1.3f, {1, 0.86f, 0.5f, 1}, 4, 8, 0.06f, 1, 0.35f, false, 0.025f, 0.3f, 0.35f},
     {"MissileFlash", 1.6f, {1, 0.66f, 0.3f, 1}, 5, 10, 0.2f, 6, 0.9f, true, 0, 1.8f, 0.5f},
     {"LaserFlash", 1.3f, {1, 0.35f, 0.28f, 1}, 3, 8, 0.1f, 0, 0, false, 0.04f, 0.3f, 0.45f},
     {"ChainFlash", 1.6f, {0.75f, 0.86f, 1, 1}, 3, 9, 0.16f, 0, 0, false, 0.06f, 0.4f, 0.45f},
