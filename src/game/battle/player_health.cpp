@@ -32,11 +32,15 @@ TF_COMPONENT_TYPE(PlayerHealth) {
 
 namespace {
 
-// The tank blows up where it stands: its explosion throws its pieces, and what is left is its own
-// charred hulk, burning (the fire when a window shows it).
+// Seconds from the defeat to the fail panel, which holds the game.
+constexpr float kFailPanelDelay = 0.8f;
+
+// The tank blows up where it stands: its explosion throws its pieces, down and still by the time the
+// fail panel holds the game, and what is left is its own charred hulk, burning (the fire when a
+// window shows it).
 void burn_out(World& w, SceneObject& tank, SceneObject& explosion) {
   explosion.set_active(true);
-  if (auto* debris = explosion.get_component<DebrisBurst>()) debris->Throw(tank);
+  if (auto* debris = explosion.get_component<DebrisBurst>()) debris->Throw(tank, kFailPanelDelay);
   char_tank(w, tank);
   add_hulk_fire(w, tank);
 }
@@ -77,7 +81,7 @@ void PlayerHealth::on_collision_begin(const Collision& collision) {
   if (defeated_ || (manager && !manager->try_defeat())) return;
   defeated_ = true;
   burn_out(world(), object(), *DestroyParticles[0]);
-  call_later("ShowFailPanel", 0.8f);
+  call_later("ShowFailPanel", kFailPanelDelay);
   JoyStatic->set_active(false);
   FireBtn->set_active(false);
   GameManager::PauseBool = true;

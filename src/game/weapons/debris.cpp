@@ -23,6 +23,7 @@ TF_COMPONENT_TYPE(DebrisPiece) {
   t.field("Velocity", &DebrisPiece::Velocity);
   t.field("Spin", &DebrisPiece::Spin);
   t.field("Underside", &DebrisPiece::Underside);
+  t.field("Bounces", &DebrisPiece::Bounces);
   t.handler("Settle", &DebrisPiece::Settle);
 }
 
@@ -33,9 +34,8 @@ constexpr float kGravity = 9.81f;
 constexpr float kBounce = 0.3f, kGrip = 0.55f;
 // Slower into the ground than this (m/s), or after this many bounces, a piece slides to rest.
 constexpr float kLandingSpeed = 2.5f;
-constexpr int kMaxBounces = 2;
-// Seconds of the last slide, and how far into the ground a piece at rest sinks (metres).
-constexpr float kSlideSeconds = 0.25f, kSink = 0.02f;
+// How far into the ground a piece at rest sinks (metres).
+constexpr float kSink = 0.02f;
 // A piece still in the air after this long fell off the world's edge: it is laid down.
 constexpr float kMaxAirSeconds = 8;
 // Surfaces steeper than this (the normal's upward part below it) are walls: a piece bounces off.
@@ -104,17 +104,17 @@ Vec2 DebrisBurst::piece_span(const Vec3& size) {
   return {0.17f * k, 0.34f * k};
 }
 
-void DebrisBurst::Throw(const SceneObject& dead) {
+void DebrisBurst::Throw(const SceneObject& dead, float rest_by) {
   thrown_ = 0;
   if (!RenderModule::drawn(world()) || weapons_held(world())) return;
   // A sequence of its own, the same for the same seed and the same deaths.
   rng_.reseed(world().random().seed() * 0x9E3779B97F4A7C15ull + (uint64_t{object().handle().index} << 24) + ++throws_);
   const Vec3 size = size_of(dead);
   const int n = piece_count(size);
-  for (int i = 0; i < n; ++i) throw_piece(dead, size, i);
+  for (int i = 0; i < n; ++i) throw_piece(dead, size, i, rest_by);
 }
 
-void DebrisBurst::throw_piece(const SceneObject& dead, const Vec3& size, int index) {
+void DebrisBurst::throw_piece(const SceneObject& dead, const Vec3& size, int index, float rest_by) {
   World& w = world();
   const std::array<MeshPtr, 4>& meshes = piece_meshes();
   const Vec2 span = piece_span(size);
@@ -140,7 +140,14 @@ void DebrisBurst::throw_piece(const SceneObject& dead, const Vec3& size, int ind
   piece->Velocity = out * (Speed * rng_.range(0.3f, 1.f)) + Vec3(0, Speed * rng_.range(0.6f, 1.3f), 0);
   piece->Spin = rng_.on_unit_sphere() * rng_.range(180.f, 540.f);
   piece->Underside = -r->mesh->bounds_min.y * scale;
-  piece->Launch();
+  // In time: down a little before the moment, so it has slid still by then.
+  const float flight = rest_by - DebrisPiece::kSlideSeconds - 0.05f;
+  if (flight > 0.1f) {
+    const float reach = std::max(size.x, size.z) * rng_.range(0.5f, 1.4f);
+    piece->AimAt(transform().position() + out * reach, flight * rng_.range(0.7f, 1.f));
+  } else {
+    piece->Launch();
+  }
   ++thrown_;
 }
 
@@ -204,7 +211,7 @@ void DebrisPiece::touch(const Vec3& point, const Vec3& normal) {
     return;
   }
   ++bounces_;
-  if (bounces_ > kMaxBounces || into < kLandingSpeed) {
+  if (bounces_ > Bounces || into < kLandingSpeed) {
     // Down: it slides a little way along the ground and lies flat.
     Vec3 end = point + along * (kSlideSeconds * 0.5f);
     Vec3 p, n;
@@ -255,6 +262,17 @@ void DebrisPiece::Launch() {
     }
     at = next;
   }
+}
+
+void DebrisPiece::AimAt(const Vec3& target, float seconds) {
+  const Vec3 from = transform().position();
+  Vec3 ground = target, p, n;
+  if (surface(target + Vec3(0, 30, 0), target - Vec3(0, 60, 0), p, n)) ground = p;
+  const Vec3 to = ground + Vec3(0, Underside, 0);
+  // Under gravity from `from` to `to` in exactly `seconds`.
+  Velocity = (to - from) / seconds + Vec3(0, 0.5f * kGravity * seconds, 0);
+  Bounces = 0;
+  Launch();
 }
 
 void DebrisPiece::Settle() {

@@ -18,8 +18,10 @@ class DebrisBurst : public Component {
   // Launch speed of the pieces in metres per second, outward and up.
   float Speed = 6;
 
-  // Throws the pieces of `dead`: as many and as large as its collider is big, in its paint.
-  void Throw(const SceneObject& dead);
+  // Throws the pieces of `dead`: as many and as large as its collider is big, in its paint. With
+  // `rest_by` above 0, every piece is aimed to land and lie still within that many seconds (the
+  // player's death: the fail panel holds the game and shows the battle as it is then).
+  void Throw(const SceneObject& dead, float rest_by = 0);
   // Pieces thrown by the last Throw() (0 when nobody sees the world).
   int last_thrown() const { return thrown_; }
 
@@ -29,7 +31,7 @@ class DebrisBurst : public Component {
   static Vec2 piece_span(const Vec3& size);
 
  private:
-  void throw_piece(const SceneObject& dead, const Vec3& size, int index);
+  void throw_piece(const SceneObject& dead, const Vec3& size, int index, float rest_by);
   Random rng_;
   uint64_t throws_ = 0;
   int thrown_ = 0;
@@ -47,11 +49,17 @@ class DebrisPiece : public Component {
   Vec3 Spin{0};
   // From its pivot down to its underside when it lies flat (its local y up), in metres.
   float Underside = 0.1f;
+  // Bounces before it slides to rest.
+  int Bounces = 2;
 
   bool resting() const { return phase_ == Phase::Resting; }
   // Sends it off: works out where its flight first meets the ground, while the ground is there
   // (the win and fail panels hide the level with its ground before the game is held).
   void Launch();
+  // Aims it to come down on the ground at `target` (x, z) after `seconds` of flight, with no bounce.
+  void AimAt(const Vec3& target, float seconds);
+  // Seconds a piece takes to slide to rest once down.
+  static constexpr float kSlideSeconds = 0.25f;
   // Lays it at rest on the ground below it now, or where its flight was to land.
   void Settle();
 

@@ -148,7 +148,11 @@ TEST_F(DrawnBattle, ThePlayersDeathLeavesItsTankBurntOutAndItsDebrisDownBeforeTh
   EXPECT_NE(tank->find_child("Flames"), nullptr) << "the wreck burns";
   const size_t thrown = all("type:DebrisPiece").size();
   EXPECT_GE(thrown, 4u);
-  step_seconds(0.9);
+  // Down and still before the panel shows the battle as it is and holds it.
+  step_seconds(0.78);
+  EXPECT_FALSE(gm->LoosePanel->active_self());
+  for (SceneObject* p : all("type:DebrisPiece")) EXPECT_TRUE(p->get_component<DebrisPiece>()->resting());
+  step_seconds(0.12);
   ASSERT_TRUE(gm->LoosePanel->active_self());
   ASSERT_EQ(world->time().time_scale, 0);
   step();  // the first held frame lays down what is still in the air
