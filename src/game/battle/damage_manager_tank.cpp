@@ -10,6 +10,7 @@
 #include "engine/ui/slider.h"
 #include "game/core/identifiers.h"
 #include "game/core/stored_level.h"
+#include "game/weapons/debris.h"
 #include "game/weapons/object_pool_manager_tank.h"
 #include "game/weapons/object_pool_tank.h"
 #include "game/weapons/weapon_system.h"
@@ -93,8 +94,10 @@ void DamageManagerTank::Dead() {
     Vec3 position = transform().position();
     Quat rotation = transform().rotation();
     ObjectPoolManagerTank* pool = WeaponSystem::Pool.get();
-    if (pool && effect->get_component<ObjectPoolTank>()) pool->Instantiate(effect, position, rotation);
-    else world().clone(*effect, position, rotation);
+    SceneObject* shown = pool && effect->get_component<ObjectPoolTank>() ? pool->Instantiate(effect, position, rotation)
+                                                                         : world().clone(*effect, position, rotation);
+    // The effect throws the pieces of what died: it is still here until the frame ends.
+    if (DebrisBurst* debris = shown ? shown->get_component<DebrisBurst>() : nullptr) debris->Throw(object());
   }
   if (ObjectPoolTank* own = pool_object_.get()) own->Destroying();
   else world().destroy(&object());

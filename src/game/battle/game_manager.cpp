@@ -16,6 +16,7 @@
 #include "game/core/progress_steps.h"
 #include "game/core/stored_level.h"
 #include "game/menus/tank_selection.h"
+#include "game/presentation/battle_stings.h"
 
 namespace tf {
 
@@ -245,6 +246,7 @@ void GameManager::WinPanelFn() {
   if (defeated_) return;  // the tank was lost while the win was pending
   LevelsCompleted();
   WinPanel->set_active(true);
+  BattleStings::Play(world(), BattleStings::Win);
   call_later("WinPanelFnTime", 2);
   hidegameplayobjects();
   cameraPWL->set_active(true);

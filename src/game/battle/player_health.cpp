@@ -10,6 +10,9 @@
 #include "game/battle/game_manager.h"
 #include "game/core/identifiers.h"
 #include "game/core/stored_level.h"
+#include "game/presentation/battle_stings.h"
+#include "game/presentation/charred_look.h"
+#include "game/weapons/debris.h"
 
 namespace tf {
 
@@ -26,6 +29,23 @@ TF_COMPONENT_TYPE(PlayerHealth) {
   t.handler("FailTimeFn", &PlayerHealth::FailTimeFn);
   t.handler("OnDestroyFn", &PlayerHealth::OnDestroyFn);
 }
+
+namespace {
+
+// Seconds from the defeat to the fail panel, which holds the game.
+constexpr float kFailPanelDelay = 0.8f;
+
+// The tank blows up where it stands: its explosion throws its pieces, down and still by the time the
+// fail panel holds the game, and what is left is its own charred hulk, burning (the fire when a
+// window shows it).
+void burn_out(World& w, SceneObject& tank, SceneObject& explosion) {
+  explosion.set_active(true);
+  if (auto* debris = explosion.get_component<DebrisBurst>()) debris->Throw(tank, kFailPanelDelay);
+  char_tank(w, tank);
+  add_hulk_fire(w, tank);
+}
+
+}  // namespace
 
 void PlayerHealth::on_first_frame() {
   instance = this;
@@ -60,8 +80,8 @@ void PlayerHealth::on_collision_begin(const Collision& collision) {
   // Defeat, once per battle, and not when the win is already pending.
   if (defeated_ || (manager && !manager->try_defeat())) return;
   defeated_ = true;
-  DestroyParticles[0]->set_active(true);
-  call_later("ShowFailPanel", 0.8f);
+  burn_out(world(), object(), *DestroyParticles[0]);
+  call_later("ShowFailPanel", kFailPanelDelay);
   JoyStatic->set_active(false);
   FireBtn->set_active(false);
   GameManager::PauseBool = true;
@@ -71,6 +91,7 @@ void PlayerHealth::ShowFailPanel() {
   world().set_time_scale(0);
   GameManager& manager = *GameManager::instace;
   manager.LoosePanel->set_active(true);
+  BattleStings::Play(world(), BattleStings::Loss);
   manager.hidegameplayobjects();
   manager.cameraPWL->set_active(true);
   ads::ShowRectBanner(AdPosition::BottomLeft);

@@ -68,6 +68,24 @@ AudioClipPtr explosion() {
   return finish("explosion", b);
 }
 
+// A kill: deeper, longer and heavier than any shot. A hard crack, a body of low rumble, a sub-bass
+// thump that falls in pitch, and the blast's long rolling tail.
+AudioClipPtr kill_blast() {
+  Buffer b(3.0f);
+  add_blast(b, 0, 0.25f, 6000, 0.025f, 0, 0, 141);  // the crack
+  add_blast(b, static_cast<size_t>(0.01f * kRate), 2.2f, 420, 0.55f, 0, 0, 143);
+  Noise n(145);
+  LowPass rumble(140);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = b.t(i);
+    // The thump: 46 Hz sliding to 24 Hz over the first half second.
+    float hz = 24 + 22 * env_exp(t, 0.35f);
+    b.s[i] += 2.4f * std::sin(2 * kPi * hz * t) * env_exp(t, 0.5f) * std::min(1.f, t * 300);
+    b.s[i] += 0.9f * rumble.step(n.next()) * env_exp(t, 1.1f) * std::min(1.f, t * 8);
+  }
+  return finish("kill_blast", b, 0.95f);
+}
+
 // Loops: every partial fits a whole number of cycles into the clip, so the loop has no seam.
 AudioClipPtr engine_hum() {
   Buffer b(1.0f);
@@ -217,6 +235,7 @@ const ClipRecipe kRecipes[] = {
     {"machine_gun", 0.14f, machine_gun},
     {"missile_launch", 1.3f, missile_launch},
     {"explosion", 2.0f, explosion},
+    {"kill_blast", 3.0f, kill_blast},
     {"engine_hum", 1.0f, engine_hum},
     {"track_rattle", 0.5f, track_rattle},
     {"reload", 0.6f, reload},

@@ -7,7 +7,7 @@
 
 namespace tf {
 
-// Every game clip, named "cannon", "machine_gun", "missile_launch", "explosion",
+// Every game clip, named "cannon", "machine_gun", "missile_launch", "explosion", "kill_blast",
 // "engine_hum", "track_rattle", "reload", "click", "radio_chatter", "radio_roger",
 // "intro_click", "alarm", "win", "fail",
 // "music". Deterministic: the same samples every run.

@@ -194,6 +194,28 @@ TexturePtr camouflage_texture(int index) {
   });
 }
 
+TexturePtr charred_texture() {
+  return cached("charred", [] {
+    FractalTable soot(128, 131, 4), blister(128, 137, 16);
+    return paint(128, "charred", [&](int x, int y, float c[4]) {
+      float n = soot.at(x, y), b = blister.at(x, y);
+      // Soot from near black to the grey-brown of scorched paint, blistered in fine cells.
+      float v = 0.05f + 0.16f * n * n + (b > 0.62f ? 0.05f : 0.f);
+      Rgb col{v * 1.05f, v * 0.95f, v * 0.88f};
+      // Where the paint burnt away the steel rusted.
+      if (n > 0.7f) {
+        float r = std::min(1.f, (n - 0.7f) * 6);
+        col = {col.r + r * 0.16f, col.g + r * 0.07f, col.b + r * 0.025f};
+      }
+      // Streaks run down from the edges the fire licked.
+      if (hash2(x / 3, 0, 139) > 0.8f) col = {col.r * 0.7f, col.g * 0.7f, col.b * 0.7f};
+      // A few embers.
+      if (hash2(x, y, 141) > 0.996f) col = {0.9f, 0.35f, 0.08f};
+      c[0] = col.r, c[1] = col.g, c[2] = col.b;
+    });
+  });
+}
+
 TexturePtr track_texture() {
   return cached("track", [] {
     return paint(64, "track", [](int x, int y, float c[4]) {
@@ -387,6 +409,7 @@ TexturePtr game_texture(const std::string& name) {
   if (name == "asphalt") return asphalt_texture();
   if (name == "camouflage") return camouflage_texture();
   if (name == "track") return track_texture();
+  if (name == "charred") return charred_texture();
   if (name == "swatches") return swatch_texture();
   if (name == "crosshair") return crosshair_texture();
   if (name == "lock_on") return lock_on_texture();

@@ -23,6 +23,9 @@ TexturePtr camouflage_texture();
 // The camouflage of garage tank `index` (0..9, wrapped); 10..12 are the enemy's three schemes.
 constexpr int kCamouflageCount = 13;
 TexturePtr camouflage_texture(int index);
+// Burnt-out metal: soot over blistered paint, bare patches gone to rust, a few specks still
+// glowing; the look of wrecks and of the debris a death throws.
+TexturePtr charred_texture();
 // Track links in a row along u (scroll u to move them), greys for the tint to colour.
 TexturePtr track_texture();
 // Colour cells for models that paint their parts from one texture (one draw per model).
@@ -64,7 +67,7 @@ class PortraitsAhead {
  private:
   std::thread worker_;
 };
-// Any of the above, or "soft_dot", by name ("grass", "avatar3", "flag7", "icon:coin"); nullptr
+// Any of the above, or "soft_dot", by name ("grass", "charred", "avatar3", "flag7", "icon:coin"); nullptr
 // when unknown.
 TexturePtr game_texture(const std::string& name);
 

@@ -26,10 +26,11 @@
 #include "game/weapons/chain_damage_tank.h"
 #include "game/weapons/damage_tank.h"
 #include "game/weapons/damage_tank_f.h"
-#include "game/weapons/explosion_object_tank.h"
+#include "game/weapons/debris.h"
 #include "game/weapons/explosion_tank.h"
 #include "game/weapons/finder_pool_tank.h"
 #include "game/weapons/flash_light_tank.h"
+#include "game/weapons/shot_flash.h"
 #include "game/weapons/mover_bullet_tank.h"
 #include "game/weapons/mover_missile_tank.h"
 #include "game/weapons/mover_missile_tank_f.h"
@@ -279,33 +280,87 @@ void fill_rays(World& w, WeaponTemplates& t) {
 
 // ---------------------------------------------------------------- effects
 
-// A shot's flash at the muzzle: hot sparks, a brief glow and a puff of gun smoke.
-const ParticleSettings kMuzzleSparks{.duration = 0.15f, .looping = false, .rate = 0, .burst = 10, .lifetime = 0.15f,
-                                     .speed = 6, .spread_angle = 70, .start_size = 0.35f, .end_size = 0.35f * 0.2f,
-                                     .start_color = {1, 0.85f, 0.4f, 1}, .additive = true};
-const ParticleSettings kMuzzleGlow{.duration = 0.2f, .looping = false, .rate = 0, .burst = 6, .lifetime = 0.12f,
-                                   .speed = 3, .spread_angle = 15, .start_size = 1.3f, .end_size = 0.4f,
-                                   .start_color = {1, 0.9f, 0.6f, 1}, .end_color = {1, 0.4f, 0.1f, 0},
-                                   .additive = true};
-const ParticleSettings kMuzzleSmoke{.duration = 0.2f, .looping = false, .rate = 0, .burst = 8, .lifetime = 1.2f,
-                                    .speed = 2.5f, .spread_angle = 25, .start_size = 0.6f, .end_size = 2.4f,
-                                    .start_color = {0.75f, 0.72f, 0.68f, 0.45f}, .end_color = {0.6f, 0.6f, 0.6f, 0},
-                                    .gravity = -0.04f, .drag = 2.5f};
+// ---------------------------------------------------------------- muzzle flashes
 
-SceneObject* muzzle_flash(World& w) {
-  SceneObject* o = poolable(w, "MuzzleFlash");
-  particles(*o, kMuzzleSparks);
-  puff(w, *o, "Flash", kMuzzleGlow);
-  puff(w, *o, "Smoke", kMuzzleSmoke);
-  auto* light = o->add_component<Light>();
-  light->color = {1, 0.8f, 0.4f, 1};
-  light->intensity = 3;
-  light->range = 8;
-  o->add_component<FlashLightTank>()->LightMult = 20;
+// How each kind of gun shows its shot: the flash's core and its tongue of flame, the light it
+// throws, the gun smoke it leaves and how far the gun kicks back. Indexed by MuzzleKind.
+struct MuzzleLook {
+  const char* name;
+  float flash;          // span of the flash's core, metres
+  Color color;          // of the flash and its light
+  float light, range;   // the light's intensity and reach (metres)
+  float light_seconds;  // how long the light takes to die away
+  int smoke;            // puffs of gun smoke (0: none)
+  float smoke_size;     // metres across a puff as it leaves
+  bool backblast;       // smoke also blows out behind (a rocket leaving its tube)
+  float recoil;         // how far the gun kicks back, metres
+  float seconds;        // the flash object's life: as long as its smoke lasts
+  float volume;         // of the shot's sound: one's own gun stays below a kill's blast
+};
+
+constexpr MuzzleLook kMuzzles[kMuzzleKinds] = {
+    {"CannonFlash", 2.4f, {1, 0.8f, 0.42f, 1}, 7, 14, 0.12f, 7, 0.9f, false, 0.18f, 1.8f, 0.5f},
+    {"HeavyCannonFlash", 3.4f, {1, 0.72f, 0.34f, 1}, 10, 18, 0.16f, 11, 1.25f, false, 0.32f, 2.2f, 0.62f},
+    {"MachineGunFlash", 1.3f, {1, 0.86f, 0.5f, 1}, 4, 8, 0.06f, 1, 0.35f, false, 0.025f, 0.3f, 0.35f},
+    {"MissileFlash", 1.6f, {1, 0.66f, 0.3f, 1}, 5, 10, 0.2f, 6, 0.9f, true, 0, 1.8f, 0.5f},
+    {"LaserFlash", 1.3f, {1, 0.35f, 0.28f, 1}, 3, 8, 0.1f, 0, 0, false, 0.04f, 0.3f, 0.45f},
+    {"ChainFlash", 1.6f, {0.75f, 0.86f, 1, 1}, 3, 9, 0.16f, 0, 0, false, 0.06f, 0.4f, 0.45f},
+};
+
+// The core: a few large, nearly still flares, white-hot at first.
+ParticleSettings flash_core(const MuzzleLook& k) {
+  return {.duration = 0.08f, .looping = false, .rate = 0, .burst = 3, .lifetime = 0.07f, .lifetime_spread = 0,
+          .speed = 0.8f, .spread_angle = 10, .start_size = k.flash, .end_size = k.flash * 0.45f,
+          .start_color = {1, 0.96f, 0.85f, 1}, .end_color = {k.color.r, k.color.g, k.color.b, 0}, .max_particles = 6,
+          .additive = true};
+}
+
+// The tongue of flame out along the barrel.
+ParticleSettings flash_tongue(const MuzzleLook& k) {
+  return {.duration = 0.08f, .looping = false, .rate = 0, .burst = 8, .lifetime = 0.1f, .speed = k.flash * 16,
+          .spread_angle = 7, .start_size = k.flash * 0.55f, .end_size = k.flash * 0.15f, .start_color = k.color,
+          .end_color = {k.color.r, k.color.g * 0.5f, k.color.b * 0.3f, 0}, .drag = 6, .max_particles = 12,
+          .additive = true};
+}
+
+// Hot sparks thrown about the muzzle.
+ParticleSettings flash_sparks(const MuzzleLook& k) {
+  return {.duration = 0.15f, .looping = false, .rate = 0, .burst = 4 + static_cast<int>(k.flash * 5),
+          .lifetime = 0.2f, .speed = 4 + k.flash * 3, .spread_angle = 50, .start_size = 0.25f, .end_size = 0.05f,
+          .start_color = {1, 0.85f, 0.4f, 1}, .end_color = {1, 0.4f, 0.1f, 0}, .gravity = 0.5f, .max_particles = 24,
+          .additive = true};
+}
+
+// Gun smoke: out with the shot, then it slows, spreads and drifts up.
+ParticleSettings gun_smoke(const MuzzleLook& k) {
+  return {.duration = 0.2f, .looping = false, .rate = 0, .burst = k.smoke, .lifetime = k.seconds * 0.85f,
+          .speed = 1.5f + k.smoke_size * 2, .spread_angle = 26, .start_size = k.smoke_size * 0.7f,
+          .end_size = k.smoke_size * 3.2f, .start_color = {0.74f, 0.71f, 0.66f, 0.55f},
+          .end_color = {0.62f, 0.61f, 0.6f, 0}, .gravity = -0.04f, .drag = 2.4f,
+          .start_offset = Vec3(k.smoke_size * 0.15f), .max_particles = 16};
+}
+
+SceneObject* muzzle_flash(World& w, const MuzzleLook& k) {
+  SceneObject* o = poolable(w, k.name);
+  // The launchers look for this name: a flash that has its core already gets no other.
+  puff(w, *o, "FlashSprite", flash_core(k));
+  puff(w, *o, "Flame", flash_tongue(k));
+  puff(w, *o, "Sparks", flash_sparks(k));
+  if (k.smoke > 0) puff(w, *o, "Smoke", gun_smoke(k));
+  if (k.backblast) puff(w, *o, "Backblast", gun_smoke(k), {0, 180, 0});
+  if (RenderModule::drawn(w)) {
+    auto* light = o->add_component<Light>();
+    light->color = k.color;
+    light->intensity = k.light;
+    light->range = k.range;
+  }
+  auto* flash = o->add_component<ShotFlash>();
+  flash->LightSeconds = k.light_seconds;
+  flash->Recoil = k.recoil;
   return o;
 }
 
-// A loose body thrown about by the guns and blasts, on the layer that only meets the world.
+// A loose body thrown out of the guns (a shell casing), on the layer that only meets the world.
 SceneObject* debris_body(World& w, const char* name, const Vec3& scale, const char* shape, Color color, float mass) {
   SceneObject* o = poolable(w, name);
   o->set_layer(kWeaponDebrisLayer);
@@ -313,17 +368,6 @@ SceneObject* debris_body(World& w, const char* name, const Vec3& scale, const ch
   mesh(*o, shape, color);
   o->add_component<BoxCollider>();
   o->add_component<RigidBody>()->mass = mass;
-  return o;
-}
-
-// Burning bits: embers streaming off as they fly.
-const ParticleSettings kEmbers{.duration = 1.2f, .looping = false, .rate = 30, .burst = 0, .lifetime = 0.5f,
-                               .speed = 0.5f, .spread_angle = 70, .start_size = 0.35f, .end_size = 0.05f,
-                               .start_color = {1, 0.6f, 0.2f, 1}, .end_color = {0.4f, 0.1f, 0, 0}, .additive = true};
-
-SceneObject* debris(World& w) {
-  SceneObject* o = debris_body(w, "Debris", {0.4f, 0.4f, 0.4f}, "box", {0.25f, 0.22f, 0.2f, 1}, 0.5f);
-  puff(w, *o, "Embers", kEmbers);
   return o;
 }
 
@@ -355,8 +399,8 @@ SceneObject* impact_effect(World& w) {
   return o;
 }
 
-// An explosive shell or missile: fireball, sparks, shock ring, a rising smoke column and a
-// scorched patch.
+// An explosive shell or missile: fireball, sparks, clods of earth, shock ring, a rising smoke column
+// and a scorched patch.
 const ParticleSettings kBlastFireball{.duration = 0.7f, .looping = false, .rate = 0, .burst = 30, .lifetime = 0.7f,
                                       .speed = 6, .spread_angle = 70, .start_size = 2.2f, .end_size = 3.2f,
                                       .start_color = {1, 0.7f, 0.3f, 1}, .end_color = {0.6f, 0.15f, 0.02f, 0},
@@ -369,11 +413,16 @@ const ParticleSettings kBlastSmoke{.duration = 1.6f, .looping = false, .rate = 1
                                    .speed = 3, .spread_angle = 20, .start_size = 1.5f, .end_size = 6,
                                    .start_color = {0.22f, 0.2f, 0.19f, 0.75f}, .end_color = {0.45f, 0.44f, 0.42f, 0},
                                    .gravity = -0.12f, .drag = 0.8f, .start_offset = {0.8f, 0.3f, 0.8f}};
+const ParticleSettings kBlastClods{.duration = 0.2f, .looping = false, .rate = 0, .burst = 26, .lifetime = 1.3f,
+                                   .speed = 10, .spread_angle = 40, .start_size = 0.32f, .end_size = 0.26f,
+                                   .start_color = {0.22f, 0.18f, 0.13f, 1}, .end_color = {0.3f, 0.26f, 0.2f, 0.7f},
+                                   .gravity = 1.2f, .start_offset = {0.6f, 0.2f, 0.6f}, .max_particles = 26};
 
-SceneObject* big_explosion(World& w, const WeaponTemplates& t) {
+SceneObject* big_explosion(World& w) {
   SceneObject* o = poolable(w, "BigExplosion");
   particles(*o, kBlastFireball);
   puff(w, *o, "Sparks", kBlastSparks, {-90, 0, 0});
+  puff(w, *o, "Clods", kBlastClods, {-90, 0, 0});
   puff(w, *o, "Smoke", kBlastSmoke, {-90, 0, 0});
   ring_mark(w, *o, "ShockRing", "ring", {1, 0.7f, 0.4f, 0.45f}, true, 0.5f, 9, 0.45f, 0);
   ring_mark(w, *o, "Scorch", "plane", {0.04f, 0.03f, 0.02f, 0.8f}, false, 0.45f, 0.6f, 9, 0.7f);
@@ -386,16 +435,11 @@ SceneObject* big_explosion(World& w, const WeaponTemplates& t) {
   e->Force = 1200;
   e->Radius = 10;
   sounds(e->Sounds, "explosion");
-  auto* d = o->add_component<ExplosionObjectTank>();
-  d->Prefab = t.Debris.get();
-  d->Num = 6;
-  d->Scale = 1;
-  d->Force = {150, 300, 150};
-  d->LifeTimeObject = 2.5f;
   return o;
 }
 
-// A tank's end: a big fireball, a wide shock ring, a tall black smoke column, burning debris.
+// A death: a big fireball, a wide shock ring, a tall black smoke column and the debris of what died
+// (thrown by whoever spawns the effect, who knows what died).
 const ParticleSettings kDeathFireball{.duration = 0.9f, .looping = false, .rate = 0, .burst = 36, .lifetime = 0.9f,
                                       .speed = 7, .spread_angle = 90, .start_size = 3, .end_size = 6,
                                       .start_color = {1, 0.75f, 0.35f, 1}, .end_color = {0.7f, 0.12f, 0.02f, 0},
@@ -410,7 +454,7 @@ const ParticleSettings kDeathSparks{.duration = 0.2f, .looping = false, .rate = 
                                     .start_color = {1, 0.85f, 0.5f, 1}, .end_color = {1, 0.3f, 0, 0}, .gravity = 1,
                                     .additive = true};
 
-SceneObject* tank_death_effect(World& w, const WeaponTemplates& t) {
+SceneObject* tank_death_effect(World& w) {
   SceneObject* o = poolable(w, "TankDeathEffect", 4);
   particles(*o, kDeathFireball);
   puff(w, *o, "Smoke", kDeathSmoke, {-90, 0, 0});
@@ -422,23 +466,17 @@ SceneObject* tank_death_effect(World& w, const WeaponTemplates& t) {
   e->Radius = 12;
   e->ShakeForce = {0, 8, 0};
   sounds(e->Sounds, "explosion");
-  auto* d = o->add_component<ExplosionObjectTank>();
-  d->Prefab = t.Debris.get();
-  d->Num = 10;
-  d->Scale = 3;
-  d->RandomScale = true;
-  d->Force = {300, 600, 300};
+  o->add_component<DebrisBurst>();
   return o;
 }
 
-// In this order: the explosions name the debris they throw.
 void fill_effects(World& w, WeaponTemplates& t) {
-  t.MuzzleFlash = muzzle_flash(w);
+  for (int i = 0; i < kMuzzleKinds; ++i) t.Muzzles[static_cast<size_t>(i)] = muzzle_flash(w, kMuzzles[i]);
+  t.MuzzleFlash = t.Muzzles[static_cast<size_t>(MuzzleKind::Cannon)];
   t.ShellCasing = debris_body(w, "ShellCasing", {0.12f, 0.3f, 0.12f}, "cylinder", kShellColor, 0.2f);
-  t.Debris = debris(w);
   t.ImpactEffect = impact_effect(w);
-  t.BigExplosion = big_explosion(w, t);
-  t.TankDeathEffect = tank_death_effect(w, t);
+  t.BigExplosion = big_explosion(w);
+  t.TankDeathEffect = tank_death_effect(w);
 }
 
 // The enemies' missiles are cloned without the pool; they end by their mover's lifetime or on
@@ -514,14 +552,26 @@ void add_camera_shaker(SceneObject& camera_rig) {
   if (!camera_rig.get_component<CameraShakerTank>()) camera_rig.add_component<CameraShakerTank>();
 }
 
+namespace {
+// The flash of its kind of gun, kept as long as the flash's smoke lasts, and the loudness of its
+// shot (on the launcher's own source, which it plays its shots through).
+void use_muzzle(WeaponLauncherTank& l, const WeaponTemplates& t, MuzzleKind kind) {
+  const MuzzleLook& k = kMuzzles[static_cast<int>(kind)];
+  l.Muzzle = t.Muzzles[static_cast<size_t>(kind)].get();
+  l.MuzzleLifeTime = k.seconds;
+  SoundSource* source = l.get_component<SoundSource>();
+  if (!source) source = l.object().add_component<SoundSource>();
+  source->volume = k.volume;
+}
+}  // namespace
+
 WeaponLauncherTank* add_launcher(World& world, const WeaponTemplates& t, SceneObject& parent, const char* name,
                                  SceneObject* missile, const Vec3& local_position) {
   SceneObject* o = world.create_object(name, &parent);
   o->transform().set_local_position(local_position);
   auto* l = o->add_component<WeaponLauncherTank>();
   l->Missile = missile;
-  l->Muzzle = t.MuzzleFlash.get();
-  l->MuzzleLifeTime = 0.3f;
+  use_muzzle(*l, t, MuzzleKind::Cannon);
   l->Shell = t.ShellCasing.get();
   l->ShellLifeTime = 3;
   l->ShellOutForce = 40;
@@ -551,6 +601,7 @@ WeaponLauncherTank* cannon(World& w, const WeaponTemplates& t, SceneObject& m, b
   l->Spread = 0.5f;
   l->Ammo = l->AmmoMax = heavy ? 5 : 10;
   l->ReloadTime = heavy ? 2.5f : 1.5f;
+  if (heavy) use_muzzle(*l, t, MuzzleKind::HeavyCannon);
   return l;
 }
 
@@ -561,7 +612,7 @@ WeaponLauncherTank* machine_gun(World& w, const WeaponTemplates& t, SceneObject&
   l->Ammo = l->AmmoMax = 60;
   l->ReloadTime = 2;
   l->Shell = nullptr;
-  l->MuzzleLifeTime = 0.1f;
+  use_muzzle(*l, t, MuzzleKind::MachineGun);
   l->SoundGun.clear();
   sounds(l->SoundGun, "machine_gun");
   return l;
@@ -576,6 +627,7 @@ WeaponLauncherTank* missiles(World& w, const WeaponTemplates& t, SceneObject& m,
   l->ReloadTime = 3;
   l->TimeToLock = 1;
   l->Shell = nullptr;
+  use_muzzle(*l, t, MuzzleKind::Missiles);
   l->SoundGun.clear();
   sounds(l->SoundGun, "missile_launch");
   mesh(l->object(), "box", {0.3f, 0.35f, 0.25f, 1});
@@ -595,6 +647,7 @@ WeaponLauncherTank* laser(World& w, const WeaponTemplates& t, SceneObject& m) {
   l->Ammo = l->AmmoMax = 6;
   l->ReloadTime = 2;
   l->Shell = nullptr;
+  use_muzzle(*l, t, MuzzleKind::Laser);
   return l;
 }
 
@@ -605,6 +658,7 @@ WeaponLauncherTank* chain(World& w, const WeaponTemplates& t, SceneObject& m) {
   l->Ammo = l->AmmoMax = 3;
   l->ReloadTime = 3;
   l->Shell = nullptr;
+  use_muzzle(*l, t, MuzzleKind::Chain);
   return l;
 }
 
@@ -646,6 +700,8 @@ WeaponControllerTank* arm_tank(World& world, const WeaponTemplates& t, SceneObje
       machine_gun(world, t, m);
       break;
   }
+  // The turret kicks back at each shot (idle until the first).
+  if (&m != &tank && !m.get_component<GunRecoil>()) m.add_component<GunRecoil>()->set_enabled(false);
   auto* controller = tank.get_component<WeaponControllerTank>();
   if (!controller) controller = tank.add_component<WeaponControllerTank>();
   controller->HideNoUse = false;

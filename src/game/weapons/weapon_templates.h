@@ -1,10 +1,12 @@
 #pragma once
 // The battle's weapon templates, built in code: projectiles, rays, chains, muzzle flashes, shell
-// casings, impact and death effects and debris, from procedural meshes, particles, the game's
+// casings, impact and death effects, from procedural meshes, particles, the game's
 // textures and its clips (game/content); plus the weapon-system object, the camera shaker and the
 // loadouts that arm the ten garage tanks. The enemy missiles, rocket and shell and arm_enemy()
 // serve enemies that fire through the weapon components; the battle scene's posts and soldiers
 // fire a missile template of the scene's own.
+#include <array>
+
 #include "engine/core/math.h"
 #include "engine/scene/ref.h"
 #include "game/weapons/weapon_spawn.h"
@@ -20,11 +22,15 @@ namespace weapon_templates {
 
 // Tag of the player's projectiles, so launchers never aim at their own kind of shot.
 inline constexpr const char* kProjectileTag = "Projectile";
-// Physics layer of the projectiles: they never collide with each other nor with casings and
-// debris (on kWeaponDebrisLayer, weapon_spawn.h).
+// Physics layer of the projectiles: they never collide with each other nor with shell casings
+// (on kWeaponDebrisLayer, weapon_spawn.h).
 inline constexpr int kProjectileLayer = 8;
 // Number of garage tanks with a loadout.
 inline constexpr int kTankCount = 10;
+
+// The kinds of gun, each with a muzzle flash of its own (size, light, smoke, kick).
+enum class MuzzleKind { Cannon, HeavyCannon, MachineGun, Missiles, Laser, Chain };
+inline constexpr int kMuzzleKinds = 6;
 
 // Every template the weapons use. The objects live in the world's template library.
 struct WeaponTemplates {
@@ -35,12 +41,12 @@ struct WeaponTemplates {
   Ref<SceneObject> LaserRay;         // hit-scan ray with a line
   Ref<SceneObject> ChainLightning;   // sends chain links at the targets in front of it
   Ref<SceneObject> ChainLink;        // one link: a short ray with its line
-  Ref<SceneObject> MuzzleFlash;      // sparks and a fading light
+  std::array<Ref<SceneObject>, kMuzzleKinds> Muzzles;  // by MuzzleKind: flash, light, smoke, kick
+  Ref<SceneObject> MuzzleFlash;      // the cannon's
   Ref<SceneObject> ShellCasing;      // thrown out of the gun
   Ref<SceneObject> ImpactEffect;     // sparks, a small push and a bang
-  Ref<SceneObject> BigExplosion;     // fire, debris, a big push and a bang
-  Ref<SceneObject> Debris;           // one piece of debris
-  Ref<SceneObject> TankDeathEffect;  // what a destroyed enemy leaves
+  Ref<SceneObject> BigExplosion;     // fire, flying earth, a big push and a bang
+  Ref<SceneObject> TankDeathEffect;  // a death's blast; its DebrisBurst throws what died
   Ref<SceneObject> EnemyMissile;     // the posts' missile (tag "newBullet"), cloned without pool
   Ref<SceneObject> EnemyRocket;      // the soldiers' rocket, same
   Ref<SceneObject> EnemyShell;       // shell of an AI gun aimed at the player (tag "newBullet")
@@ -55,8 +61,8 @@ SceneObject* build_weapon_system(World& world);
 // Puts a camera shaker on the camera rig and returns it.
 void add_camera_shaker(SceneObject& camera_rig);
 
-// Arms garage tank `index` (0..9; others wrap): launchers under its "Turret" (or the tank itself)
-// and a controller on the tank. Call before the tank's first activation, or while it is active
+// Arms garage tank `index` (0..9; others wrap): launchers under its "Turret" (or the tank itself),
+// the turret's recoil and a controller on the tank. Call before the tank's first activation, or while it is active
 // outside a creation batch; the controller collects the launchers when it is created.
 WeaponControllerTank* arm_tank(World& world, const WeaponTemplates& t, SceneObject& tank, int index);
 

@@ -194,8 +194,8 @@ SceneObject* make_wreck(World& w, const Vec3& position, const Quat& rotation, co
       break;
   }
   if (!wreck) wreck = mb.rubble("Wreck", size);  // a kind this code does not know: a heap
+  // It stays until the battle ends: what was fought over stays on the field.
   wreck->transform().set_position_and_rotation(position, rotation);
-  w.destroy(wreck, kWreckSeconds);
   return wreck;
 }
 

@@ -38,6 +38,7 @@
 #include "game/player/mouse_look_tank.h"
 #include "game/player/spinners.h"
 #include "game/player/tank_mover.h"
+#include "game/presentation/battle_stings.h"
 #include "game/weapons/damage_tank.h"
 #include "game/weapons/mover_bullet_tank.h"
 #include "game/weapons/weapon_controller_tank.h"
@@ -738,7 +739,8 @@ void wire_manager_and_audio(BattleBuild& b) {
   music->play_on_activate = true;
   music->object().set_active(false);
   gm->PlaySound = &music->object();
-  gm->DieSound = sound(b.w, "DieSound", "explosion", audio, 0.8f);
+  gm->DieSound = sound(b.w, "DieSound", "kill_blast", audio);
+  BattleStings::add_to(b.w, *audio, &music->object());
   gm->NormalClick = sound(b.w, "NormalClick", "click", audio);
   gm->Image1 = hud.kill_images;
   gm->PlayerName = hud.player_name;

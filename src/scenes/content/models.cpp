@@ -15,6 +15,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "game/content/game_textures.h"
+#include "game/presentation/charred_look.h"
 #include "scenes/content/models_fittings.h"
 #include "scenes/content/tank_meshes.h"
 #include "scenes/content/prop_shapes.h"
@@ -163,56 +164,9 @@ SceneObject* ModelBuilder::player_tank(const std::string& name, int index, Scene
 namespace {
 // The enemy design a body colour gives: the same colour always gives the same tank.
 int enemy_design(Color body) { return 10 + static_cast<int>(body.r * 97 + body.g * 61 + body.b * 31) % 3; }
+// What fire leaves of wheels, tracks, concrete and timber: soot over what they were.
+constexpr Color kSooted{0.4f, 0.37f, 0.35f, 1};
 
-// Charred paint: dark, with a faint ember glow; one material for every wreck. Its pattern is
-// painted the first time a window shows it.
-const MaterialPtr& burnt_material(World& w) {
-  static std::mutex mutex;
-  static MaterialPtr burnt = [] {
-    auto m = make_material({0.22f, 0.2f, 0.19f, 1});
-    m->emissive = {0.05f, 0.015f, 0, 1};
-    return m;
-  }();
-  std::lock_guard lock(mutex);
-  if (!burnt->texture && RenderModule::drawn(w)) burnt->texture = camouflage_texture(11);
-  return burnt;
-}
-
-// A wreck's fire, each emitter drifting up from a patch about the hull's middle: flames licking
-// out of the open hatches and the engine deck, and a column of black smoke that slows and hangs.
-const ParticleSettings kWreckFlames{
-    .duration = 1, .looping = true, .rate = 34, .lifetime = 0.7f, .speed = 2.2f, .spread_angle = 18,
-    .start_size = 1.3f, .end_size = 0.3f, .start_color = {1, 0.62f, 0.2f, 1}, .end_color = {0.8f, 0.15f, 0.02f, 0},
-    .gravity = -0.15f, .drag = 0.8f, .start_offset = {0.45f, 0.45f, 0.1f}, .texture = nullptr, .additive = true};
-const ParticleSettings kWreckEngineFire{
-    .duration = 1, .looping = true, .rate = 20, .lifetime = 0.55f, .speed = 1.8f, .spread_angle = 18,
-    .start_size = 0.9f, .end_size = 0.2f, .start_color = {1, 0.55f, 0.15f, 1}, .end_color = {0.7f, 0.1f, 0, 0},
-    .gravity = -0.1f, .drag = 0.8f, .start_offset = {0.45f, 0.45f, 0.1f}, .texture = nullptr, .additive = true};
-const ParticleSettings kWreckSmoke{
-    .duration = 1, .looping = true, .rate = 9, .lifetime = 4.5f, .speed = 2.6f, .spread_angle = 18,
-    .start_size = 1.4f, .end_size = 6.5f, .start_color = {0.08f, 0.07f, 0.07f, 0.8f}, .end_color = {0.3f, 0.3f, 0.3f, 0},
-    .gravity = -0.05f, .drag = 0.8f, .start_offset = {0.45f, 0.45f, 0.1f}, .texture = nullptr, .additive = false};
-
-// It burns: the flames and smoke pointing up out of the hull, and a flickerless orange glow on
-// what is near.
-void add_wreck_fire(World& w, SceneObject* root) {
-  auto emitter = [&](const char* name, const Vec3& at, const ParticleSettings& look) {
-    SceneObject* o = w.create_object(name, root);
-    o->transform().set_local_position(at);
-    o->transform().set_local_euler_angles({-90, 0, 0});
-    o->add_component<ParticleSystem>()->settings() = look;
-  };
-  emitter("Flames", {0, 1.5f, -0.3f}, kWreckFlames);
-  emitter("EngineFire", {0, 1.2f, -1.5f}, kWreckEngineFire);
-  emitter("Smoke", {0, 2.2f, -0.6f}, kWreckSmoke);
-  SceneObject* glow = w.create_object("Glow", root);
-  glow->transform().set_local_position({0, 2, -0.5f});
-  auto* light = glow->add_component<Light>();
-  light->light_type = LightType::Point;
-  light->color = {1, 0.5f, 0.2f, 1};
-  light->intensity = 2.5f;
-  light->range = 9;
-}
 }  // namespace
 
 SceneObject* ModelBuilder::tank(const std::string& name, Color body, SceneObject* parent) {
@@ -221,7 +175,7 @@ SceneObject* ModelBuilder::tank(const std::string& name, Color body, SceneObject
 }
 
 SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent, Color body) {
-  SceneObject* root = assemble_tank(*this, name, enemy_design(body), parent, burnt_material(world()));
+  SceneObject* root = assemble_tank(*this, name, enemy_design(body), parent, charred_material(world()));
   if (auto* scroll = root->get_component<TrackScroll>()) scroll->set_enabled(false);
   if (SceneObject* t = root->find_child("Turret")) {
     // Knocked askew and down at one side; the gun droops.
@@ -229,10 +183,10 @@ SceneObject* ModelBuilder::wreck(const std::string& name, SceneObject* parent, C
     t->transform().set_local_position(kTurretPivot + Vec3(0.15f, -0.06f, -0.1f));
     if (SceneObject* b = t->find_child("Barrel")) b->transform().set_local_euler_angles({102, 0, 0});
   }
-  for (const char* part : {"Hull", "Turret/Shell", "Turret/Barrel"})
-    if (SceneObject* o = root->find_child(part)) o->get_component<MeshRenderer>()->tint = {0.55f, 0.5f, 0.48f, 1};
-  if (!RenderModule::drawn(world())) return root;  // fire and glow are for the eye only
-  add_wreck_fire(world(), root);
+  // The running gear and the tracks burnt with the rest.
+  for (const char* part : {"RunningGear", "TrackLeft", "TrackRight"})
+    if (SceneObject* o = root->find_child(part)) o->get_component<MeshRenderer>()->tint = kSooted;
+  add_hulk_fire(world(), *root);  // fire and glow are for the eye only
   return root;
 }
 
