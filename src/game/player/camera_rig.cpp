@@ -87,6 +87,22 @@ void CameraRig::on_first_frame() {
     for (size_t i = 0; i < v->centers.size() && i < v->radii.size(); ++i)
       foliage_.push_back(Vec4(t.transform_point(v->centers[i]), v->radii[i] * scale));
   }
+  index_foliage();
+}
+
+void CameraRig::index_foliage() {
+  foliage_cells_.clear();
+  for (int i = 0; i < static_cast<int>(foliage_.size()); ++i) {
+    const Vec4& s = foliage_[i];
+    const float r = s.w + Margin;
+    const int x0 = static_cast<int>(std::floor((s.x - r) / kFoliageCellSize));
+    const int x1 = static_cast<int>(std::floor((s.x + r) / kFoliageCellSize));
+    const int z0 = static_cast<int>(std::floor((s.z - r) / kFoliageCellSize));
+    const int z1 = static_cast<int>(std::floor((s.z + r) / kFoliageCellSize));
+    for (int x = x0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z) foliage_cells_.push_back({foliage_cell(x, z), i});
+  }
+  std::sort(foliage_cells_.begin(), foliage_cells_.end());
 }
 
 void CameraRig::on_frame() {
@@ -119,12 +135,18 @@ float CameraRig::clear_distance(const Vec3& pivot, const Vec3& dir, float length
 }
 
 // Leaves that would hold the camera at `reach` draw it in to where the ray meets them, again
-// while that lands in other leaves; leaves round the pivot itself are only seen through.
+// while that lands in other leaves; leaves round the pivot itself are only seen through. Only a
+// sphere round the eye can hold it, so only the eye's cell is asked (each pass takes the nearest
+// entry of those, whatever their order).
 float CameraRig::before_foliage(const Vec3& pivot, const Vec3& dir, float reach) const {
   for (int pass = 0; pass < 4; ++pass) {
     bool moved = false;
     const Vec3 eye = pivot + dir * reach;
-    for (const Vec4& s : foliage_) {
+    const int64_t cell = foliage_cell(static_cast<int>(std::floor(eye.x / kFoliageCellSize)),
+                                      static_cast<int>(std::floor(eye.z / kFoliageCellSize)));
+    auto first = std::lower_bound(foliage_cells_.begin(), foliage_cells_.end(), FoliageCell{cell, INT32_MIN});
+    for (auto it = first; it != foliage_cells_.end() && it->cell == cell; ++it) {
+      const Vec4& s = foliage_[it->sphere];
       const Vec3 c(s);
       const float r = s.w + Margin;
       if (glm::dot(eye - c, eye - c) >= r * r) continue;

@@ -5,6 +5,7 @@
 // turns it to look over the tank. In a window it also fades whatever still stands between the
 // camera and the tank to see-through. The camera's place never depends on what is drawn, so a
 // run with a window and one without put it in the same spot.
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -71,6 +72,17 @@ class CameraRig : public Component {
   float distance_ = 0;  // the boom's length now
   float full_ = 0;      // its length with nothing in the way
   std::vector<Vec4> foliage_;  // every foliage sphere in world space (centre, radius)
+  // The spheres by ground cell: an entry for each cell a sphere's bounds (widened by Margin)
+  // reach, sorted by cell, so a point asks only the spheres of its own cell.
+  struct FoliageCell {
+    int64_t cell;
+    int sphere;
+    bool operator<(const FoliageCell& o) const { return cell < o.cell || (cell == o.cell && sphere < o.sphere); }
+  };
+  std::vector<FoliageCell> foliage_cells_;
+  static constexpr float kFoliageCellSize = 8;  // metres
+  static int64_t foliage_cell(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
+  void index_foliage();
 };
 
 }  // namespace tf

@@ -22,9 +22,6 @@ class DamageManagerTank;
 class AnimationController;
 class Slider;
 
-// Seconds a wreck stays on the field.
-inline constexpr float kWreckSeconds = 30;
-
 // True while someone sees the battle: a window, or a headless world that keeps its frames (the
 // tests'). The headless game keeps none, and leaves out what only the eye would take in.
 bool battle_is_watched(World& world);
@@ -38,8 +35,8 @@ struct WreckShape {
 
 // The wreck a kill leaves, named "Wreck": a tank's burnt-out hulk of the tank that died, a post
 // knocked over, rubble where a base or an aircraft came down, a scorch and debris where a soldier
-// fell; darkened, smoking and (tanks) burning when a window shows it, destroyed after
-// kWreckSeconds. `size` is the enemy's collider. The one place its look is made.
+// fell; darkened, smoking and (tanks) burning when a window shows it, kept until the battle ends.
+// `size` is the enemy's collider. The one place its look is made.
 SceneObject* make_wreck(World& world, const Vec3& position, const Quat& rotation, const Vec3& size,
                         const WreckShape& shape = {});
 

@@ -267,8 +267,8 @@ TEST_F(Battle, ADamagingShotShowsTheHitMarkerAndAKillLeavesAWreck) {
   SceneObject* wreck = world->find("Wreck");
   ASSERT_NE(wreck, nullptr);
   EXPECT_LT(glm::distance(wreck->transform().position(), where), 0.01f);
-  step_seconds(kWreckSeconds + 1);
-  EXPECT_EQ(world->find("Wreck"), nullptr);
+  step_seconds(60);
+  EXPECT_EQ(world->find("Wreck"), wreck) << "a wreck stays until the battle ends";
 }
 
 // A kill leaves the shape of what died: the hulk of the very tank design, a toppled post, rubble.
