@@ -16,6 +16,10 @@ namespace tf {
 UiModule::UiModule(std::unique_ptr<UiBackend> backend)
     : backend_(std::move(backend)) {
   if (!backend_) throw std::invalid_argument("the UI module needs a backend");
+  // Room for a busy screen's widgets from the start: a widget shown again late in a scene (a
+  // button back after a reload) then takes no allocation in the middle of play.
+  widgets_.reserve(kWidgetsReserved);
+  update_snapshot_.reserve(kWidgetsReserved);
 }
 
 UiModule::~UiModule() = default;

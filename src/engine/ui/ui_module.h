@@ -92,6 +92,7 @@ class UiModule : public EngineModule {
   std::vector<int64_t> keys_;
   std::vector<KeyedWidget> keyed_;
   std::vector<Widget*> update_snapshot_;
+  static constexpr size_t kWidgetsReserved = 512;
   uint64_t widget_removals_ = 0;  // widgets taken away so far
   bool order_dirty_ = true;
   uint64_t layout_stamp_ = 0;

@@ -88,6 +88,7 @@ void AutoplayBot::on_first_frame() {
   finished_ = false;
   started_ = time().time;
   next_progress_ = started_ + progress_every;
+  sight_hits_.reserve(64);  // a ray through a crowded field, without growing mid-battle
   log_info("autoplay: playing");
 }
 
