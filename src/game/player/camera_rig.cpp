@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/raycast.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/world.h"
@@ -196,13 +197,28 @@ void CameraRig::face(const Vec3& tank) {
 
 // Renderers between the camera and the tank's middle or top fade to see-through, the rest back
 // to solid; the tank's own parts never fade.
+// True when this camera's picture is the one on the screen: it draws, and no enabled camera
+// drawn after it covers the whole screen (the intro's cameras do while the intro runs).
+bool CameraRig::on_screen(const RenderModule& render) const {
+  const Camera* own = get_component<Camera>();
+  if (!own || !own->is_active_and_enabled()) return false;
+  for (const Camera* c : render.cameras) {
+    if (c == own || !c->is_active_and_enabled() || c->target || c->depth <= own->depth) continue;
+    if (c->viewport.z >= 1 && c->viewport.w >= 1) return false;
+  }
+  return true;
+}
+
 void CameraRig::fade_between(const SceneObject& tank, float dt) {
   RenderModule* render = RenderModule::of(world());
   if (!render) return;
   const Vec3 eye = transform().position(), at = tank.transform().position();
   const float step = dt * FadeRate;
+  // Off the screen, nothing is faded for this camera: what it faded comes back.
+  const bool seen = on_screen(*render);
   for (MeshRenderer* r : render->mesh_renderers) {
-    const bool between = stands_between(*r, eye, at) && &r->object() != &tank && !r->object().is_child_of(&tank);
+    const bool between =
+        seen && stands_between(*r, eye, at) && &r->object() != &tank && !r->object().is_child_of(&tank);
     const float want = between ? FadeTo : 0.f;
     if (r->see_through == want) continue;
     r->see_through = r->see_through < want ? std::min(want, r->see_through + step) : std::max(want, r->see_through - step);

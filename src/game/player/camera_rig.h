@@ -14,6 +14,7 @@ namespace tf {
 
 class CameraFollowerTank;
 class MeshRenderer;
+class RenderModule;
 
 // Leaves the follow camera keeps out of: spheres in the object's own space (centre, radius).
 // Nothing collides with them; tanks and shots pass through foliage.
@@ -65,6 +66,7 @@ class CameraRig : public Component {
   void keep_clear(const Vec3& pivot);
   void face(const Vec3& tank);
   void fade_between(const SceneObject& tank, float dt);
+  bool on_screen(const RenderModule& render) const;
   bool stands_between(const MeshRenderer& r, const Vec3& eye, const Vec3& tank) const;
 
   Ref<CameraFollowerTank> follow_;

@@ -6,6 +6,7 @@
 #include "common/engine_world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/raycast.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_fixture.h"
 #include "engine/scene/world.h"
@@ -36,6 +37,7 @@ class Rig : public EngineWorld {
     turret = world->create_object("Turret", tank);
     turret->transform().set_local_position({0, 1.1f, -0.2f});
     camera = world->create_object("Camera");
+    camera->add_component<Camera>();
     follow = camera->add_component<CameraFollowerTank>();
     follow->Target = tank;
     rig = camera->add_component<CameraRig>();
@@ -146,6 +148,23 @@ TEST_F(RigInAWindow, FadesWhatStandsBetweenAndNothingElse) {
   between->transform().set_position(mid + Vec3(0, 30, 0));
   step_seconds(1);
   EXPECT_FLOAT_EQ(between->see_through, 0);
+}
+
+// While another camera fills the screen over the rig's (an intro's), nothing is faded for the
+// rig's view: what it faded comes back, and fades again once its picture is on the screen.
+TEST_F(RigInAWindow, FadesNothingWhileAnotherCameraFillsTheScreen) {
+  step_seconds(3);
+  const Vec3 mid = (eye() + tank->transform().position() + Vec3(0, 1.5f, 0)) * 0.5f;
+  MeshRenderer* between = prop("Between", mid);
+  step_seconds(1);
+  ASSERT_FLOAT_EQ(between->see_through, rig->FadeTo);
+  auto* intro = world->create_object("IntroCamera")->add_component<Camera>();
+  intro->depth = camera->get_component<Camera>()->depth + 1;
+  step_seconds(1);
+  EXPECT_FLOAT_EQ(between->see_through, 0);
+  intro->object().set_active(false);
+  step_seconds(1);
+  EXPECT_FLOAT_EQ(between->see_through, rig->FadeTo);
 }
 
 // Headless nothing fades, and the camera goes exactly where it goes in a window.
