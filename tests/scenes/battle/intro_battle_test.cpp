@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine_world.h"
+#include "common/intro_battle.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "game/battle/game_manager.h"
@@ -9,20 +10,6 @@
 #include "scenes/scene_list.h"
 
 namespace tf::testing {
-
-// The real battle scene with its intro.
-class IntroBattle : public EngineWorld {
- protected:
-  void start(int level) {
-    register_scenes(world->scenes());
-    prefs(*world).set_int(keys::CurrentLevels, level);
-    ASSERT_TRUE(world->load_scene_now(2));
-    step(3);
-    cm = world->find_component<CameraManager>();
-    ASSERT_NE(cm, nullptr);
-  }
-  CameraManager* cm = nullptr;
-};
 
 // Nothing the player presses drives or fires under the intro, but the skip keys skip.
 TEST_F(IntroBattle, DrivingAndFiringDoNothingUnderTheIntro) {

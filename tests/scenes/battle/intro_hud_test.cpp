@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/engine_world.h"
+#include "common/intro_battle.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -18,14 +19,10 @@
 namespace tf::testing {
 namespace {
 
-class IntroHud : public EngineWorld {
+class IntroHud : public IntroBattle {
  protected:
   void start(int level) {
-    register_scenes(world->scenes());
-    prefs(*world).set_int(keys::CurrentLevels, level);
-    ASSERT_TRUE(world->load_scene_now(2));
-    step(3);
-    cm = world->find_component<CameraManager>();
+    IntroBattle::start(level);
     ASSERT_NE(cm, nullptr);
     ASSERT_TRUE(cm->intro_running());
     for (const char* root : {"Gameplay", "EnemyBars"}) {
@@ -57,7 +54,6 @@ class IntroHud : public EngineWorld {
     bool enemy_bar;  // follows its enemy, which may be out of view
   };
   std::vector<Shown> widgets;
-  CameraManager* cm = nullptr;
 };
 
 TEST_F(IntroHud, NothingOfTheInterfaceShowsUntilTheHandOverBringsItAllIn) {
