@@ -10,25 +10,17 @@ int clamp_cash(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, kC
 
 // One count for the process, atomic so that a world run on any thread may pay.
 std::atomic<uint64_t> cash_changes{0};
-void count_cash_change() { cash_changes.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
 uint64_t cash_version() { return cash_changes.load(std::memory_order_relaxed); }
 
-void note_cash_change() { count_cash_change(); }
+void note_cash_change() { cash_changes.fetch_add(1, std::memory_order_relaxed); }
 
 int add_cash(int cash, int64_t amount) {
-  count_cash_change();
   // Both terms are bounded before adding, so the 64-bit sum cannot overflow either.
   int64_t base = std::max(cash, 0);
   int64_t delta = std::clamp<int64_t>(amount, -int64_t{kCashMax}, int64_t{kCashMax});
   return clamp_cash(base + delta);
-}
-
-int add_reward(int cash, int reward) {
-  if (cash >= 0 || reward <= 0) return add_cash(cash, reward);
-  count_cash_change();
-  return cash + reward;  // cash < 0 < reward: no overflow
 }
 
 int kill_pay(int kills, int pay_per_kill) {
@@ -39,7 +31,6 @@ int kill_pay(int kills, int pay_per_kill) {
 
 bool try_spend(int& cash, int price) {
   if (price < 0 || cash < price) return false;
-  count_cash_change();
   cash -= price;  // 0 <= price <= cash: no overflow
   return true;
 }

@@ -25,11 +25,6 @@ inline constexpr int kCashMax = INT32_MAX;
 // cash + amount, held in [0, kCashMax]. A negative cash value (bad stored data) counts as 0.
 int add_cash(int cash, int64_t amount);
 
-// A reward of `reward` cash: add_cash(cash, reward), except that a negative cash value is lessened
-// by a positive reward rather than counted as 0. (The game floors its reads of the cash at 0, so
-// it never passes one; a store without that floor can.)
-int add_reward(int cash, int reward);
-
 // kills x pay_per_kill as a cash amount in [0, kCashMax]; negative kills or pay give 0.
 int kill_pay(int kills, int pay_per_kill);
 
@@ -37,10 +32,11 @@ int kill_pay(int kills, int pay_per_kill);
 // leaves cash as it was (a negative price is bad scene data, never a gift).
 bool try_spend(int& cash, int price);
 
-// How many credits and debits this process has made (a successful try_spend counts, a refused
-// one does not). Only ever grows; safe to read from any thread.
+// How many changes of the cash the store has taken (stored or kept pending) through
+// progress::save, the one path of every credit and debit. Only ever grows; safe to read from any
+// thread.
 uint64_t cash_version();
-// Counts a change of the cash made elsewhere (a change of the store's steps; see progress_steps.h).
+// Counts one such change (progress::save calls it).
 void note_cash_change();
 
 // n + 1, held at the 32-bit maximum.

@@ -12,7 +12,9 @@ namespace tf::progress {
 // cash counting as 0 (add_cash's rule), and "UnlockLevels" raised to level + 1 (unlock_after_win's
 // rule: nothing for a level past the last).
 PrefChange win_credit(int pay, int level);
-// A rewarded video's `reward`: add_reward's rule (a negative cash is lessened by a positive reward).
+// A rewarded video's `reward`: add_cash's rule, except that a negative cash value is lessened by a
+// positive reward rather than counted as 0 (the game floors its reads of the cash at 0, so it
+// never meets one; a store without that floor can).
 PrefChange reward_credit(int reward);
 // Buying the tank of `owned_key` for `price` (>= 0): the cash covers the price and the tank is
 // not owned yet, then the cash less the price and the key set to 1; all or none.

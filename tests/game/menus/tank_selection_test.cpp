@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
+#include "game/core/progress_steps.h"
 #include "game/menus/tank_selection.h"
 
 namespace tf::testing {
@@ -167,17 +168,17 @@ TEST_F(GarageTest, CashLabelsFollowTheCashPath) {
   build();
   struct Change {
     const char* what;
-    int (*pay)(int cash);
+    PrefChange change;
     bool hidden;
     int expected;
   } changes[] = {
-      {"a win's pay", [](int c) { return progress::add_cash(c, 3000); }, false, 3500},
-      {"a reward while the garage is hidden", [](int c) { return progress::add_reward(c, 100); }, true, 3600},
-      {"a purchase", [](int c) { return progress::try_spend(c, 600) ? c : -1; }, false, 3000},
+      {"a win's pay", progress::win_credit(3000, 0), false, 3500},
+      {"a reward while the garage is hidden", progress::reward_credit(100), true, 3600},
+      {"a purchase", progress::purchase(keys::TankPurchase[5], 600), false, 3000},
   };
   for (const Change& c : changes) {
     if (c.hidden) g->object().set_active(false);
-    store().set_int(keys::KillPrice, c.pay(store().get_int(keys::KillPrice)));
+    progress::save(store(), c.change);
     if (c.hidden) g->object().set_active(true);
     else step();
     for (long long i = 0; i < 2; ++i) EXPECT_EQ(g->TotalCash[i]->text, std::to_string(c.expected)) << c.what;
