@@ -94,15 +94,11 @@ class PanelReadout : public Component {
 class KillCounter : public Component {
   TF_COMPONENT(KillCounter)
  public:
-  // The level's win count, or -1 for a stored level without a row of the kill table.
-  int win_count = -1;
+  int stored_level = 0;  // as the battle's build read it
   void on_frame() override {
     if (shown_ == GameManager::counterDM) return;
     shown_ = GameManager::counterDM;
-    auto* l = get_component<Label>();
-    if (!l) return;
-    l->text = "Kills " + std::to_string(shown_);
-    if (win_count >= 0) l->text += " / " + std::to_string(win_count);
+    if (auto* l = get_component<Label>()) l->text = "Kills " + kills_of(shown_, stored_level);
   }
 
  private:
@@ -466,9 +462,7 @@ void format_win_summary(std::string& out, int cash, int kills, double seconds) {
 }
 
 void attach_kill_counter(Label* label, int stored_level) {
-  if (!label) return;
-  const GameManager::KillRow* row = GameManager::kill_row(stored_level);
-  label->object().add_component<KillCounter>()->win_count = row ? row->win_count : -1;
+  if (label) label->object().add_component<KillCounter>()->stored_level = stored_level;
 }
 
 namespace {
