@@ -13,6 +13,7 @@
 #include "game/presentation/battle_stings.h"
 #include "game/presentation/charred_look.h"
 #include "game/weapons/debris.h"
+#include "game/weapons/weapon_base_tank.h"
 
 namespace tf {
 
@@ -69,6 +70,8 @@ void PlayerHealth::on_collision_begin(const Collision& collision) {
   GameManager* manager = GameManager::instace.get();
   int level = manager ? manager->level() : stored_level(prefs(world()));
   CurrentHealth -= hit_cost(level);
+  auto* mover = collision.object->get_component<WeaponBaseTank>();
+  last_hit_by_ = mover ? mover->Owner : Ref<SceneObject>();
   log_info(level == 10 ? "Decrease 100%" : "Decrease 50%");
   PlayerSlider->set_value(static_cast<float>(CurrentHealth));
   if (CurrentHealth == 150) {

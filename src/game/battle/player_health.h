@@ -39,11 +39,16 @@ class PlayerHealth : public Component {
   void on_frame() override;
   void on_collision_begin(const Collision& collision) override;
 
+  // The object of the enemy component that fired the last hit that counted, when the shot named one;
+  // empty before any such hit or once that enemy is gone.
+  SceneObject* last_hit_by() const { return last_hit_by_.get(); }
+
   // Health taken by one hit at `level`.
   static int hit_cost(int level) { return level == 10 ? 100 : 50; }
 
  private:
   bool defeated_ = false;
+  Ref<SceneObject> last_hit_by_;
 };
 
 TF_CLASS_STATIC(Scene, PlayerHealth::instance, {});

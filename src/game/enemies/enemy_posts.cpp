@@ -94,7 +94,7 @@ Routine EnemyPost::EnemyFire() {
 
 void EnemyPost::fire() { clone_missile(); }
 
-SceneObject* EnemyPost::clone_missile() { return launch_missile(world()); }
+SceneObject* EnemyPost::clone_missile() { return launch_missile(world(), object()); }
 
 void Enemey1::fire() {
   if (enemyMissileObj) return;  // its previous missile still flies

@@ -2,6 +2,7 @@
 
 #include "engine/scene/world.h"
 #include "game/enemies/sight.h"
+#include "game/weapons/weapon_base_tank.h"
 
 namespace tf {
 
@@ -12,11 +13,14 @@ const char* MissileShooterFields::missing_part() const {
   return nullptr;
 }
 
-SceneObject* MissileShooterFields::launch_missile(World& world) const {
+SceneObject* MissileShooterFields::launch_missile(World& world, SceneObject& shooter) const {
   SceneObject* launch = rocketposition.get();
   SceneObject* missile = MissileFire.get();
   if (!launch || !missile) return nullptr;
-  return world.clone(*missile, launch->transform().position(), launch->transform().rotation());
+  SceneObject* shot = world.clone(*missile, launch->transform().position(), launch->transform().rotation());
+  // The mover's owner is read by nothing that moves or hits: it only names the shooter.
+  if (auto* mover = shot->get_component<WeaponBaseTank>()) mover->Owner = &shooter;
+  return shot;
 }
 
 }  // namespace tf

@@ -19,8 +19,9 @@ struct MissileShooterFields {
   // The first part start-up finds missing for aiming and firing (target entry, launch point,
   // missile template), or nullptr when all are there.
   const char* missing_part() const;
-  // Clones the missile at the launch point; nullptr when either has gone since start-up.
-  SceneObject* launch_missile(World& world) const;
+  // Clones the missile at the launch point, marked as fired by `shooter` (so a hit can name
+  // what fired it); nullptr when either has gone since start-up.
+  SceneObject* launch_missile(World& world, SceneObject& shooter) const;
 };
 
 // Declares the shared fields on a shooter's type, by their names.

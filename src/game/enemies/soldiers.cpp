@@ -66,7 +66,7 @@ void Soldiers::MissileFunc1() {
     const Vec3 at = aim->transform().position();
     if (launch != &object() && glm::length(at - launch->transform().position()) > 0.01f) launch->transform().look_at(at, kUp);
   }
-  launch_missile(world());
+  launch_missile(world(), object());
 }
 
 }  // namespace tf

@@ -309,25 +309,44 @@ void BattleFeedback::watch_player() {
   int now = ph->CurrentHealth;
   if (last_health_ >= 0 && now < last_health_) {
     damage_left_ = kDamageCueSeconds;
-    // The nearest enemy on the field is the likeliest shooter.
-    if (SceneObject* tank = player_tank()) {
-      Vec3 at = tank->transform().position();
-      float best = 1e30f;
-      for (const Enemy& e : enemies_) {
-        if (!on_field(e)) continue;
-        Vec3 d = e.position - at;
-        d.y = 0;
-        float l = glm::length(d);
-        if (l < best && l > 1e-3f) {
-          best = l;
-          damage_from_ = d / l;
-          shooter_ = e.shape.kind;
-          shooter_known_ = true;
-        }
-      }
-    }
+    if (SceneObject* tank = player_tank()) note_shooter(tank->transform().position(), ph->last_hit_by());
   }
   last_health_ = now;
+}
+
+// True when `part` is `whole` or lies inside it (a post's member fires for the post).
+static bool is_within(const SceneObject* part, const SceneObject* whole) {
+  for (; part; part = part->parent())
+    if (part == whole) return true;
+  return false;
+}
+
+// The enemy that fired the hit when the shot named it; otherwise the nearest enemy on the field,
+// the likeliest shooter.
+void BattleFeedback::note_shooter(const Vec3& at, const SceneObject* fired_by) {
+  const Enemy* from = nullptr;
+  float best = 1e30f;
+  for (const Enemy& e : enemies_) {
+    SceneObject* o = e.object.get();
+    if (o && fired_by && is_within(fired_by, o)) {
+      from = &e;
+      break;
+    }
+    if (!on_field(e)) continue;
+    Vec3 d = e.position - at;
+    d.y = 0;
+    float l = glm::length(d);
+    if (l < best && l > 1e-3f) {
+      best = l;
+      from = &e;
+    }
+  }
+  if (!from) return;
+  Vec3 d = from->position - at;
+  d.y = 0;
+  if (glm::length(d) > 1e-3f) damage_from_ = glm::normalize(d);
+  shooter_ = from->shape.kind;
+  shooter_known_ = true;
 }
 
 // ---------------------------------------------------------------- drawing

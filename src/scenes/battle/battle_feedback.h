@@ -107,6 +107,7 @@ class BattleFeedback : public Component {
   bool watched_ = true;
   float hit_left_ = 0, damage_left_ = 0;
   Vec3 damage_from_{0, 0, 1};
+  void note_shooter(const Vec3& at, const SceneObject* fired_by);
   WreckKind shooter_ = WreckKind::Tank;
   bool shooter_known_ = false;
   int last_health_ = -1;

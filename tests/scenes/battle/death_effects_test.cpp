@@ -19,10 +19,12 @@
 #include "game/battle/game_manager.h"
 #include "game/battle/player_health.h"
 #include "game/core/identifiers.h"
+#include "game/enemies/soldiers.h"
 #include "game/player/desktop_controls.h"
 #include "game/presentation/battle_stings.h"
 #include "game/presentation/charred_look.h"
 #include "game/weapons/debris.h"
+#include "scenes/battle/battle_feedback.h"
 #include "scenes/battle/battle_scene.h"
 #include "scenes/scene_list.h"
 
@@ -167,6 +169,37 @@ TEST_F(DrawnBattle, ThePlayersDeathLeavesItsTankBurntOutAndItsDebrisDownBeforeTh
   }
   EXPECT_TRUE(BattleStings::instance->played(BattleStings::Loss));
   EXPECT_FALSE(gm->PlaySound->active_self()) << "the sting cuts the music off";
+}
+
+// The fail panel names what fired the hit, not the nearest enemy: a soldier's missile lands while
+// an enemy tank stands beside the player's.
+TEST_F(DrawnBattle, AHitNamesTheEnemyThatFiredItEvenWithAnotherOneNearer) {
+  start();
+  auto* soldier = world->find_component<Soldiers>();
+  ASSERT_NE(soldier, nullptr);
+  SceneObject* near_tank = world->find(object_names::BlackTrack);
+  ASSERT_NE(near_tank, nullptr);
+  tank->transform().set_position(near_tank->transform().position() + Vec3(6, 0, 0));
+  step_seconds(0.6);  // the cues refresh where the enemies stand
+  auto* ph = tank->get_component<PlayerHealth>();
+  SceneObject* missile = soldier->launch_missile(*world, soldier->object());
+  ASSERT_NE(missile, nullptr);
+  Collision hit;
+  hit.object = missile;
+  ph->on_collision_begin(hit);
+  EXPECT_EQ(ph->last_hit_by(), &soldier->object());
+  step();
+  WreckKind kind{};
+  ASSERT_TRUE(world->find_component<BattleFeedback>()->last_hit_by(kind));
+  EXPECT_EQ(kind, WreckKind::Soldier);
+  // A shot that names no shooter falls back to the nearest enemy: the tank beside us.
+  SceneObject* unnamed = world->create_object("Missile");
+  unnamed->set_tag(tags::newBullet);
+  hit.object = unnamed;
+  ph->on_collision_begin(hit);
+  step();
+  ASSERT_TRUE(world->find_component<BattleFeedback>()->last_hit_by(kind));
+  EXPECT_EQ(kind, WreckKind::Tank);
 }
 
 TEST_F(DrawnBattle, WrecksAndDebrisStayUntilTheBattleIsWon) {
