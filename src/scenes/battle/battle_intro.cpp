@@ -455,9 +455,10 @@ void add_interface(Intro& I) {
   cm.Girl = add_girl(I);
   cm.Lev1TankText = add_caption(I, "Lev1TankText", first_caption(I.in), -190);
   cm.Lev1ArmyText = add_caption(I, "Lev1ArmyText", second_caption(I.in), -140);
-  // The skip buttons sit above both layers, inside the top bar; only the level's own is shown.
+  // The skip buttons sit above both layers, inside the top bar, left of where the pause button comes
+  // at the hand-over (a skip stays up to 30 s, past the hand-over); only the level's own is shown.
   for (int i = 0; i < intro::kLevels; ++i) {
-    Button* b = widget<Button>(w, I.canvas, "SkipBtn" + std::to_string(i + 1), {1, 0}, {-120, 40}, {190, 64});
+    Button* b = widget<Button>(w, I.canvas, "SkipBtn" + std::to_string(i + 1), {1, 0}, {-215, 40}, {190, 64});
     b->text = "SKIP  >>";
     b->font_size = 28;
     b->normal_color = {0.1f, 0.12f, 0.14f, 0.8f};

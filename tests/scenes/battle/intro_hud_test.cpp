@@ -81,5 +81,25 @@ TEST_F(IntroHud, NothingOfTheInterfaceShowsUntilTheHandOverBringsItAllIn) {
   }
 }
 
+// On the first levels the sequence hands over before the skip button's 30 s are up: the button
+// stays, and what the hand-over brings in stays clear of it.
+TEST_F(IntroHud, TheSkipButtonLeftAfterTheHandOverCoversNothing) {
+  ASSERT_NO_FATAL_FAILURE(start(0));
+  step_seconds(23);
+  ASSERT_TRUE(cm->handed_over());
+  SceneObject* skip = cm->visible_skip_button();
+  ASSERT_NE(skip, nullptr);
+  const UiRect& k = skip->get_component<Button>()->rect();
+  widgets.clear();
+  collect(world->find("Gameplay"), false);
+  const Vec2 canvas = ui->canvas_size();
+  for (const Shown& s : widgets) {
+    const UiRect& r = s.widget->rect();
+    if (!s.widget->is_active_and_enabled() || r.w >= canvas.x) continue;  // the full-screen cue layer
+    const bool apart = r.x >= k.x + k.w || k.x >= r.x + r.w || r.y >= k.y + k.h || k.y >= r.y + r.h;
+    EXPECT_TRUE(apart) << s.widget->object().path() << " lies under the skip button";
+  }
+}
+
 }  // namespace
 }  // namespace tf::testing
