@@ -1,5 +1,6 @@
 #include "engine/scene/selector.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/scene/world.h"
@@ -90,6 +91,20 @@ std::vector<SceneObject*> select_objects(const World& world, std::string_view se
 SceneObject* select_object(const World& world, std::string_view sel, std::string& error) {
   auto all = select_objects(world, sel, error);
   return all.empty() ? nullptr : all.front();
+}
+
+std::string unique_path(const SceneObject& object) {
+  std::string path = object.path();
+  std::vector<SceneObject*> same;
+  collect_path(object.world(), path, same);
+  // A name that itself ends in "#N" needs the index too, or a selector would read it as one.
+  size_t hash = path.rfind('#');
+  bool ends_in_index = hash != std::string::npos && hash + 1 < path.size() &&
+                       path.find_first_not_of("0123456789", hash + 1) == std::string::npos;
+  if (same.size() < 2 && !ends_in_index) return path;
+  auto it = std::find(same.begin(), same.end(), &object);
+  if (it == same.end()) return path;  // marked for destruction: no selector reaches it
+  return path + "#" + std::to_string(it - same.begin());
 }
 
 }  // namespace tf
