@@ -1,6 +1,7 @@
 #pragma once
 // Selectors name scene objects in console scripts and field values:
 //   /Root/Child   a path from the scene root (inactive objects too)
+//   template:/T   a path among the templates (objects kept to be cloned, outside the scene)
 //   name:NAME     every object with that name (inactive too), in scene order
 //   tag:TAG       active objects with that tag, in scene order
 //   type:Comp     objects carrying a component of that type (inactive too)
