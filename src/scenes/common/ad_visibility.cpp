@@ -1,0 +1,59 @@
+#include "scenes/common/ad_visibility.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "game/ads/ads_show_hide_banner_rect_f.h"
+#include "game/presentation/panel_events.h"
+
+namespace tf {
+
+namespace {
+
+constexpr PanelAdRow kMenuRows[] = {
+    {"ShopPanel", PanelEvent::Shown, "showMMbannershowrectangle"},
+    {"ShopPanel", PanelEvent::Hidden, "showMMbannerhiderectangle"},
+    {"CoinsPanel", PanelEvent::Shown, "showMMbannershowrectangle"},
+    {"CoinsPanel", PanelEvent::Hidden, "showMMbannerhiderectangle"},
+    {"PlayerSelectionPanel", PanelEvent::Shown, "hideMMbanenr"},
+    {"PlayerSelectionPanel", PanelEvent::Hidden, "showMMbanenr"},
+};
+
+constexpr PanelAdRow kBattleRows[] = {
+    {"PausePanel", PanelEvent::Shown, "hideGPbannershowrectangle"},
+    {"PausePanel", PanelEvent::Hidden, "showGPbannerhiderectangle"},
+    {"WinPanel", PanelEvent::Shown, "hideGPbannershowrectangle"},
+    {"LoosePanel", PanelEvent::Shown, "hideGPbannershowrectangle"},
+};
+
+// The first object of that name, inactive ones too.
+SceneObject* find_named(World& world, std::string_view name) {
+  SceneObject* found = nullptr;
+  world.for_each_object([&](SceneObject& o) {
+    if (!found && o.name() == name) found = &o;
+  });
+  return found;
+}
+
+}  // namespace
+
+std::span<const PanelAdRow> menu_ad_rows() { return kMenuRows; }
+std::span<const PanelAdRow> battle_ad_rows() { return kBattleRows; }
+
+SceneObject* add_ad_visibility(World& world, std::span<const PanelAdRow> rows) {
+  SceneObject* ads = world.create_object("AdsVisibility");
+  ads->add_component<AdsShowHideBannerRectF>();
+  for (const PanelAdRow& row : rows) {
+    SceneObject* panel = find_named(world, row.panel);
+    if (!panel) {
+      log_warning("ad visibility: no panel '", row.panel, "' in this scene");
+      continue;
+    }
+    auto* events = panel->get_component<PanelEvents>();
+    if (!events) events = panel->add_component<PanelEvents>();
+    UiBinding call{Ref<SceneObject>(ads), "AdsShowHideBannerRectF", std::string(row.handler), "", false};
+    (row.event == PanelEvent::Shown ? events->onShown : events->onHidden).push_back(std::move(call));
+  }
+  return ads;
+}
+
+}  // namespace tf

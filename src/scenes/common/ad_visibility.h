@@ -1,0 +1,45 @@
+#pragma once
+// Where the scenes show and hide the two banners beyond what the game's own code already does:
+// one AdsShowHideBannerRectF object per scene and one table of (panel, event) -> handler. The
+// game's own calls (the menu's start-up, settings and exit panels; the battle's intro, pause,
+// win and fail panels, resume) stay as they are; these rows only add what a panel needs on top.
+// Every rectangle any of them shows is at bottom-left, so none is ever asked for at two places.
+//
+//   scene   panel                  event   handler
+//   menu    ShopPanel              shown   showMMbannershowrectangle
+//   menu    ShopPanel              hidden  showMMbannerhiderectangle
+//   menu    CoinsPanel             shown   showMMbannershowrectangle
+//   menu    CoinsPanel             hidden  showMMbannerhiderectangle
+//   menu    PlayerSelectionPanel   shown   hideMMbanenr
+//   menu    PlayerSelectionPanel   hidden  showMMbanenr
+//   battle  PausePanel             shown   hideGPbannershowrectangle
+//   battle  PausePanel             hidden  showGPbannerhiderectangle
+//   battle  WinPanel               shown   hideGPbannershowrectangle
+//   battle  LoosePanel             shown   hideGPbannershowrectangle
+#include <span>
+#include <string_view>
+
+namespace tf {
+
+class World;
+class SceneObject;
+
+// When a row's handler is called.
+enum class PanelEvent { Shown, Hidden };
+
+// One row of the table.
+struct PanelAdRow {
+  std::string_view panel;  // the panel object's name
+  PanelEvent event;
+  std::string_view handler;  // an AdsShowHideBannerRectF handler
+};
+
+// The rows of each scene.
+std::span<const PanelAdRow> menu_ad_rows();
+std::span<const PanelAdRow> battle_ad_rows();
+
+// Adds the scene's AdsShowHideBannerRectF object and hangs each row on its panel (found by name,
+// inactive ones too). Returns the object.
+SceneObject* add_ad_visibility(World& world, std::span<const PanelAdRow> rows);
+
+}  // namespace tf
