@@ -47,6 +47,7 @@
 #include "scenes/common/analytics_events.h"
 #include "scenes/battle/auto_pause.h"
 #include "scenes/battle/autoplay_bot.h"
+#include "scenes/battle/battle_decor.h"
 #include "scenes/battle/battle_environment.h"
 #include "scenes/battle/battle_feedback.h"
 #include "scenes/battle/battle_hud.h"
@@ -792,6 +793,7 @@ void build_battle_scene(World& w) {
   bind_controls(b);
   wire_manager_and_audio(b);
   add_intro(b);
+  add_battle_decor(w);
   add_ad_visibility(w, battle_ad_rows());
   add_battle_analytics(w, *b.gm_obj, level);
   log_info("battle: level ", level + 1, " (", theme_name(L.theme), "), ", L.enemies.size(), " enemies");
