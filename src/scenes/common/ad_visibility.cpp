@@ -10,9 +10,9 @@ namespace tf {
 namespace {
 
 constexpr PanelAdRow kMenuRows[] = {
-    {"ShopPanel", PanelEvent::Shown, "showMMbannershowrectangle"},
+    {"ShopPanel", PanelEvent::Shown, "hideMMbannehiderrectangle"},
     {"ShopPanel", PanelEvent::Hidden, "showMMbannerhiderectangle"},
-    {"CoinsPanel", PanelEvent::Shown, "showMMbannershowrectangle"},
+    {"CoinsPanel", PanelEvent::Shown, "hideMMbannehiderrectangle"},
     {"CoinsPanel", PanelEvent::Hidden, "showMMbannerhiderectangle"},
     {"PlayerSelectionPanel", PanelEvent::Shown, "hideMMbanenr"},
     {"PlayerSelectionPanel", PanelEvent::Hidden, "showMMbanenr"},

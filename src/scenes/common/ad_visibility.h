@@ -3,12 +3,15 @@
 // one AdsShowHideBannerRectF object per scene and one table of (panel, event) -> handler. The
 // game's own calls (the menu's start-up, settings and exit panels; the battle's intro, pause,
 // win and fail panels, resume) stay as they are; these rows only add what a panel needs on top.
-// Every rectangle any of them shows is at bottom-left, so none is ever asked for at two places.
+// The menu's panels stand centred over the menu, where a banner would cover them: the shop, the
+// cash panel (whose offer is a rewarded video) and the profile put the ads away while they show.
+// Every rectangle any row shows is at bottom-left, as the game's own calls place it, so none is
+// ever asked for at two places; the battle's panels are laid out beside it.
 //
 //   scene   panel                  event   handler
-//   menu    ShopPanel              shown   showMMbannershowrectangle
+//   menu    ShopPanel              shown   hideMMbannehiderrectangle
 //   menu    ShopPanel              hidden  showMMbannerhiderectangle
-//   menu    CoinsPanel             shown   showMMbannershowrectangle
+//   menu    CoinsPanel             shown   hideMMbannehiderrectangle
 //   menu    CoinsPanel             hidden  showMMbannerhiderectangle
 //   menu    PlayerSelectionPanel   shown   hideMMbanenr
 //   menu    PlayerSelectionPanel   hidden  showMMbanenr
