@@ -19,10 +19,10 @@ constexpr PanelAdRow kMenuRows[] = {
 };
 
 constexpr PanelAdRow kBattleRows[] = {
-    {"PausePanel", PanelEvent::Shown, "hideGPbannershowrectangle"},
-    {"PausePanel", PanelEvent::Hidden, "showGPbannerhiderectangle"},
-    {"WinPanel", PanelEvent::Shown, "hideGPbannershowrectangle"},
-    {"LoosePanel", PanelEvent::Shown, "hideGPbannershowrectangle"},
+    {"PausePanel", PanelEvent::Shown, "hideGPbanenr"},
+    {"PausePanel", PanelEvent::Hidden, "showGPbanenr"},
+    {"WinPanel", PanelEvent::Shown, "hideGPbanenr"},
+    {"LoosePanel", PanelEvent::Shown, "hideGPbanenr"},
 };
 
 // The first object of that name, inactive ones too.

@@ -5,8 +5,10 @@
 // win and fail panels, resume) stay as they are; these rows only add what a panel needs on top.
 // The menu's panels stand centred over the menu, where a banner would cover them: the shop, the
 // cash panel (whose offer is a rewarded video) and the profile put the ads away while they show.
-// Every rectangle any row shows is at bottom-left, as the game's own calls place it, so none is
-// ever asked for at two places; the battle's panels are laid out beside it.
+// No row shows the rectangle: it shows only where the game's own calls put it (bottom-left,
+// beside the battle panels' cards), so it is never asked for at two places. The battle's pause,
+// win and fail panels show it themselves; the rows add only the banner's going while one shows,
+// so a panel never has two ads beside it, and its coming back when the pause ends.
 //
 //   scene   panel                  event   handler
 //   menu    ShopPanel              shown   hideMMbannehiderrectangle
@@ -15,10 +17,10 @@
 //   menu    CoinsPanel             hidden  showMMbannerhiderectangle
 //   menu    PlayerSelectionPanel   shown   hideMMbanenr
 //   menu    PlayerSelectionPanel   hidden  showMMbanenr
-//   battle  PausePanel             shown   hideGPbannershowrectangle
-//   battle  PausePanel             hidden  showGPbannerhiderectangle
-//   battle  WinPanel               shown   hideGPbannershowrectangle
-//   battle  LoosePanel             shown   hideGPbannershowrectangle
+//   battle  PausePanel             shown   hideGPbanenr
+//   battle  PausePanel             hidden  showGPbanenr
+//   battle  WinPanel               shown   hideGPbanenr
+//   battle  LoosePanel             shown   hideGPbanenr
 #include <span>
 #include <string_view>
 
