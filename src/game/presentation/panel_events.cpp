@@ -24,6 +24,16 @@ void PanelEvents::on_deactivate() {
   if (shown_ && !object().is_destroy_marked()) invoke_bindings(world(), onHidden, HandlerArg(), *this);
 }
 
+PanelEvents* panel_events_on(World& world, std::string_view panel) {
+  SceneObject* found = nullptr;
+  world.for_each_object([&](SceneObject& o) {
+    if (!found && o.name() == panel) found = &o;
+  });
+  if (!found) return nullptr;
+  auto* events = found->get_component<PanelEvents>();
+  return events ? events : found->add_component<PanelEvents>();
+}
+
 int also_on_click(World& world, std::string_view component, std::string_view handler, const UiBinding& extra) {
   int reached = 0;
   for (Button* b : world.find_components<Button>(true)) {

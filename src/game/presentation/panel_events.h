@@ -25,6 +25,10 @@ class PanelEvents : public Component {
   bool shown_ = false;
 };
 
+// The PanelEvents of the first object named `panel` (inactive ones too), added when it has none;
+// null when no object has that name.
+PanelEvents* panel_events_on(World& world, std::string_view panel);
+
 // Appends `extra` to the clicks of every button of the world (inactive ones too) that is bound to
 // `component`.`handler`, after that binding, so it runs once that handler has. Returns how many
 // buttons it reached.

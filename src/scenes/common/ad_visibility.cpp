@@ -25,15 +25,6 @@ constexpr PanelAdRow kBattleRows[] = {
     {"LoosePanel", PanelEvent::Shown, "hideGPbanenr"},
 };
 
-// The first object of that name, inactive ones too.
-SceneObject* find_named(World& world, std::string_view name) {
-  SceneObject* found = nullptr;
-  world.for_each_object([&](SceneObject& o) {
-    if (!found && o.name() == name) found = &o;
-  });
-  return found;
-}
-
 }  // namespace
 
 std::span<const PanelAdRow> menu_ad_rows() { return kMenuRows; }
@@ -43,13 +34,11 @@ SceneObject* add_ad_visibility(World& world, std::span<const PanelAdRow> rows) {
   SceneObject* ads = world.create_object("AdsVisibility");
   ads->add_component<AdsShowHideBannerRectF>();
   for (const PanelAdRow& row : rows) {
-    SceneObject* panel = find_named(world, row.panel);
-    if (!panel) {
+    PanelEvents* events = panel_events_on(world, row.panel);
+    if (!events) {
       log_warning("ad visibility: no panel '", row.panel, "' in this scene");
       continue;
     }
-    auto* events = panel->get_component<PanelEvents>();
-    if (!events) events = panel->add_component<PanelEvents>();
     UiBinding call{Ref<SceneObject>(ads), "AdsShowHideBannerRectF", std::string(row.handler), "", false};
     (row.event == PanelEvent::Shown ? events->onShown : events->onHidden).push_back(std::move(call));
   }

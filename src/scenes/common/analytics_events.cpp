@@ -35,13 +35,8 @@ SceneAnalytics* add_analytics_object(World& world) {
 
 // The panel's showing logs `event`.
 void log_when_shown(World& world, SceneObject* analytics, std::string_view panel, std::string event) {
-  SceneObject* found = nullptr;
-  world.for_each_object([&](SceneObject& o) {
-    if (!found && o.name() == panel) found = &o;
-  });
-  if (!found) return log_warning("analytics: no panel '", panel, "' in this scene");
-  auto* events = found->get_component<PanelEvents>();
-  if (!events) events = found->add_component<PanelEvents>();
+  PanelEvents* events = panel_events_on(world, panel);
+  if (!events) return log_warning("analytics: no panel '", panel, "' in this scene");
   events->onShown.push_back(log_call(analytics, std::move(event)));
 }
 
