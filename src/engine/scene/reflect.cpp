@@ -95,6 +95,7 @@ void append_float(std::string& out, double v) {
   } else if (std::isinf(v)) {
     out += v > 0 ? "inf" : "-inf";
   } else {
+    if (v == 0) v = 0;  // -0 (a scroll of speed 0 backwards, say) reads as 0
     char buf[64];
     int n = std::snprintf(buf, sizeof buf, "%.6g", v);
     out.append(buf, static_cast<size_t>(std::max(0, n)));
