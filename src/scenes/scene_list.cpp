@@ -6,6 +6,7 @@
 #include "game/content/game_clips.h"
 #include "game/core/identifiers.h"
 #include "scenes/battle/battle_scene.h"
+#include "scenes/common/analytics_events.h"
 #include "scenes/content/model_gallery.h"
 #include "scenes/content/widget_gallery.h"
 #include "scenes/game_statics.h"
@@ -25,6 +26,14 @@ std::function<void(World&)> fresh(void (*build)(World&)) {
   };
 }
 
+// A side scene also logs its opening for the analytics.
+std::function<void(World&)> side_game(void (*build)(World&), const char* name) {
+  return [build, name](World& world) {
+    log_side_game_opened(name);
+    fresh(build)(world);
+  };
+}
+
 }  // namespace
 
 void register_scenes(SceneRegistry& registry) {
@@ -32,10 +41,10 @@ void register_scenes(SceneRegistry& registry) {
   registry.add(0, "Loader", fresh(build_loader_scene));
   registry.add(1, "MainMenu", fresh(build_main_menu_scene));
   registry.add(scenes::kBattleIndex, scenes::kBattleName, fresh(build_battle_scene));
-  registry.add(side_scenes::kHubIndex, side_scenes::kHubName, fresh(build_side_hub_scene));
-  registry.add(side_scenes::kTowerShopIndex, side_scenes::kTowerShopName, fresh(build_tower_shop_scene));
-  registry.add(side_scenes::kDialIndex, side_scenes::kDialName, fresh(build_number_dial_scene));
-  registry.add(side_scenes::kRunnerIndex, side_scenes::kRunnerName, fresh(build_tile_runner_scene));
+  registry.add(side_scenes::kHubIndex, side_scenes::kHubName, side_game(build_side_hub_scene, side_scenes::kHubName));
+  registry.add(side_scenes::kTowerShopIndex, side_scenes::kTowerShopName, side_game(build_tower_shop_scene, side_scenes::kTowerShopName));
+  registry.add(side_scenes::kDialIndex, side_scenes::kDialName, side_game(build_number_dial_scene, side_scenes::kDialName));
+  registry.add(side_scenes::kRunnerIndex, side_scenes::kRunnerName, side_game(build_tile_runner_scene, side_scenes::kRunnerName));
   registry.add(kModelGalleryScene, "ModelGallery", fresh(build_model_gallery));
   registry.add(kWidgetGalleryScene, "WidgetGallery", fresh(build_widget_gallery));
 }

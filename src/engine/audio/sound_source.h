@@ -8,6 +8,7 @@ namespace tf {
 
 // Which volume bus a source plays on.
 enum class AudioBus { Effects = 0, Music = 1 };
+TF_ENUM_NAMES(AudioBus, "Effects", "Music");
 
 class SoundSource : public Component {
   TF_COMPONENT(SoundSource)

@@ -239,7 +239,7 @@ Component* Console::component_arg(SceneObject& obj, const std::string& comp_dot_
   std::string type = comp_dot_field.substr(0, dot);
   field = comp_dot_field.substr(dot + 1);
   Component* c = obj.get_component(type);
-  if (!c) error = obj.path() + " has no component " + type;
+  if (!c) error = unique_path(obj) + " has no component " + type;
   return c;
 }
 
@@ -366,7 +366,7 @@ struct Console::CoreCommands {
     std::string error;
     auto all = select_objects(c.world(), a[1], error);
     if (all.empty() && error.rfind("bad selector", 0) == 0) return R::fail(error);
-    for (auto* o : all) c.print(o->path());
+    for (auto* o : all) c.print(unique_path(*o));
     c.print("found " + std::to_string(all.size()));
     return R{};
   }
@@ -374,7 +374,7 @@ struct Console::CoreCommands {
     std::string error;
     SceneObject* o = c.object_arg(a[1], error);
     if (!o) return R::fail(error);
-    c.print(o->path() + " active=" + (o->active_self() ? "true" : "false") +
+    c.print(unique_path(*o) + " active=" + (o->active_self() ? "true" : "false") +
             " inHierarchy=" + (o->active_in_hierarchy() ? "true" : "false"));
     return R{};
   }
@@ -399,7 +399,7 @@ struct Console::CoreCommands {
     SceneObject* o = c.object_arg(a[1], error);
     if (!o) return R::fail(error);
     if (!c.read_field(*o, a[2], value, error)) return R::fail(error);
-    c.print(o->path() + " " + a[2] + " = " + value);
+    c.print(unique_path(*o) + " " + a[2] + " = " + value);
     return R{};
   }
   static R set(Console& c, const Args& a) {
@@ -416,7 +416,7 @@ struct Console::CoreCommands {
     if (!c.read_field(*o, a[2], value, error)) return R::fail(error);
     bool ok = compare_values(value, a[3], a[4], error);
     if (!error.empty()) return R::fail("assert: " + error);
-    if (!ok) return R::fail("assert failed: " + o->path() + " " + a[2] + " is " + value + ", expected " + a[3] + " " + a[4]);
+    if (!ok) return R::fail("assert failed: " + unique_path(*o) + " " + a[2] + " is " + value + ", expected " + a[3] + " " + a[4]);
     return R{};
   }
   static R call(Console& c, const Args& a) {

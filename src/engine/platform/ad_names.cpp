@@ -1,4 +1,5 @@
 #include <cstring>
+#include <iterator>
 
 #include "engine/platform/ad_network.h"
 #include "engine/platform/analytics.h"
@@ -8,6 +9,12 @@ namespace tf {
 
 namespace {
 constexpr const char* kFormatNames[] = {"banner", "rect", "interstitial", "rewarded"};
+constexpr const char* kPositionNames[] = {"top", "bottom", "top-left", "top-right", "bottom-left", "bottom-right", "centre"};
+}  // namespace
+
+const char* ad_position_name(AdScreenPosition position) {
+  auto i = static_cast<size_t>(position);
+  return i < std::size(kPositionNames) ? kPositionNames[i] : "unknown";
 }
 
 const char* ad_format_name(AdFormat format) { return kFormatNames[static_cast<int>(format) & 3]; }

@@ -20,6 +20,9 @@ bool parse_ad_format(const std::string& text, AdFormat& format);
 // Where a banner sits on the screen (the numbers are the game's own screen positions).
 enum class AdScreenPosition : int { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
 
+// "top", "bottom", "top-left", "top-right", "bottom-left", "bottom-right", "centre".
+const char* ad_position_name(AdScreenPosition position);
+
 // Size of a banner format in density-independent pixels (a phone's 360-unit short side).
 struct AdSizeDp {
   int width = 0;

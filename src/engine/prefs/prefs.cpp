@@ -41,20 +41,30 @@ R pref_set(PrefStore& store, const CommandArgs& a) {
   return {};
 }
 
-// A missing key matches what a reader would see: 0 or the empty string.
+// Compares the value stored under the key (a missing key matches what a reader would see: 0 or
+// the empty string). A refusal says which value it compared, and what the game reads instead
+// when that differs (a value below the key's floor reads as the floor).
 R pref_expect(PrefStore& store, const CommandArgs& a) {
   if (a.size() != 4) return R::fail("usage: pref expect KEY VALUE");
   const std::string& key = a[2];
   const std::string& want = a[3];
+  const std::string stored = store.describe(key);  // "KEY = 5", "KEY = \"text\"", "KEY is not set"
   bool ok = false;
-  long long n;
+  std::string read;
   switch (store.kind(key)) {
     case PrefStore::Kind::Missing: ok = want == "0" || want.empty(); break;
-    case PrefStore::Kind::Int: ok = parse_int(want, n) && n == store.get_int(key); break;
+    case PrefStore::Kind::Int: {
+      std::string number = stored.substr(key.size() + 3);
+      long long n;
+      ok = parse_int(want, n) && std::to_string(n) == number;
+      std::string reads = std::to_string(store.get_int(key));
+      if (reads != number) read = " (the game reads " + reads + ")";
+      break;
+    }
     case PrefStore::Kind::Text: ok = want == store.get_string(key); break;
     case PrefStore::Kind::Other: ok = false; break;
   }
-  if (!ok) return R::fail("pref expect: " + store.describe(key) + ", expected " + want);
+  if (!ok) return R::fail("pref expect: stored " + stored + read + ", expected " + want);
   return {};
 }
 

@@ -13,11 +13,13 @@
 namespace tf {
 
 enum class TrackProperty { Position, EulerAngles, Scale, Active, Tint };
+TF_ENUM_NAMES(TrackProperty, "Position", "EulerAngles", "Scale", "Active", "Tint");
 
 struct AnimationKey {
   float time = 0;
   Vec4 value{0};  // xyz for vectors, x for Active (> 0.5 is on; held until the next key), rgba for Tint
 };
+TF_RECORD(AnimationKey, TF_RECORD_MEMBER(AnimationKey, time), TF_RECORD_MEMBER(AnimationKey, value));
 
 // One animated property of the controller's object or of a descendant ("" is the object itself,
 // else a child path "Turret/Barrel").
@@ -26,12 +28,15 @@ struct AnimationTrack {
   TrackProperty property = TrackProperty::Position;
   std::vector<AnimationKey> keys;  // sorted by time; values between keys are blended linearly
 };
+TF_RECORD(AnimationTrack, TF_RECORD_MEMBER(AnimationTrack, path), TF_RECORD_MEMBER(AnimationTrack, property),
+          TF_RECORD_MEMBER(AnimationTrack, keys));
 
 // Calls handler `handler` on the controller's object when the clip passes `time`.
 struct AnimationEvent {
   float time = 0;
   std::string handler;
 };
+TF_RECORD(AnimationEvent, TF_RECORD_MEMBER(AnimationEvent, time), TF_RECORD_MEMBER(AnimationEvent, handler));
 
 struct AnimationClip {
   std::string name;
@@ -40,15 +45,20 @@ struct AnimationClip {
   std::vector<AnimationTrack> tracks;
   std::vector<AnimationEvent> events;
 };
+TF_RECORD(AnimationClip, TF_RECORD_MEMBER(AnimationClip, name), TF_RECORD_MEMBER(AnimationClip, length), TF_RECORD_MEMBER(AnimationClip, loop),
+          TF_RECORD_MEMBER(AnimationClip, tracks), TF_RECORD_MEMBER(AnimationClip, events));
 using AnimationClipPtr = std::shared_ptr<AnimationClip>;
 
 enum class ConditionOp { Equal, NotEqual, Greater, Less, GreaterOrEqual, LessOrEqual };
+TF_ENUM_NAMES(ConditionOp, "Equal", "NotEqual", "Greater", "Less", "GreaterOrEqual", "LessOrEqual");
 
 struct AnimationCondition {
   std::string parameter;
   ConditionOp op = ConditionOp::Equal;
   int value = 0;
 };
+TF_RECORD(AnimationCondition, TF_RECORD_MEMBER(AnimationCondition, parameter), TF_RECORD_MEMBER(AnimationCondition, op),
+          TF_RECORD_MEMBER(AnimationCondition, value));
 
 struct AnimationTransition {
   std::string from;  // "" or "*": from any state (but never to the state it is in)
@@ -57,12 +67,15 @@ struct AnimationTransition {
   // When set, waits until the clip has played this fraction of its length.
   float exit_time = -1;
 };
+TF_RECORD(AnimationTransition, TF_RECORD_MEMBER(AnimationTransition, from), TF_RECORD_MEMBER(AnimationTransition, to),
+          TF_RECORD_MEMBER(AnimationTransition, conditions), TF_RECORD_MEMBER(AnimationTransition, exit_time));
 
 struct AnimationState {
   std::string name;
   AnimationClipPtr clip;  // may be empty: a state that only waits
   float speed = 1;
 };
+TF_RECORD(AnimationState, TF_RECORD_MEMBER(AnimationState, name), TF_RECORD_MEMBER(AnimationState, clip), TF_RECORD_MEMBER(AnimationState, speed));
 
 class AnimationController : public Component {
   TF_COMPONENT(AnimationController)

@@ -7,6 +7,7 @@
 namespace tf {
 
 enum class LightType { Directional = 0, Point = 1 };
+TF_ENUM_NAMES(LightType, "Directional", "Point");
 
 class Light : public Component {
   TF_COMPONENT(Light)

@@ -95,6 +95,7 @@ void append_float(std::string& out, double v) {
   } else if (std::isinf(v)) {
     out += v > 0 ? "inf" : "-inf";
   } else {
+    if (v == 0) v = 0;  // -0 (a scroll of speed 0 backwards, say) reads as 0
     char buf[64];
     int n = std::snprintf(buf, sizeof buf, "%.6g", v);
     out.append(buf, static_cast<size_t>(std::max(0, n)));
@@ -157,7 +158,112 @@ std::string FieldTraits<Color>::from_text(Color& c, std::string_view s, const Fi
   return err;
 }
 
-std::string field_to_text(const SceneObject* obj) { return obj ? obj->path() : "null"; }
+std::string FieldTraits<Vec4>::to_text(const Vec4& v) {
+  return format_float(v.x) + "," + format_float(v.y) + "," + format_float(v.z) + "," + format_float(v.w);
+}
+std::string FieldTraits<Vec4>::from_text(Vec4& v, std::string_view s, const FieldContext&) {
+  float f[4] = {0, 0, 0, 0};
+  std::string err = parse_floats(s, f, 4);
+  if (err.empty()) v = {f[0], f[1], f[2], f[3]};
+  return err;
+}
+
+bool item_needs_quotes(std::string_view text) {
+  if (text.empty() || text.front() == ' ' || text.back() == ' ') return true;
+  return text.find_first_of(",:[]{}()\"\\") != std::string_view::npos;
+}
+
+std::string quoted_item(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool split_items(std::string_view inner, std::vector<std::string_view>& out, std::string& error) {
+  out.clear();
+  std::string closers;  // the brackets still open, innermost last
+  bool quoted = false;
+  size_t start = 0;
+  auto push = [&](size_t end) {
+    std::string_view item = inner.substr(start, end - start);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    out.push_back(item);
+  };
+  for (size_t i = 0; i < inner.size(); ++i) {
+    char c = inner[i];
+    if (quoted) {
+      if (c == '\\') ++i;
+      else if (c == '"') quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '[' || c == '{' || c == '(') {
+      closers += c == '[' ? ']' : c == '{' ? '}' : ')';
+    } else if (c == ']' || c == '}' || c == ')') {
+      if (closers.empty() || closers.back() != c) {
+        error = std::string("unexpected '") + c + "'";
+        return false;
+      }
+      closers.pop_back();
+    } else if (c == ',' && closers.empty()) {
+      push(i);
+      start = i + 1;
+    }
+  }
+  if (quoted || !closers.empty()) {
+    error = quoted ? "unclosed quote" : "unclosed '" + std::string(1, closers.back() == ']' ? '[' : closers.back() == '}' ? '{' : '(') + "'";
+    return false;
+  }
+  bool blank = inner.find_first_not_of(' ') == std::string_view::npos;
+  if (!blank) push(inner.size());
+  return true;
+}
+
+bool unwrap(std::string_view text, char open, char close, std::string_view& inner, std::string& error) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.size() < 2 || text.front() != open || text.back() != close) {
+    error = std::string("expected ") + open + "..." + close;
+    return false;
+  }
+  inner = text.substr(1, text.size() - 2);
+  return true;
+}
+
+bool split_entry(std::string_view entry, std::string_view& key, std::string_view& value) {
+  bool quoted = false;
+  for (size_t i = 0; i < entry.size(); ++i) {
+    char c = entry[i];
+    if (quoted) {
+      if (c == '\\') ++i;
+      else if (c == '"') quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ':') {
+      key = entry.substr(0, i);
+      value = entry.substr(i + 1);
+      while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+      while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+      return !key.empty();
+    }
+  }
+  return false;
+}
+
+std::string item_value(std::string_view item) {
+  if (item.size() < 2 || item.front() != '"' || item.back() != '"') return std::string(item);
+  std::string out;
+  for (size_t i = 1; i + 1 < item.size(); ++i) {
+    if (item[i] == '\\' && i + 2 < item.size()) ++i;
+    out += item[i];
+  }
+  return out;
+}
+
+std::string field_to_text(const SceneObject* obj) { return obj ? unique_path(*obj) : "null"; }
 
 SceneObject* field_resolve_object(const FieldContext& ctx, std::string_view text, std::string& error) {
   if (!ctx.world) {

@@ -30,6 +30,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/field_layout.h"
 #include "engine/core/math.h"
 #include "engine/scene/ref.h"
 
@@ -125,14 +126,35 @@ void register_component_type(const ComponentType* type);
 std::string field_to_text(const SceneObject* obj);  // path, or "null"
 SceneObject* field_resolve_object(const FieldContext& ctx, std::string_view text, std::string& error);
 
+// How a field of type T prints and parses. Every declared field's type has one: a type the console
+// cannot show does not compile, so no field ever prints as an unknown value. Optional members:
+// `nested` (the text is a list, map or record in brackets or braces) and `grouped` (the text
+// holds commas and reads back in parentheses inside a list or record).
 template <typename T, typename = void>
 struct FieldTraits {
-  static constexpr bool settable = false;
-  static std::string name() { return "value"; }
-  static std::string to_text(const T&) { return "<value>"; }
-  static std::string from_text(T&, std::string_view, const FieldContext&) { return "not settable"; }
-  static void copy(const T& src, T& dst, const FieldContext&) { dst = src; }
+  static_assert(sizeof(T) == 0,
+                "a field of this type cannot be printed: give it FieldTraits, TF_RECORD or TF_ENUM_NAMES");
 };
+
+// ---- the text of items inside lists, maps and records
+//
+// Lists print as [a, b], maps and records as {key: value, ...}. Inside them a text that would not
+// read back alone (empty, with a separator, a bracket, a quote or outer blanks) is written in
+// double quotes with \" and \\ escaped; vectors and colours are written in parentheses.
+
+// True when `text` must be quoted to stand as one item.
+bool item_needs_quotes(std::string_view text);
+// `text` in double quotes, with quotes and backslashes escaped.
+std::string quoted_item(std::string_view text);
+// Splits the inside of [..] or {..} at its top-level commas, each part trimmed; quotes and
+// nested brackets, braces and parentheses are kept whole. False on an unclosed quote or bracket.
+bool split_items(std::string_view inner, std::vector<std::string_view>& out, std::string& error);
+// The inside of a text that must start with `open` and end with `close` ("[" "]", "{" "}").
+bool unwrap(std::string_view text, char open, char close, std::string_view& inner, std::string& error);
+// "key: value" split at its first top-level colon; false when there is none.
+bool split_entry(std::string_view entry, std::string_view& key, std::string_view& value);
+// An item's text as its type reads it: a quoted one unescaped, any other as it is.
+std::string item_value(std::string_view item);
 
 std::string format_float(double v);
 // Appends the same text to `out`; append_vec3 writes "x,y,z" as a Vec3 field reads.
@@ -170,16 +192,25 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static void copy(const T& s, T& d, const FieldContext&) { d = s; }
 };
 
+// Enumerations print by name (TF_ENUM_NAMES beside the type) and read a name or its number.
 template <typename T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static_assert(requires(T e) { tf_enum_names(e); }, "an enumeration field needs TF_ENUM_NAMES beside its type");
   static constexpr bool settable = true;
   static std::string name() { return "enum"; }
-  static std::string to_text(const T& v) { return std::to_string(static_cast<long long>(v)); }
+  static std::string to_text(const T& v) {
+    std::string_view n = enum_name(v);
+    return n.empty() ? std::to_string(static_cast<long long>(v)) : std::string(n);
+  }
   static std::string from_text(T& v, std::string_view s, const FieldContext&) {
+    auto names = enum_names_of<T>();
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == s) { v = static_cast<T>(i); return ""; }
     long long x;
-    if (!parse_int(s, x)) return "expected an integer";
-    v = static_cast<T>(x);
-    return "";
+    if (parse_int(s, x) && x >= 0 && static_cast<size_t>(x) < names.size()) { v = static_cast<T>(x); return ""; }
+    std::string all;
+    for (auto n : names) all += (all.empty() ? "" : ", ") + std::string(n);
+    return "expected one of " + all;
   }
   static void copy(const T& s, T& d, const FieldContext&) { d = s; }
 };
@@ -214,6 +245,7 @@ struct FieldTraits<std::string> {
 template <>
 struct FieldTraits<Vec3> {
   static constexpr bool settable = true;
+  static constexpr bool grouped = true;
   static std::string name() { return "vec3"; }
   static std::string to_text(const Vec3& v);
   static std::string from_text(Vec3& v, std::string_view s, const FieldContext&);
@@ -223,16 +255,28 @@ struct FieldTraits<Vec3> {
 template <>
 struct FieldTraits<Vec2> {
   static constexpr bool settable = true;
+  static constexpr bool grouped = true;
   static std::string name() { return "vec2"; }
   static std::string to_text(const Vec2& v);
   static std::string from_text(Vec2& v, std::string_view s, const FieldContext&);
   static void copy(const Vec2& s, Vec2& d, const FieldContext&) { d = s; }
 };
 
+template <>
+struct FieldTraits<Vec4> {
+  static constexpr bool settable = true;
+  static constexpr bool grouped = true;
+  static std::string name() { return "vec4"; }
+  static std::string to_text(const Vec4& v);
+  static std::string from_text(Vec4& v, std::string_view s, const FieldContext&);
+  static void copy(const Vec4& s, Vec4& d, const FieldContext&) { d = s; }
+};
+
 // Colours print and parse as "r,g,b,a".
 template <>
 struct FieldTraits<Color> {
   static constexpr bool settable = true;
+  static constexpr bool grouped = true;
   static std::string name() { return "color"; }
   static std::string to_text(const Color& v);
   static std::string from_text(Color& v, std::string_view s, const FieldContext&);
@@ -259,43 +303,191 @@ struct FieldTraits<Ref<T>> {
 };
 
 template <typename T>
-struct FieldTraits<Array<T>> {
-  static constexpr bool settable = false;
-  static std::string name() { return "array"; }
-  static std::string to_text(const Array<T>& v) {
+constexpr bool field_is_nested() {
+  if constexpr (requires { FieldTraits<T>::nested; }) return FieldTraits<T>::nested;
+  else return false;
+}
+template <typename T>
+constexpr bool field_is_grouped() {
+  if constexpr (requires { FieldTraits<T>::grouped; }) return FieldTraits<T>::grouped;
+  else return false;
+}
+
+// An item of type T as a list or record prints it.
+template <typename T>
+std::string item_text(const T& v) {
+  std::string text = FieldTraits<T>::to_text(v);
+  if (field_is_nested<T>()) return text;
+  if (field_is_grouped<T>()) return "(" + text + ")";
+  return item_needs_quotes(text) ? quoted_item(text) : text;
+}
+
+// Reads one item into `v`. A type that cannot be set accepts its own current text unchanged,
+// so what a list or record prints reads back whole.
+template <typename T>
+std::string item_from_text(T& v, std::string_view item, const FieldContext& ctx) {
+  if constexpr (FieldTraits<T>::settable) {
+    return FieldTraits<T>::from_text(v, item_value(item), ctx);
+  } else {
+    if (item_value(item) == FieldTraits<T>::to_text(v)) return "";
+    return FieldTraits<T>::from_text(v, item_value(item), ctx);
+  }
+}
+
+// Lists (Array<T> and std::vector<T>) print as [a, b, ...] and read the same text whole.
+template <typename List, typename T>
+struct ListTraits {
+  static constexpr bool settable = FieldTraits<T>::settable;
+  static constexpr bool nested = true;
+  static std::string to_text(const List& v) {
     std::string out = "[";
-    for (size_t i = 0; i < v.size(); ++i) {
-      if (i) out += ", ";
-      out += FieldTraits<T>::to_text(v[static_cast<long long>(i)]);
-    }
+    for (size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + item_text(at(v, i));
     return out + "]";
   }
-  static std::string from_text(Array<T>&, std::string_view, const FieldContext&) {
-    return "arrays are not settable from text";
+  static std::string from_text(List& v, std::string_view s, const FieldContext& ctx) {
+    std::string_view inner;
+    std::vector<std::string_view> items;
+    std::string error;
+    if (!unwrap(s, '[', ']', inner, error) || !split_items(inner, items, error)) return error;
+    List out;
+    out.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i < v.size()) at(out, i) = at(v, i);  // unsettable parts of an element stay as they are
+      error = item_from_text(at(out, i), items[i], ctx);
+      if (!error.empty()) return "item " + std::to_string(i) + ": " + error;
+    }
+    v = std::move(out);
+    return "";
   }
-  static void copy(const Array<T>& s, Array<T>& d, const FieldContext& ctx) {
+  static void copy(const List& s, List& d, const FieldContext& ctx) {
     d.resize(s.size());
-    for (size_t i = 0; i < s.size(); ++i)
-      FieldTraits<T>::copy(s[static_cast<long long>(i)], d[static_cast<long long>(i)], ctx);
+    for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::copy(at(s, i), at(d, i), ctx);
   }
+  template <typename L>
+  static auto& at(L& list, size_t i) { return list[static_cast<typename std::decay_t<L>::size_type>(i)]; }
 };
 
 template <typename T>
-struct FieldTraits<std::vector<T>> {
-  static constexpr bool settable = false;
+struct FieldTraits<Array<T>> : ListTraits<Array<T>, T> {
+  static std::string name() { return "array"; }
+};
+
+template <typename T>
+struct FieldTraits<std::vector<T>> : ListTraits<std::vector<T>, T> {
   static std::string name() { return "list"; }
-  static std::string to_text(const std::vector<T>& v) {
-    std::string out = "[";
-    for (size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + FieldTraits<T>::to_text(v[i]);
-    return out + "]";
+};
+
+// Maps print as {key: value, ...} in key order; setting one replaces every entry.
+template <typename K, typename V, typename Cmp>
+struct FieldTraits<std::map<K, V, Cmp>> {
+  using Map = std::map<K, V, Cmp>;
+  static constexpr bool settable = FieldTraits<K>::settable && FieldTraits<V>::settable;
+  static constexpr bool nested = true;
+  static std::string name() { return "map"; }
+  static std::string to_text(const Map& m) {
+    std::string out = "{";
+    for (const auto& [k, v] : m) out += (out.size() > 1 ? ", " : "") + item_text(k) + ": " + item_text(v);
+    return out + "}";
   }
-  static std::string from_text(std::vector<T>&, std::string_view, const FieldContext&) {
-    return "lists are not settable from text";
+  static std::string from_text(Map& m, std::string_view s, const FieldContext& ctx) {
+    std::string_view inner, key, value;
+    std::vector<std::string_view> entries;
+    std::string error;
+    if (!unwrap(s, '{', '}', inner, error) || !split_items(inner, entries, error)) return error;
+    Map out;
+    for (std::string_view e : entries) {
+      if (!split_entry(e, key, value)) return "expected key: value, got '" + std::string(e) + "'";
+      K k{};
+      V v{};
+      if (error = item_from_text(k, key, ctx); !error.empty()) return "key '" + std::string(key) + "': " + error;
+      if (error = item_from_text(v, value, ctx); !error.empty()) return std::string(key) + ": " + error;
+      out[std::move(k)] = std::move(v);
+    }
+    m = std::move(out);
+    return "";
   }
-  static void copy(const std::vector<T>& s, std::vector<T>& d, const FieldContext& ctx) {
-    d.resize(s.size());
-    for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::copy(s[i], d[i], ctx);
+  static void copy(const Map& s, Map& d, const FieldContext&) { d = s; }
+};
+
+// Plain structs declared with TF_RECORD print as {member: value, ...}. Setting one reads the
+// members it names (the others keep their values); a member that cannot be set accepts only its
+// current text.
+template <typename T>
+inline constexpr bool is_record_v = requires(const T* p) { tf_record_members(p); };
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<is_record_v<T>>> {
+  static constexpr bool settable = true;
+  static constexpr bool nested = true;
+  static std::string name() { return "record"; }
+  static std::string to_text(const T& v) {
+    std::string out = "{";
+    std::apply([&](const auto&... m) { ((out += (out.size() > 1 ? ", " : "") + std::string(m.name) + ": " +
+                                                  item_text(v.*(m.ptr))), ...); },
+               tf_record_members(static_cast<const T*>(nullptr)));
+    return out + "}";
   }
+  static std::string from_text(T& v, std::string_view s, const FieldContext& ctx) {
+    std::string_view inner, key, value;
+    std::vector<std::string_view> entries;
+    std::string error;
+    if (!unwrap(s, '{', '}', inner, error) || !split_items(inner, entries, error)) return error;
+    T out = v;
+    for (std::string_view e : entries) {
+      if (!split_entry(e, key, value)) return "expected member: value, got '" + std::string(e) + "'";
+      bool found = false;
+      auto try_member = [&](const auto& m) {
+        if (found || m.name != key) return;
+        found = true;
+        error = item_from_text(out.*(m.ptr), value, ctx);
+      };
+      std::apply([&](const auto&... m) { (try_member(m), ...); }, tf_record_members(static_cast<const T*>(nullptr)));
+      if (!found) return "no member '" + std::string(key) + "'";
+      if (!error.empty()) return std::string(key) + ": " + error;
+    }
+    v = std::move(out);
+    return "";
+  }
+  static void copy(const T& s, T& d, const FieldContext& ctx) {
+    std::apply([&](const auto&... m) { (FieldTraits<std::decay_t<decltype(s.*(m.ptr))>>::copy(s.*(m.ptr), d.*(m.ptr), ctx), ...); },
+               tf_record_members(static_cast<const T*>(nullptr)));
+  }
+};
+
+// A shared record (a material, a clip) prints as the record or "null"; setting it makes a new
+// copy, so objects that shared the old one keep it. A shared resource that is not a record (a
+// texture, a mesh) prints as its name and cannot be set from text.
+template <typename T>
+inline constexpr bool is_named_resource_v = requires(const T& t) { std::string_view(t.name()); } ||
+                                            requires(const T& t) { std::string_view(t.name); };
+template <typename T>
+std::string resource_name(const T& t) {
+  if constexpr (requires { std::string_view(t.name()); }) return std::string(t.name());
+  else return std::string(t.name);
+}
+
+template <typename T>
+struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<is_record_v<T> || is_named_resource_v<T>>> {
+  static constexpr bool settable = is_record_v<T>;
+  static constexpr bool nested = is_record_v<T>;
+  static std::string name() { return is_record_v<T> ? "record" : "resource"; }
+  static std::string to_text(const std::shared_ptr<T>& v) {
+    if (!v) return "null";
+    if constexpr (is_record_v<T>) return FieldTraits<T>::to_text(*v);
+    else return resource_name(*v);
+  }
+  static std::string from_text(std::shared_ptr<T>& v, std::string_view s, const FieldContext& ctx) {
+    if (s == "null") { v.reset(); return ""; }
+    if constexpr (is_record_v<T>) {
+      auto fresh = v ? std::make_shared<T>(*v) : std::make_shared<T>();
+      std::string error = FieldTraits<T>::from_text(*fresh, s, ctx);
+      if (error.empty()) v = std::move(fresh);
+      return error;
+    } else {
+      return "cannot be set from text (only null)";
+    }
+  }
+  static void copy(const std::shared_ptr<T>& s, std::shared_ptr<T>& d, const FieldContext&) { d = s; }
 };
 
 // ---- handler argument conversion

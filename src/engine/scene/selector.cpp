@@ -1,5 +1,6 @@
 #include "engine/scene/selector.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/scene/world.h"
@@ -8,7 +9,18 @@ namespace tf {
 
 namespace {
 
-void collect_path(const World& world, std::string_view path, std::vector<SceneObject*>& out) {
+// Templates are outside the scene's hierarchy; "template:/Path" names them.
+constexpr std::string_view kTemplate = "template:";
+
+std::vector<SceneObject*> template_roots(const World& world) {
+  std::vector<SceneObject*> out;
+  world.for_each_template([&](SceneObject& o) {
+    if (!o.parent()) out.push_back(&o);
+  });
+  return out;
+}
+
+void collect_path(const World& world, std::string_view path, std::vector<SceneObject*>& out, bool templates = false) {
   // Every object whose path matches (names may repeat among siblings).
   std::vector<std::string_view> parts;
   size_t start = 1;
@@ -20,7 +32,7 @@ void collect_path(const World& world, std::string_view path, std::vector<SceneOb
   }
   if (parts.empty()) return;
   std::vector<SceneObject*> level;
-  for (SceneObject* r : world.roots())
+  for (SceneObject* r : templates ? template_roots(world) : world.roots())
     if (r->name() == parts[0] && !r->is_destroy_marked()) level.push_back(r);
   for (size_t i = 1; i < parts.size(); ++i) {
     std::vector<SceneObject*> next;
@@ -51,6 +63,8 @@ std::vector<SceneObject*> select_objects(const World& world, std::string_view se
   auto starts = [&](std::string_view p) { return sel.substr(0, p.size()) == p; };
   if (!sel.empty() && sel.front() == '/') {
     collect_path(world, sel, out);
+  } else if (starts(kTemplate) && sel.substr(kTemplate.size()).starts_with('/')) {
+    collect_path(world, sel.substr(kTemplate.size()), out, true);
   } else if (starts("name:")) {
     std::string_view name = sel.substr(5);
     world.for_each_object([&](SceneObject& o) {
@@ -64,7 +78,7 @@ std::vector<SceneObject*> select_objects(const World& world, std::string_view se
       if (!o.is_destroy_marked() && o.get_component(type)) out.push_back(&o);
     });
   } else {
-    error = "bad selector '" + std::string(sel) + "' (use /Path, name:, tag: or type:)";
+    error = "bad selector '" + std::string(sel) + "' (use /Path, template:/Path, name:, tag: or type:)";
     return out;
   }
   if (pick >= 0) {
@@ -90,6 +104,21 @@ std::vector<SceneObject*> select_objects(const World& world, std::string_view se
 SceneObject* select_object(const World& world, std::string_view sel, std::string& error) {
   auto all = select_objects(world, sel, error);
   return all.empty() ? nullptr : all.front();
+}
+
+std::string unique_path(const SceneObject& object) {
+  std::string path = object.path();
+  std::vector<SceneObject*> same;
+  collect_path(object.world(), path, same, object.is_template());
+  if (object.is_template()) path.insert(0, kTemplate);
+  // A name that itself ends in "#N" needs the index too, or a selector would read it as one.
+  size_t hash = path.rfind('#');
+  bool ends_in_index = hash != std::string::npos && hash + 1 < path.size() &&
+                       path.find_first_not_of("0123456789", hash + 1) == std::string::npos;
+  if (same.size() < 2 && !ends_in_index) return path;
+  auto it = std::find(same.begin(), same.end(), &object);
+  if (it == same.end()) return path;  // marked for destruction: no selector reaches it
+  return path + "#" + std::to_string(it - same.begin());
 }
 
 }  // namespace tf

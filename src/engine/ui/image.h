@@ -7,6 +7,7 @@
 namespace tf {
 
 enum class FillMethod { Horizontal = 0, Vertical = 1 };
+TF_ENUM_NAMES(FillMethod, "Horizontal", "Vertical");
 
 class Image : public Widget {
   TF_COMPONENT(Image)

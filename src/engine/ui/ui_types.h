@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/field_layout.h"
 #include "engine/core/math.h"
 
 namespace tf {
@@ -20,5 +21,7 @@ enum class TextAlign {
   MiddleLeft, MiddleCenter, MiddleRight,
   LowerLeft, LowerCenter, LowerRight
 };
+TF_ENUM_NAMES(TextAlign, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+              "LowerLeft", "LowerCenter", "LowerRight");
 
 }  // namespace tf

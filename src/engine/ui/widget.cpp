@@ -42,7 +42,7 @@ void UiPainter::polygon(std::span<const Vec2> points, const Color& fill, const C
 }
 
 std::string FieldTraits<UiBinding>::to_text(const UiBinding& b) {
-  std::string out = b.target ? b.target->path() : std::string("null");
+  std::string out = field_to_text(b.target.get());
   out += ":" + (b.component.empty() ? std::string("*") : b.component) + "." + b.handler;
   if (b.has_argument) out += "(" + b.argument + ")";
   return out;

@@ -8,6 +8,7 @@
 namespace tf {
 
 enum class AdPosition : int { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+TF_ENUM_NAMES(AdPosition, "Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center");
 
 // The position of a number 0..6, or nothing.
 inline std::optional<AdPosition> ad_position_from_int(int value) {

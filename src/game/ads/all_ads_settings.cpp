@@ -444,6 +444,7 @@ void AllAdsSettings::video_show_ended(const std::string& placement, VideoShowSta
 // ---------------------------------------------------------------- reward and analytics
 
 void AllAdsSettings::GrantReward() {
+  LogEvent("rewarded_video_completed");  // in any scene: the studio learns of every finished video
   if (world().active_scene_name() == scenes::kMainMenuName) {
     // Through the one cash path: the cash labels see the change and refresh themselves.
     progress::save(prefs(world()), progress::reward_credit(kRewardCash));

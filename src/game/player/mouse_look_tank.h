@@ -29,5 +29,6 @@ class MouseLookTank : public Component {
  private:
   float rotationY = 0;
 };
+TF_ENUM_NAMES(MouseLookTank::RotationAxes, "MouseXAndY", "MouseX", "MouseY");
 
 }  // namespace tf

@@ -14,5 +14,6 @@ class Rotationobj : public Component {
 
   void on_frame() override;
 };
+TF_ENUM_NAMES(Rotationobj::Axis, "X", "Y", "Z");
 
 }  // namespace tf

@@ -43,8 +43,11 @@
 #include "game/weapons/mover_bullet_tank.h"
 #include "game/weapons/weapon_controller_tank.h"
 #include "game/weapons/weapon_templates.h"
+#include "scenes/common/ad_visibility.h"
+#include "scenes/common/analytics_events.h"
 #include "scenes/battle/auto_pause.h"
 #include "scenes/battle/autoplay_bot.h"
+#include "scenes/battle/battle_decor.h"
 #include "scenes/battle/battle_environment.h"
 #include "scenes/battle/battle_feedback.h"
 #include "scenes/battle/battle_hud.h"
@@ -790,6 +793,9 @@ void build_battle_scene(World& w) {
   bind_controls(b);
   wire_manager_and_audio(b);
   add_intro(b);
+  add_battle_decor(w);
+  add_ad_visibility(w, battle_ad_rows());
+  add_battle_analytics(w, *b.gm_obj, level);
   log_info("battle: level ", level + 1, " (", theme_name(L.theme), "), ", L.enemies.size(), " enemies");
 }
 

@@ -25,6 +25,7 @@ inline constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};           // behind modal c
 }  // namespace menu_style
 
 enum class ButtonLook { Normal = 0, Primary = 1, Danger = 2, Steel = 3, Tile = 4, Ghost = 5, Picture = 6 };
+TF_ENUM_NAMES(ButtonLook, "Normal", "Primary", "Danger", "Steel", "Tile", "Ghost", "Picture");
 
 // A button drawn in the menu style. `icon` sits left of the text (or above it on tiles);
 // `subtitle` is a smaller second line; `selected` draws a bright frame.

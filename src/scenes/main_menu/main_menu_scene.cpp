@@ -10,6 +10,8 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/menus/main_menu.h"
+#include "scenes/common/ad_visibility.h"
+#include "scenes/common/analytics_events.h"
 #include "scenes/main_menu/menu_parts.h"
 
 namespace tf {
@@ -33,6 +35,8 @@ void build_main_menu_scene(World& w) {
   build_fps_and_lite_panels(m);
   build_exit_panel(m);
   build_loading_panel(m);
+  add_ad_visibility(w, menu_ad_rows());
+  add_menu_analytics(w);
 }
 
 }  // namespace tf

@@ -38,6 +38,12 @@ inline bool eye_only_object(const SceneObject& o) {
   return effect;
 }
 
+// The models' looks (meshes, textures and the renderers' materials) are shared empty ones in a
+// world that is not drawn, so the text leaves them out.
+inline bool model_look_field(const ComponentType& type, const FieldInfo& f) {
+  return f.type_name == "resource" || (type.name() == "MeshRenderer" && f.name == "material");
+}
+
 // One object's line (path, state, local transform) and its components' lines.
 inline void describe_object(const SceneObject& o, const std::string& here, std::string& out, bool skip_eye_only) {
   out += here + (o.active_self() ? " active" : " inactive") + " tag=" + o.tag();
@@ -52,7 +58,8 @@ inline void describe_object(const SceneObject& o, const std::string& here, std::
     if (skip_eye_only && eye_only_component(*c)) continue;
     const ComponentType& type = c->type();
     out += "  " + type.name() + (c->enabled() ? " on" : " off");
-    for (const FieldInfo& f : type.fields()) out += " " + f.name + "=" + f.get(*c);
+    for (const FieldInfo& f : type.fields())
+      if (!model_look_field(type, f)) out += " " + f.name + "=" + f.get(*c);
     out += "\n";
   }
 }

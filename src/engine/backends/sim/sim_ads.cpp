@@ -49,7 +49,11 @@ std::vector<std::string> SimAdBackend::describe() const {
   for (const SimPrimaryAd* ad : primary_.ads()) {
     std::string state = primary_.showing() == ad ? "showing" : ad->is_loaded() ? "loaded" : "not loaded";
     bool banner = ad->format() == AdFormat::Banner || ad->format() == AdFormat::MediumRectangle;
-    if (banner && ad->visible()) state += ", shown";
+    if (banner) {
+      AdSizeDp size = ad_size_dp(ad->format());
+      state += cat(ad->visible() ? ", shown" : ", hidden", " at ", ad_position_name(ad->position()), " ", size.width, "x",
+                   size.height, " dp");
+    }
     out.push_back(cat("ad ", ad->id(), " ", ad_format_name(ad->format()), ": ", state));
   }
   for (const char* p : {SimVideoNetwork::kRewarded, SimVideoNetwork::kInterstitial}) {
