@@ -84,6 +84,11 @@ void set_all(Array<Ref<SceneObject>>& list, bool active) {
 
 const GameManager::KillRow* GameManager::kill_row(int level) {
   if (level < 0 || level >= static_cast<int>(std::size(kKillTable))) return nullptr;
+  // A custom battle plays its row's bases with its own counts (its file's kill target).
+  if (const CustomBattle* custom = custom_battle(); custom && custom->level == level) {
+    customRow = {custom->switch_count, kKillTable[level].deactivate, kKillTable[level].activate, custom->win_count};
+    return &customRow;
+  }
   return &kKillTable[level];
 }
 
@@ -201,6 +206,7 @@ void GameManager::resumeFn() {
 }
 
 void GameManager::HomesFn() {
+  end_custom_battle();
   PauseBool = true;
   world().set_time_scale(1);
   world().load_scene(scenes::kMainMenuIndex);
@@ -213,6 +219,8 @@ void GameManager::RestartFn() {
 
 void GameManager::NextLevel() {
   PrefStore& store = prefs(world());
+  // A custom battle has no next level of the campaign: its way on is the main menu.
+  if (custom_battle()) return HomesFn();
   int next = store.get_int(keys::UnlockLevels);
   // The battle has levels 0..10: once the last is won there is no next battle, so the way on is
   // the main menu (where every level button is then open), and no level past 10 is stored.
@@ -236,6 +244,11 @@ void GameManager::LevelsCompleted() {
   if (stored_level(store) > progress::kLastLevel) return;
   int current = level_;
   KillCount[0]->text = std::to_string(counterDM);
+  // A custom battle is played for itself: no pay, no unlock, nothing written.
+  if (custom_battle()) {
+    KillPrice[0]->text = std::to_string(store.get_int(keys::KillPrice));
+    return;
+  }
   // Cash and unlock are one read-modify-write of what the file holds now (another copy of the
   // game may share it), committed together; kept as pending when the file cannot take it now.
   progress::save(store, progress::win_credit(progress::kill_pay(counterDM, 1000), current));

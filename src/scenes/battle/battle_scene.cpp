@@ -26,6 +26,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/core/stored_level.h"
+#include "scenes/common/custom_level.h"
 #include "game/core/tank_models.h"
 #include "game/enemies/enemy_posts.h"
 #include "game/enemies/ray_cast_enemy.h"
@@ -761,7 +762,7 @@ void add_intro(BattleBuild& b) {
   in.spawn_rot = b.spawn_rot;
   for (size_t i = 0; i < b.L.enemies.size() && i < b.armed.size(); ++i) in.enemies.push_back(b.armed[i].enemy);
   if (const GameManager::KillRow* row = GameManager::kill_row(b.level)) in.first_base = b.gm->BaseEnemy[row->deactivate].get();
-  in.skip = battle_options().skip_intro;
+  in.skip = battle_options().skip_intro || b.L.level == 0;  // a level of its own has no intro
   add_level_intro(b.w, in);
 }
 
@@ -769,10 +770,11 @@ void add_intro(BattleBuild& b) {
 
 void build_battle_scene(World& w) {
   // The one read of the stored level for the build: the steps and the interface ask BattleBuild.
+  begin_battle_scene();
   const int stored = stored_level(prefs(w));
   const int level = progress::nearest_level(stored).value;
   std::string error;
-  auto layout = load_level_layout(level + 1, error);
+  auto layout = battle_layout(level + 1, error);
   if (!layout) return refuse_level(w, error);
   const LevelLayout& L = *layout;
   apply_theme_look(w, L.theme);

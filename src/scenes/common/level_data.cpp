@@ -285,7 +285,9 @@ std::string syntax_error(const std::string& text, const LevelJson& parsed) {
   // past it). A number too large for a double fails just after its last digit: point at its first.
   const bool overflow = parsed.id == 406;
   std::size_t at = parsed.offset > 0 ? parsed.offset - 1 : 0;
-  if (overflow && parsed.token.size() <= parsed.offset) at = parsed.offset - parsed.token.size();
+  // So does an unexpected string, read whole before it is refused.
+  const bool string_token = parsed.token.size() >= 2 && parsed.token.front() == '"' && parsed.token.back() == '"';
+  if ((overflow || string_token) && parsed.token.size() <= parsed.offset) at = parsed.offset - parsed.token.size();
   at = std::min(at, text.size());
   if (at > 0 && text[at - 1] == '-' && (text.compare(at, 8, "Infinity") == 0 || text.compare(at, 3, "inf") == 0)) --at;
   if (overflow) return "number too large" + where(text, at);
