@@ -1,15 +1,11 @@
 #include "scenes/common/custom_levels.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
+#include "engine/core/durable_file.h"
 #include "engine/prefs/pref_store.h"
 
 namespace tf {
@@ -17,8 +13,6 @@ namespace tf {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string errno_text() { return std::strerror(errno); }
 
 bool safe_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -34,34 +28,6 @@ bool builtin_stem(const std::string& stem) {
     return false;
   int n = (lower[5] - '0') * 10 + (lower[6] - '0');
   return n >= 1 && n <= 11;
-}
-
-// Writes `text` to a new file at `path` and flushes it to disk; never through a link left there.
-bool write_synced(const std::string& path, const std::string& text, std::string& error) {
-  ::unlink(path.c_str());
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return error = "cannot write " + path + ": " + errno_text(), false;
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  bool ok = done == text.size() && ::fsync(fd) == 0;
-  if (!ok) error = "cannot write " + path + ": " + errno_text();
-  ::close(fd);
-  return ok;
-}
-
-// Flushes a folder's entries (the rename) to disk.
-bool sync_folder(const std::string& folder, std::string& error) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return error = "cannot open " + folder + ": " + errno_text(), false;
-  bool ok = ::fsync(fd) == 0;
-  if (!ok) error = "cannot flush " + folder + ": " + errno_text();
-  ::close(fd);
-  return ok;
 }
 
 // Whether `path` is one of the built-in levels' files (the same file, by any name).
@@ -105,14 +71,7 @@ bool save_custom_level(const std::string& folder, const std::string& stem, const
   if (ec) return error = "cannot make " + folder + ": " + ec.message(), false;
   const std::string path = folder + "/" + stem + ".json";
   if (is_builtin_file(path)) return error = path + " is a built-in level", false;
-  const std::string temp = folder + "/." + stem + ".json.saving-" + std::to_string(::getpid());
-  if (!write_synced(temp, text, error)) return ::unlink(temp.c_str()), false;
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot rename " + temp + " to " + path + ": " + errno_text();
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return sync_folder(folder, error);
+  return replace_file_durably(path, text, error);
 }
 
 std::vector<CustomLevelEntry> list_custom_levels(const std::string& folder) {
