@@ -46,7 +46,7 @@
 #include "game/weapons/weapon_templates.h"
 #include "scenes/battle/auto_pause.h"
 #include "scenes/battle/autoplay_bot.h"
-#include "scenes/battle/battle_environment.h"
+#include "scenes/common/battle_environment.h"
 #include "scenes/battle/battle_feedback.h"
 #include "scenes/battle/battle_hud.h"
 #include "scenes/battle/battle_intro.h"

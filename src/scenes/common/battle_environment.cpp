@@ -1,4 +1,4 @@
-#include "scenes/battle/battle_environment.h"
+#include "scenes/common/battle_environment.h"
 
 #include <cmath>
 #include <iterator>
@@ -8,7 +8,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
-#include "scenes/battle/battle_environment_streets.h"
+#include "scenes/common/battle_environment_streets.h"
 #include "scenes/content/models.h"
 #include "game/content/game_textures.h"
 #include "engine/render/render_module.h"
