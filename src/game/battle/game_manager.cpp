@@ -15,6 +15,7 @@
 #include "game/core/progress_math.h"
 #include "game/core/progress_steps.h"
 #include "game/core/stored_level.h"
+#include "game/editor/play_test.h"
 #include "game/menus/tank_selection.h"
 #include "game/presentation/battle_stings.h"
 
@@ -58,6 +59,7 @@ TF_COMPONENT_TYPE(GameManager) {
   t.handler("rateuslink", &GameManager::rateuslink);
   t.handler("LevelsCompleted", &GameManager::LevelsCompleted);
   t.handler("hidegameplayobjects", &GameManager::hidegameplayobjects);
+  t.handler("BackToEditor", &GameManager::BackToEditor);
   t.handler("showgameplayobjects", &GameManager::showgameplayobjects);
 }
 
@@ -207,9 +209,17 @@ void GameManager::resumeFn() {
 
 void GameManager::HomesFn() {
   end_custom_battle();
+  PlayTest::running = false;
   PauseBool = true;
   world().set_time_scale(1);
   world().load_scene(scenes::kMainMenuIndex);
+}
+
+void GameManager::BackToEditor() {
+  end_custom_battle();
+  PauseBool = false;
+  world().set_time_scale(1);
+  world().load_scene(editor_scene::kIndex);
 }
 
 void GameManager::RestartFn() {
@@ -219,8 +229,9 @@ void GameManager::RestartFn() {
 
 void GameManager::NextLevel() {
   PrefStore& store = prefs(world());
-  // A custom battle has no next level of the campaign: its way on is the main menu.
-  if (custom_battle()) return HomesFn();
+  // A custom battle has no next level of the campaign: its way on is the editor it was tried from
+  // or the main menu.
+  if (custom_battle()) return PlayTest::running ? BackToEditor() : HomesFn();
   int next = store.get_int(keys::UnlockLevels);
   // The battle has levels 0..10: once the last is won there is no next battle, so the way on is
   // the main menu (where every level button is then open), and no level past 10 is stored.

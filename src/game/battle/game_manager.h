@@ -81,6 +81,8 @@ class GameManager : public Component {
   void resumeFn();
   void HomesFn();
   void RestartFn();
+  // The editor's play-test: back to the editor, with the edit as it was.
+  void BackToEditor();
   void NextLevel();
   void WinPanelFn();
   void WinPanelFnTime();

@@ -26,6 +26,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/core/stored_level.h"
+#include "game/editor/play_test.h"
 #include "scenes/common/custom_level.h"
 #include "game/core/tank_models.h"
 #include "game/enemies/enemy_posts.h"
@@ -762,7 +763,8 @@ void add_intro(BattleBuild& b) {
   in.spawn_rot = b.spawn_rot;
   for (size_t i = 0; i < b.L.enemies.size() && i < b.armed.size(); ++i) in.enemies.push_back(b.armed[i].enemy);
   if (const GameManager::KillRow* row = GameManager::kill_row(b.level)) in.first_base = b.gm->BaseEnemy[row->deactivate].get();
-  in.skip = battle_options().skip_intro || b.L.level == 0;  // a level of its own has no intro
+  // A level of its own has no intro; the editor's play-test starts at once.
+  in.skip = battle_options().skip_intro || b.L.level == 0 || PlayTest::running;
   add_level_intro(b.w, in);
 }
 

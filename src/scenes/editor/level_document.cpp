@@ -239,6 +239,13 @@ void LevelDocument::set_kill_target(int kills) {
   layout_.kill_target = std::clamp(kills, 1, kMaxEnemies + 2);
 }
 
+void LevelDocument::set_enemy_name(int enemy, const std::string& name) {
+  const auto i = static_cast<size_t>(enemy);
+  if (i >= layout_.enemies.size() || name.empty() || layout_.enemies[i].name == name) return;
+  remember();
+  layout_.enemies[i].name = name;
+}
+
 bool LevelDocument::undo() {
   if (undo_.empty()) return false;
   redo_.push_back({layout_, selection_});

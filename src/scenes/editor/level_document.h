@@ -61,6 +61,8 @@ class LevelDocument {
   void set_theme(LevelTheme theme);
   void set_terrain(int seed, float height);
   void set_kill_target(int kills);
+  // An enemy's name: which post class it is, which tank carries the health box.
+  void set_enemy_name(int enemy, const std::string& name);
 
   bool can_undo() const { return !undo_.empty(); }
   bool can_redo() const { return !redo_.empty(); }
