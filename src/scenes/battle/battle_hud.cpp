@@ -1,7 +1,5 @@
 #include "scenes/battle/battle_hud.h"
 
-#include "game/editor/play_test.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -21,6 +19,7 @@
 #include "game/battle/game_manager.h"
 #include "game/content/game_textures.h"
 #include "game/core/identifiers.h"
+#include "game/editor/play_test.h"
 #include "game/core/progress_math.h"
 #include "game/core/tank_models.h"
 #include "game/player/desktop_controls.h"
@@ -709,7 +708,8 @@ void add_pause_panel(HudBuild& b, const StyledUi& ui) {
   panel_button(ui, p.card, "RestartButton", "RESTART", "restart", -115, 300, 220, "RestartFn", ButtonLook::Normal);
   const bool test = PlayTest::running;  // the editor's play-test goes back to the editor
   panel_button(ui, p.card, test ? "BackToEditorButton" : "HomeButton", test ? "BACK TO EDITOR" : "MAIN MENU",
-               test ? "grid" : "home", 115, 300, 220, test ? "BackToEditor" : "HomesFn", ButtonLook::Steel);
+               test ? "grid" : "home", 115, 300, 220, test ? "BackToEditor" : "HomesFn", ButtonLook::Steel)
+      ->font_size = test ? 21.f : 26.f;
 }
 
 // The win panel: the tank and the cash (the stored total, as the manager writes it, and what this

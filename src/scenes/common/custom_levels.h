@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/class_statics.h"
 #include "scenes/common/level_data.h"
 
 namespace tf {
@@ -39,6 +40,12 @@ struct CustomLevelEntry {
 };
 // Every .json file of the folder, by file name; none when the folder is missing.
 std::vector<CustomLevelEntry> list_custom_levels(const std::string& folder);
+
+// A level of the player's that the editor is to open when it next starts (the Custom tab's EDIT).
+struct EditorOpenRequest {
+  static inline std::string stem;
+};
+TF_CLASS_STATIC(Process, EditorOpenRequest::stem, std::string());
 
 // Removes `folder`/`stem`.json; false with why.
 bool delete_custom_level(const std::string& folder, const std::string& stem, std::string& error);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 #include <iterator>
 
 #include "engine/input/input_module.h"
@@ -70,10 +72,38 @@ constexpr PaletteTool kPalette[] = {
 constexpr const char* kTankNames[] = {"Black Track", "Thunder Track", "GreenTank", "WarTank", "GrayTank", "BaseTank", "MixTank", "Reban"};
 constexpr const char* kPostNames[] = {"Turret", "Airplane", "Jet", "Blaster", "van", "Shank"};
 
+// A file name for a level saved the first time: its cleaned name, numbered past those taken.
+std::string free_stem(const std::string& folder, const std::string& name) {
+  const std::string base = clean_level_name(name);
+  std::string stem = base;
+  for (int n = 2; n < 1000 && std::filesystem::exists(folder + "/" + stem + ".json"); ++n)
+    stem = clean_level_name(base.substr(0, kMaxLevelStemBytes - 4) + "-" + std::to_string(n));
+  return stem;
+}
+
+// Lines of at most `width` characters, broken at spaces, for a panel that does not wrap.
+std::string wrapped(const std::string& text, size_t width) {
+  std::string out, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) out += line + "\n  ", line.clear();
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line;
+}
+
 }  // namespace
 
 void EditorController::start() {
   PlayTest::running = false;
+  if (!EditorOpenRequest::stem.empty()) {
+    const std::string stem = std::exchange(EditorOpenRequest::stem, {});
+    OpenCustom(stem);
+  }
   if (!session().document) return;
   if (start_panel) start_panel->set_active(false);
   rebuild_world();
@@ -93,7 +123,8 @@ void EditorController::start_document(LevelDocument doc, const std::string& stem
 void EditorController::NewLevel(std::string theme) {
   LevelTheme t = LevelTheme::Jungle;
   parse_theme(theme, t);
-  start_document(LevelDocument::new_level(t), "");
+  LevelDocument doc = LevelDocument::new_level(t);
+  start_document(LevelDocument(doc.layout()), "");
   message_ = std::string("A new ") + theme_name(t) + " level";
 }
 
@@ -142,8 +173,8 @@ void EditorController::refresh_panels() {
                      std::to_string(rules.row + 1) + (L.level ? ", as its copy" : "");
   std::string list;
   const auto found = d.problems();
-  for (size_t i = 0; i < found.size() && i < 7; ++i) list += "- " + found[i].field + ": " + found[i].what + "\n";
-  if (found.size() > 7) list += "... and " + std::to_string(found.size() - 7) + " more";
+  for (size_t i = 0; i < found.size() && i < 5; ++i) list += wrapped("- " + found[i].field + ": " + found[i].what, 36) + "\n";
+  if (found.size() > 5) list += "... and " + std::to_string(found.size() - 5) + " more";
   if (problems) {
     problems->text = list.empty() ? "All checks pass: ready to play" : list;
     problems->color = list.empty() ? Color{0.55f, 0.85f, 0.5f, 1} : Color{1, 0.45f, 0.4f, 1};
@@ -238,7 +269,7 @@ void EditorController::Save() {
   if (name_field && name_field->text != d.layout().name) d.set_name(name_field->text);
   const auto found = d.problems();
   if (!found.empty()) return void(message_ = "Not saved, the level breaks a rule: " + found[0].field + ": " + found[0].what);
-  std::string stem = session().stem.empty() ? clean_level_name(d.layout().name) : session().stem;
+  std::string stem = session().stem.empty() ? free_stem(custom_levels_folder(prefs(world())), d.layout().name) : session().stem;
   std::string error;
   if (!save_custom_level(custom_levels_folder(prefs(world())), stem, write_level_layout(d.layout()), error))
     return void(message_ = "Not saved: " + error);

@@ -285,7 +285,9 @@ void EditorController::on_gui() {
     Vec3 s = cam->world_to_screen_point({at.x, ground_.height_at(at.x, at.y) + 3, at.y});
     if (s.z <= 0) continue;
     const Vec2 px = cam->pixel_size();
-    gui::label(world(), {s.x - 160, px.y - s.y - 40, 320, 26}, p.what, 17, kProblemColor, TextAlign::MiddleCenter);
+    const UiRect at_px{s.x - 220, px.y - s.y - 44, 440, 26};
+    gui::label(world(), {at_px.x + 1.5f, at_px.y + 1.5f, at_px.w, at_px.h}, p.what, 17, {0, 0, 0, 0.85f}, TextAlign::MiddleCenter);
+    gui::label(world(), at_px, p.what, 17, kProblemColor, TextAlign::MiddleCenter);
   }
 }
 

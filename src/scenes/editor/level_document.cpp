@@ -13,10 +13,11 @@ using Kind = LevelObject::Kind;
 // A new level's ground by theme: the jungle's hills and river, the city's flat streets, the
 // desert's dunes; the built-in levels' own heights.
 struct NewLevel {
+  const char* name;
   float size, height;
   bool river;
 };
-constexpr NewLevel kNewLevels[] = {{220, 5, true}, {200, 0.6f, false}, {220, 9, false}};
+constexpr NewLevel kNewLevels[] = {{"Jungle outpost", 220, 5, true}, {"City block", 200, 0.6f, false}, {"Desert crossing", 220, 9, false}};
 static_assert(std::size(kNewLevels) == 3, "one row per LevelTheme");
 
 float turned(float yaw) {
@@ -35,6 +36,7 @@ LevelDocument LevelDocument::new_level(LevelTheme theme) {
   const NewLevel& n = kNewLevels[static_cast<size_t>(theme) % std::size(kNewLevels)];
   LevelLayout L;
   L.theme = theme;
+  L.name = n.name;
   L.terrain_size = n.size;
   L.terrain_height = n.height;
   L.terrain_seed = 1;

@@ -10,6 +10,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/menus/main_menu.h"
+#include "scenes/main_menu/menu_custom_levels.h"
 #include "scenes/main_menu/menu_parts.h"
 
 namespace tf {
@@ -31,6 +32,7 @@ void build_main_menu_scene(World& w) {
   build_coins_and_shop_panels(m);
   build_profile_panel(m);
   build_fps_and_lite_panels(m);
+  build_custom_levels_panel(m);
   build_exit_panel(m);
   build_loading_panel(m);
 }
