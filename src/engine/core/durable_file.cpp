@@ -13,8 +13,9 @@ namespace {
 
 std::string errno_text() { return std::strerror(errno); }
 
-// Writes `text` to a new file at `path` and flushes it; never through a link left in its place.
-bool write_synced(const std::string& path, const std::string& text, std::string& error) {
+}  // namespace
+
+bool write_file_synced(const std::string& path, const std::string& text, std::string& error) {
   ::unlink(path.c_str());
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return error = "cannot write " + path + ": " + errno_text(), false;
@@ -40,13 +41,11 @@ bool sync_folder(const std::string& folder, std::string& error) {
   return ok;
 }
 
-}  // namespace
-
 bool replace_file_durably(const std::string& path, const std::string& text, std::string& error) {
   const std::filesystem::path p(path);
   const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
   const std::string temp = (p.parent_path() / ("." + p.filename().string() + ".saving-" + std::to_string(::getpid()))).string();
-  if (!write_synced(temp, text, error)) {
+  if (!write_file_synced(temp, text, error)) {
     ::unlink(temp.c_str());
     return false;
   }

@@ -248,25 +248,19 @@ void LevelDocument::set_enemy_name(int enemy, const std::string& name) {
   layout_.enemies[i].name = name;
 }
 
-bool LevelDocument::undo() {
-  if (undo_.empty()) return false;
-  redo_.push_back({layout_, selection_});
-  layout_ = std::move(undo_.back().layout);
-  selection_ = std::move(undo_.back().selection);
-  undo_.pop_back();
+// Goes one step back (from undo to redo) or forward (the other way).
+bool LevelDocument::travel(std::vector<State>& from, std::vector<State>& to) {
+  if (from.empty()) return false;
+  to.push_back({layout_, selection_});
+  layout_ = std::move(from.back().layout);
+  selection_ = std::move(from.back().selection);
+  from.pop_back();
   last_was_move_ = false;
   return true;
 }
 
-bool LevelDocument::redo() {
-  if (redo_.empty()) return false;
-  undo_.push_back({layout_, selection_});
-  layout_ = std::move(redo_.back().layout);
-  selection_ = std::move(redo_.back().selection);
-  redo_.pop_back();
-  last_was_move_ = false;
-  return true;
-}
+bool LevelDocument::undo() { return travel(undo_, redo_); }
+bool LevelDocument::redo() { return travel(redo_, undo_); }
 
 std::vector<LevelProblem> LevelDocument::problems_of(LevelObject o) const {
   std::vector<LevelProblem> out;

@@ -81,6 +81,7 @@ class LevelDocument {
   };
   // Keeps the state before a change for undo; a new change clears what could be redone.
   void remember(bool joins_last = false);
+  bool travel(std::vector<State>& from, std::vector<State>& to);
   void set_position(LevelObject object, Vec2 at);
   float* yaw_of(LevelObject object);
 
