@@ -132,7 +132,9 @@ void GameManager::on_first_frame() {
   show_image(FlagImages, store.get_int(keys::FlagSet), "flag");
   show_image(PlayerImages, store.get_int(keys::PlayerSet), "avatar");
   PlayerName->text = store.get_string(keys::playerName);
-  showlevelnumber->text = "Level : " + std::to_string(level_ + 1);
+  // A level of the player's own is no level of the campaign; a copy of one plays as it.
+  const CustomBattle* custom = custom_battle();
+  showlevelnumber->text = custom && !custom->as_level ? "Custom level" : "Level : " + std::to_string(level_ + 1);
   ads::HideRectBanner();
 }
 

@@ -22,6 +22,7 @@ struct CustomBattle {
   int level = -1;        // the kill-table row it plays by, 0..10; -1 when none is asked for
   int switch_count = 0;  // kills that bring its second base (0: never)
   int win_count = 0;     // kills that win it
+  bool as_level = false; // a copy of a built-in level, played as that level
   bool operator==(const CustomBattle&) const = default;
 };
 

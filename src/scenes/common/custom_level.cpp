@@ -8,7 +8,7 @@ namespace tf {
 void play_custom_level(const LevelLayout& layout) {
   const LevelRules rules = level_rules(layout);
   CustomLevel::layout = layout;
-  request_custom_battle({rules.row, rules.switch_count, rules.win_count});
+  request_custom_battle({rules.row, rules.switch_count, rules.win_count, layout.level > 0});
 }
 
 bool play_level_file(const std::string& path, std::string& error) {

@@ -72,6 +72,23 @@ constexpr PaletteTool kPalette[] = {
 constexpr const char* kTankNames[] = {"Black Track", "Thunder Track", "GreenTank", "WarTank", "GrayTank", "BaseTank", "MixTank", "Reban"};
 constexpr const char* kPostNames[] = {"Turret", "Airplane", "Jet", "Blaster", "van", "Shank"};
 
+// What the settings call one selected object.
+std::string object_label(const LevelLayout& L, LevelObject o) {
+  const auto i = static_cast<size_t>(o.index);
+  switch (o.kind) {
+    case Kind::Spawn: return "the spawn";
+    case Kind::HealthBox: return "health box";
+    case Kind::Enemy: return L.enemies[i].name;
+    case Kind::Base: return i == 0 ? "first base" : "second base";
+    case Kind::Prop: {
+      std::string list = prop_limits(L.props[i].kind).list;
+      return list.substr(0, list.size() - 1);  // "trees" -> "tree"
+    }
+    case Kind::Level: break;
+  }
+  return "the level";
+}
+
 // A file name for a level saved the first time: its cleaned name, numbered past those taken.
 std::string free_stem(const std::string& folder, const std::string& name) {
   const std::string base = clean_level_name(name);
@@ -148,7 +165,8 @@ void EditorController::OpenCustom(std::string stem) {
 
 void EditorController::Tool(std::string tool) {
   tool_ = tool;
-  message_ = tool.empty() ? "Select: click an object, Shift adds, drag moves" : "Click the ground to place: " + tool;
+  message_ = tool.empty() ? "Click an object to select it, Shift adds, drag moves; R turns, Del removes, Ctrl+Z undoes"
+                          : "Click the ground to place: " + tool + "   (Esc: back to selecting)";
 }
 
 void EditorController::changed() { refresh_panels(); }
@@ -161,7 +179,7 @@ void EditorController::refresh_panels() {
   if (title) title->text = "EDITOR  " + (L.name.empty() ? std::string("(unnamed)") : L.name);
   if (name_field && !name_field->focused() && name_field->text != L.name) name_field->set_text(L.name);
   std::string sel = "nothing";
-  if (d.selection().size() == 1 && d.selection()[0].kind == Kind::Enemy) sel = L.enemies[static_cast<size_t>(d.selection()[0].index)].name;
+  if (d.selection().size() == 1) sel = object_label(L, d.selection()[0]);
   else if (!d.selection().empty()) sel = std::to_string(d.selection().size()) + " selected";
   const std::string rows[5] = {std::string("Theme   ") + theme_name(L.theme), "Seed   " + std::to_string(L.terrain_seed),
                                "Hills   " + std::to_string(static_cast<int>(std::lround(L.terrain_height))) + " m",

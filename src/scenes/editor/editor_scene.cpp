@@ -128,8 +128,8 @@ void add_settings(EditorBuild& b) {
   b.editor->settings = ui.text(card, "SettingsText", "", {0, 0}, {16, 352}, {270, 50}, 17, TextAlign::MiddleLeft, menu_style::kMuted);
   ui.text(card, "ChecksTitle", "CHECKS", {0, 0}, {16, 398}, {270, 30}, 22, TextAlign::MiddleLeft, menu_style::kMuted);
   b.editor->problems = ui.text(card, "Checks", "", {0, 0}, {16, 500}, {272, 170}, 15, TextAlign::UpperLeft);
-  b.editor->status = ui.text(b.canvas, "Status", "", kBottomLeft, {220, -22}, {820, 32}, 19, TextAlign::MiddleLeft,
-                             menu_style::kMuted);
+  ui.image(b.canvas, "StatusBar", nullptr, {0.5f, 1}, {0, -20}, {740, 36}, {0.05f, 0.06f, 0.07f, 0.78f});
+  b.editor->status = ui.text(b.canvas, "Status", "", {0.5f, 1}, {-356, -20}, {720, 32}, 18, TextAlign::MiddleLeft);
 }
 
 // Until a level is there: a new one of a theme, a copy of a built-in one, or one of the player's.
