@@ -54,6 +54,7 @@ TEST(LevelDocument, EveryChangeUndoesAndRedoes) {
       {"theme", [](LevelDocument& d) { d.set_theme(LevelTheme::Desert); }},
       {"terrain", [](LevelDocument& d) { d.set_terrain(42, 7.5f); }},
       {"kill target", [](LevelDocument& d) { d.set_kill_target(2); }},
+      {"an enemy's class", [](LevelDocument& d) { d.set_enemy_name(1, "Airplane"); }},
   };
   for (const Case& c : cases) {
     LevelDocument d = sample();
