@@ -203,6 +203,9 @@ static std::string scaled_levels_folder(int count) {
   const auto& spawn = level["spawn"]["position"];
   placed.push_back({{spawn[0].get<float>(), spawn[2].get<float>()}, kSpawnRadius});
   for (const auto& b : level["bases"]) placed.push_back({{b["position"][0].get<float>(), b["position"][1].get<float>()}, kBaseRadius});
+  // The level's props too: nothing may stand on a prop's core (2.5 m covers level 11's rocks and ruins).
+  for (const char* list : {"trees", "rocks", "houses", "barricades", "ruins"})
+    for (const auto& p : level["props"][list]) placed.push_back({{p["position"][0].get<float>(), p["position"][1].get<float>()}, 2.5f});
   auto free_at = [&](Vec2 p, float r) {
     if (p.x < -100 || p.x > 100 || p.y < -60 || p.y > 100) return false;
     for (const Placed& q : placed)

@@ -23,6 +23,7 @@
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_scene.h"
 #include "scenes/battle/refused_level.h"
+#include "scenes/common/custom_level.h"
 #include "scenes/scene_list.h"
 
 namespace tf {
@@ -94,7 +95,7 @@ void attach_console(World& world, Console& console, const std::vector<std::pair<
 // Returns the first scene, or nothing (with the message printed) when --scene names none.
 const SceneInfo* choose_first_scene(World& world, const AppOptions& app) {
   std::string first_scene = app.scene.empty() ? "0" : app.scene;
-  if (app.level > 0 || app.tank > 0 || app.autoplay) {
+  if (app.level > 0 || app.tank > 0 || app.autoplay || !app.level_file.empty()) {
     if (app.level > 0) progress::save(prefs(world), progress::setting(keys::CurrentLevels, app.level - 1));
     if (app.tank > 0) TankSelection::countingR = app.tank - 1;
     if (app.scene.empty()) first_scene = std::to_string(scenes::kBattleIndex);
@@ -168,6 +169,13 @@ int run_app(int argc, char** argv) {
   register_scenes(world->scenes());
   Console console(*world);
   attach_console(*world, console, scripts);
+  // --level-file: the loader's refusal ends the run before any battle frame.
+  std::string level_error;
+  if (!app.level_file.empty() && !play_level_file(app.level_file, level_error)) {
+    std::fprintf(stderr, "tankfront: --level-file: %s\n", shown(level_error, 8192).c_str());
+    world->shutdown();
+    return kRefusedLevelExitCode;
+  }
   const SceneInfo* first = choose_first_scene(*world, app);
   if (!first) return 2;
   world->load_scene_now(first->index);

@@ -89,6 +89,9 @@ void add_run_options(CommandLine& c) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   cli.add_option("--scene", c.app.scene, "First scene, by name or index (up to 64 bytes; default 0)");
   c.level.option = cli.add_option("--level", c.level.text, "Start the battle at level N (1-11)");
+  cli.add_option("--level-file", c.app.level_file,
+                 "Play the level in FILE (a level of your own or a copy of one; docs/LEVELS.md), at most 4 MB; "
+                 "nothing is paid, unlocked or stored");
   c.tank.option = cli.add_option("--tank", c.tank.text, "Start the battle with garage tank T (1-10)");
   cli.add_flag("--autoplay", c.app.autoplay, "The bot plays one battle and prints a result line");
   cli.add_flag("--skip-intro", c.app.skip_intro, "Start battles without the level intro");
@@ -202,6 +205,8 @@ int check_batch_options(AppOptions& app) {
     std::cerr << "tankfront: --battles and --batch run bot battles only (no --exec or --scene)\n";
     return 2;
   }
+  if (!app.level_file.empty() && (app.battles > 0 || !app.batch_file.empty() || app.level > 0))
+    return usage_error("--level-file plays its own level: no --level, --battles or --batch with it");
   if (!app.batch_file.empty()) app.autoplay = true;
   return -1;
 }
@@ -247,6 +252,7 @@ int check_names(const AppOptions& app) {
   for (const std::string& path : app.exec)
     if (int code = check_name_length("--exec", path); code >= 0) return code;
   if (int code = check_name_length("--batch", app.batch_file); code >= 0) return code;
+  if (int code = check_name_length("--level-file", app.level_file); code >= 0) return code;
   if (app.scene.size() > kMaxSceneBytes)
     return usage_error("--scene wants a scene name or index of at most " + std::to_string(kMaxSceneBytes) +
                        " bytes, not '" + shown(app.scene) + "' (" + std::to_string(app.scene.size()) + " bytes)");

@@ -15,6 +15,7 @@ struct AppOptions {
   std::vector<std::string> exec;  // console scripts, in order ("-" is standard input)
   std::string scene;              // first scene by name or index; empty: 0
   int level = 0;                  // --level 1..11: start the battle at this level (0: not given)
+  std::string level_file;         // --level-file FILE: start a custom battle on this level file
   int tank = 0;                   // --tank 1..10: start the battle with this tank (0: not given)
   bool autoplay = false;          // --autoplay: the bot plays one battle
   bool skip_intro = false;        // --skip-intro: battles start without the level intro

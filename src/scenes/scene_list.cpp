@@ -9,6 +9,8 @@
 #include "scenes/common/analytics_events.h"
 #include "scenes/content/model_gallery.h"
 #include "scenes/content/widget_gallery.h"
+#include "scenes/editor/editor_scene.h"
+#include "game/editor/play_test.h"
 #include "scenes/game_statics.h"
 #include "scenes/loader/loader_scene.h"
 #include "scenes/main_menu/main_menu_scene.h"
@@ -41,6 +43,7 @@ void register_scenes(SceneRegistry& registry) {
   registry.add(0, "Loader", fresh(build_loader_scene));
   registry.add(1, "MainMenu", fresh(build_main_menu_scene));
   registry.add(scenes::kBattleIndex, scenes::kBattleName, fresh(build_battle_scene));
+  registry.add(editor_scene::kIndex, editor_scene::kName, fresh(build_editor_scene));
   registry.add(side_scenes::kHubIndex, side_scenes::kHubName, side_game(build_side_hub_scene, side_scenes::kHubName));
   registry.add(side_scenes::kTowerShopIndex, side_scenes::kTowerShopName, side_game(build_tower_shop_scene, side_scenes::kTowerShopName));
   registry.add(side_scenes::kDialIndex, side_scenes::kDialName, side_game(build_number_dial_scene, side_scenes::kDialName));

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "engine/core/durable_file.h"
 #include "engine/core/log.h"
 
 namespace tf {
@@ -46,41 +47,6 @@ const char* op_name(PrefStep::Op op) {
 }
 
 std::string errno_text() { return std::strerror(errno); }
-
-// Flushes a folder's entries (a rename or removal in it) to disk.
-bool sync_dir(const std::string& dir, std::string& reason) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    reason = "cannot open " + dir + ": " + errno_text();
-    return false;
-  }
-  bool ok = ::fsync(fd) == 0;
-  if (!ok) reason = "cannot flush " + dir + ": " + errno_text();
-  ::close(fd);
-  return ok;
-}
-
-// Writes `text` to a new file at `path` and flushes it to disk.
-bool write_synced(const std::string& path, const std::string& text, std::string& reason) {
-  // A fresh file, never through a link someone left in its place.
-  ::unlink(path.c_str());
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    reason = "cannot write " + path + ": " + errno_text();
-    return false;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  bool ok = done == text.size() && ::fsync(fd) == 0;
-  if (!ok) reason = "cannot write " + path + ": " + errno_text();
-  ::close(fd);
-  return ok;
-}
 
 Json step_json(const PrefStep& s) {
   Json j = {{"op", op_name(s.op)}, {"key", s.key}};
@@ -272,7 +238,7 @@ bool PendingFile::write(std::span<const PendingEntry> entries, std::string& reas
       reason = "cannot remove " + path_ + ": " + errno_text();
       return false;
     }
-    return sync_dir(dir_, reason);
+    return sync_folder(dir_, reason);
   }
   std::string text;
   if (!pending_to_json(entries, text)) {
@@ -280,7 +246,7 @@ bool PendingFile::write(std::span<const PendingEntry> entries, std::string& reas
     return false;
   }
   const std::string temp = path_ + ".tmp";
-  if (!write_synced(temp, text, reason)) {
+  if (!write_file_synced(temp, text, reason)) {
     ::unlink(temp.c_str());
     return false;
   }
@@ -289,7 +255,7 @@ bool PendingFile::write(std::span<const PendingEntry> entries, std::string& reas
     ::unlink(temp.c_str());
     return false;
   }
-  return sync_dir(dir_, reason);
+  return sync_folder(dir_, reason);
 }
 
 }  // namespace tf

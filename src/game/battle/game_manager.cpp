@@ -15,6 +15,7 @@
 #include "game/core/progress_math.h"
 #include "game/core/progress_steps.h"
 #include "game/core/stored_level.h"
+#include "game/editor/play_test.h"
 #include "game/menus/tank_selection.h"
 #include "game/presentation/battle_stings.h"
 
@@ -58,6 +59,7 @@ TF_COMPONENT_TYPE(GameManager) {
   t.handler("rateuslink", &GameManager::rateuslink);
   t.handler("LevelsCompleted", &GameManager::LevelsCompleted);
   t.handler("hidegameplayobjects", &GameManager::hidegameplayobjects);
+  t.handler("BackToEditor", &GameManager::BackToEditor);
   t.handler("showgameplayobjects", &GameManager::showgameplayobjects);
 }
 
@@ -84,6 +86,11 @@ void set_all(Array<Ref<SceneObject>>& list, bool active) {
 
 const GameManager::KillRow* GameManager::kill_row(int level) {
   if (level < 0 || level >= static_cast<int>(std::size(kKillTable))) return nullptr;
+  // A custom battle plays its row's bases with its own counts (its file's kill target).
+  if (const CustomBattle* custom = custom_battle(); custom && custom->level == level) {
+    customRow = {custom->switch_count, kKillTable[level].deactivate, kKillTable[level].activate, custom->win_count};
+    return &customRow;
+  }
   return &kKillTable[level];
 }
 
@@ -125,7 +132,9 @@ void GameManager::on_first_frame() {
   show_image(FlagImages, store.get_int(keys::FlagSet), "flag");
   show_image(PlayerImages, store.get_int(keys::PlayerSet), "avatar");
   PlayerName->text = store.get_string(keys::playerName);
-  showlevelnumber->text = "Level : " + std::to_string(level_ + 1);
+  // A level of the player's own is no level of the campaign; a copy of one plays as it.
+  const CustomBattle* custom = custom_battle();
+  showlevelnumber->text = custom && !custom->as_level ? "Custom level" : "Level : " + std::to_string(level_ + 1);
   ads::HideRectBanner();
 }
 
@@ -201,9 +210,18 @@ void GameManager::resumeFn() {
 }
 
 void GameManager::HomesFn() {
+  end_custom_battle();
+  PlayTest::running = false;
   PauseBool = true;
   world().set_time_scale(1);
   world().load_scene(scenes::kMainMenuIndex);
+}
+
+void GameManager::BackToEditor() {
+  end_custom_battle();
+  PauseBool = false;
+  world().set_time_scale(1);
+  world().load_scene(editor_scene::kIndex);
 }
 
 void GameManager::RestartFn() {
@@ -213,6 +231,9 @@ void GameManager::RestartFn() {
 
 void GameManager::NextLevel() {
   PrefStore& store = prefs(world());
+  // A custom battle has no next level of the campaign: its way on is the editor it was tried from
+  // or the main menu.
+  if (custom_battle()) return PlayTest::running ? BackToEditor() : HomesFn();
   int next = store.get_int(keys::UnlockLevels);
   // The battle has levels 0..10: once the last is won there is no next battle, so the way on is
   // the main menu (where every level button is then open), and no level past 10 is stored.
@@ -236,6 +257,11 @@ void GameManager::LevelsCompleted() {
   if (stored_level(store) > progress::kLastLevel) return;
   int current = level_;
   KillCount[0]->text = std::to_string(counterDM);
+  // A custom battle is played for itself: no pay, no unlock, nothing written.
+  if (custom_battle()) {
+    KillPrice[0]->text = std::to_string(store.get_int(keys::KillPrice));
+    return;
+  }
   // Cash and unlock are one read-modify-write of what the file holds now (another copy of the
   // game may share it), committed together; kept as pending when the file cannot take it now.
   progress::save(store, progress::win_credit(progress::kill_pay(counterDM, 1000), current));

@@ -54,9 +54,13 @@ class GameManager : public Component {
     int deactivate;
     int activate;
     int win_count;
+    bool operator==(const KillRow&) const = default;
   };
-  // The row of a stored level index, or nullptr for a level without one.
+  // The row of a stored level index, or nullptr for a level without one; in a custom battle, its
+  // row with the battle's own switch and win counts.
   static const KillRow* kill_row(int level);
+  // The custom battle's row, as kill_row last gave it.
+  static inline KillRow customRow{};
   // BaseEnemy's length: the kill table names two bases for each of the eleven levels.
   static constexpr int kBaseSlotCount = 22;
   // EnemyObj's length: the health-box spots, entry i for stored level i, and one spare.
@@ -77,6 +81,8 @@ class GameManager : public Component {
   void resumeFn();
   void HomesFn();
   void RestartFn();
+  // The editor's play-test: back to the editor, with the edit as it was.
+  void BackToEditor();
   void NextLevel();
   void WinPanelFn();
   void WinPanelFnTime();
@@ -105,5 +111,6 @@ class GameManager : public Component {
 
 TF_CLASS_STATIC(Scene, GameManager::instace, {});
 TF_CLASS_STATIC(Scene, GameManager::counterDM, 0);
+TF_CLASS_STATIC(Scene, GameManager::customRow, GameManager::KillRow{});
 
 }  // namespace tf

@@ -19,6 +19,7 @@
 #include "game/battle/game_manager.h"
 #include "game/content/game_textures.h"
 #include "game/core/identifiers.h"
+#include "game/editor/play_test.h"
 #include "game/core/progress_math.h"
 #include "game/core/tank_models.h"
 #include "game/player/desktop_controls.h"
@@ -705,7 +706,10 @@ void add_pause_panel(HudBuild& b, const StyledUi& ui) {
   readout->time = figure(ui, p.card, "PauseTime", "TIME", 160, 100, 150);
   panel_button(ui, p.card, "ResumeButton", "RESUME", "play", 0, 215, 450, "resumeFn", ButtonLook::Primary);
   panel_button(ui, p.card, "RestartButton", "RESTART", "restart", -115, 300, 220, "RestartFn", ButtonLook::Normal);
-  panel_button(ui, p.card, "HomeButton", "MAIN MENU", "home", 115, 300, 220, "HomesFn", ButtonLook::Steel);
+  const bool test = PlayTest::running;  // the editor's play-test goes back to the editor
+  panel_button(ui, p.card, test ? "BackToEditorButton" : "HomeButton", test ? "BACK TO EDITOR" : "MAIN MENU",
+               test ? "grid" : "home", 115, 300, 220, test ? "BackToEditor" : "HomesFn", ButtonLook::Steel)
+      ->font_size = test ? 21.f : 26.f;
 }
 
 // The win panel: the tank and the cash (the stored total, as the manager writes it, and what this

@@ -20,7 +20,7 @@
 #include "game/presentation/autotype.h"
 #include "game/presentation/fps_counter_tank.h"
 #include "game/presentation/rotationobj.h"
-#include "scenes/battle/battle_environment.h"
+#include "scenes/common/battle_environment.h"
 #include "scenes/battle/battle_hud.h"
 #include "scenes/common/level_data.h"
 #include "scenes/content/models.h"

@@ -26,6 +26,8 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/core/stored_level.h"
+#include "game/editor/play_test.h"
+#include "scenes/common/custom_level.h"
 #include "game/core/tank_models.h"
 #include "game/enemies/enemy_posts.h"
 #include "game/enemies/ray_cast_enemy.h"
@@ -48,7 +50,7 @@
 #include "scenes/battle/auto_pause.h"
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_decor.h"
-#include "scenes/battle/battle_environment.h"
+#include "scenes/common/battle_environment.h"
 #include "scenes/battle/battle_feedback.h"
 #include "scenes/battle/battle_hud.h"
 #include "scenes/battle/battle_intro.h"
@@ -764,7 +766,8 @@ void add_intro(BattleBuild& b) {
   in.spawn_rot = b.spawn_rot;
   for (size_t i = 0; i < b.L.enemies.size() && i < b.armed.size(); ++i) in.enemies.push_back(b.armed[i].enemy);
   if (const GameManager::KillRow* row = GameManager::kill_row(b.level)) in.first_base = b.gm->BaseEnemy[row->deactivate].get();
-  in.skip = battle_options().skip_intro;
+  // A level of its own has no intro; the editor's play-test starts at once.
+  in.skip = battle_options().skip_intro || b.L.level == 0 || PlayTest::running;
   add_level_intro(b.w, in);
 }
 
@@ -772,10 +775,11 @@ void add_intro(BattleBuild& b) {
 
 void build_battle_scene(World& w) {
   // The one read of the stored level for the build: the steps and the interface ask BattleBuild.
+  begin_battle_scene();
   const int stored = stored_level(prefs(w));
   const int level = progress::nearest_level(stored).value;
   std::string error;
-  auto layout = load_level_layout(level + 1, error);
+  auto layout = battle_layout(level + 1, error);
   if (!layout) return refuse_level(w, error);
   const LevelLayout& L = *layout;
   apply_theme_look(w, L.theme);

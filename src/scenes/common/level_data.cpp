@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/battle/game_manager.h"
+#include "scenes/common/level_checks.h"
 
 namespace tf {
 
@@ -69,6 +70,8 @@ struct Reader {
     out = v->get<std::string>();
     return true;
   }
+  // Whether an object holds an optional key (nothing is said when not).
+  static bool has(const json& obj, const char* key) { return obj.is_object() && obj.contains(key); }
   bool flag(const json& obj, const std::string& path, const char* key, bool& out) {
     const json* v = member(obj, path, key);
     if (!v) return false;
@@ -113,12 +116,17 @@ struct KnownKeys {
   std::vector<std::string_view> keys;
 };
 const KnownKeys kKnownKeys[] = {
-    {"", {"level", "theme", "terrain", "spawn", "health_box", "enemies", "bases", "props"}},
+    {"", {"level", "name", "theme", "terrain", "spawn", "health_box", "kill_target", "enemies", "bases", "props"}},
     {"terrain", {"size", "height", "seed"}},
     {"spawn", {"position", "yaw"}},
     {"enemies[]", {"kind", "name", "position", "yaw", "hp"}},
     {"bases[]", {"name", "position"}},
-    {"props", {"trees", "rocks", "houses", "barricades", "ruins", "dunes", "river"}},
+    {"props", {"river", "trees", "rocks", "houses", "barricades", "ruins"}},
+    {"props.trees[]", {"position", "yaw", "scale", "shape"}},
+    {"props.rocks[]", {"position", "yaw", "scale", "shape"}},
+    {"props.houses[]", {"position", "yaw", "width", "height", "style"}},
+    {"props.barricades[]", {"position", "yaw"}},
+    {"props.ruins[]", {"position", "yaw", "height"}},
 };
 
 const KnownKeys* known_keys(const std::string& object) {
@@ -277,7 +285,9 @@ std::string syntax_error(const std::string& text, const LevelJson& parsed) {
   // past it). A number too large for a double fails just after its last digit: point at its first.
   const bool overflow = parsed.id == 406;
   std::size_t at = parsed.offset > 0 ? parsed.offset - 1 : 0;
-  if (overflow && parsed.token.size() <= parsed.offset) at = parsed.offset - parsed.token.size();
+  // So does an unexpected string, read whole before it is refused.
+  const bool string_token = parsed.token.size() >= 2 && parsed.token.front() == '"' && parsed.token.back() == '"';
+  if ((overflow || string_token) && parsed.token.size() <= parsed.offset) at = parsed.offset - parsed.token.size();
   at = std::min(at, text.size());
   if (at > 0 && text[at - 1] == '-' && (text.compare(at, 8, "Infinity") == 0 || text.compare(at, 3, "inf") == 0)) --at;
   if (overflow) return "number too large" + where(text, at);
@@ -287,6 +297,8 @@ std::string syntax_error(const std::string& text, const LevelJson& parsed) {
   if (at >= text.size()) return "not valid JSON" + where(text, at) + ": the text ends too early";
   return "not valid JSON" + where(text, at);
 }
+
+}  // namespace
 
 bool parse_theme(const std::string& s, LevelTheme& out) {
   if (s == "jungle") out = LevelTheme::Jungle;
@@ -304,56 +316,13 @@ bool parse_kind(const std::string& s, EnemyKind& out) {
   return true;
 }
 
-// A placement for the spacing check: where it stands, how much ground it covers, what to call it.
-struct Footprint {
-  std::string path;
-  Vec2 position;
-  float radius;
-};
-
-// No two placements closer than the sum of their radii: stacked bodies never settle.
-bool check_spacing(const LevelLayout& L, Reader& r) {
-  std::vector<Footprint> all;
-  all.reserve(L.enemies.size() + 3);
-  all.push_back({"spawn.position", {L.spawn_position.x, L.spawn_position.z}, kSpawnRadius});
-  for (size_t i = 0; i < 2; ++i) all.push_back({"bases[" + std::to_string(i) + "].position", L.bases[i].position, kBaseRadius});
-  for (size_t i = 0; i < L.enemies.size(); ++i)
-    all.push_back({"enemies[" + std::to_string(i) + "].position", L.enemies[i].position, placement_radius(L.enemies[i].kind)});
-  for (size_t j = 1; j < all.size(); ++j) {
-    for (size_t i = 0; i < j; ++i) {
-      float apart = glm::length(all[j].position - all[i].position), need = all[i].radius + all[j].radius;
-      if (apart >= need) continue;
-      char gap[64];
-      std::snprintf(gap, sizeof gap, " (%.1f m apart, %.1f m needed)", apart, need);
-      return r.fail(all[j].path, "overlaps " + all[i].path.substr(0, all[i].path.find('.')) + gap);
-    }
+const char* kind_name(EnemyKind k) {
+  switch (k) {
+    case EnemyKind::Tank: return "tank";
+    case EnemyKind::Post: return "post";
+    case EnemyKind::Soldier: return "soldier";
   }
-  return true;
-}
-
-// The win count must be reachable: the enemies and the first base can be killed from the start,
-// the second base only once the count reaches the switch.
-bool check_winnable(const LevelLayout& L, Reader& r) {
-  const GameManager::KillRow* row = GameManager::kill_row(L.level - 1);
-  if (!row) return true;
-  int enemies = static_cast<int>(L.enemies.size());
-  int reachable = enemies + 1;
-  if (reachable >= row->switch_count) ++reachable;
-  if (reachable >= row->win_count) return true;
-  return r.fail("enemies", std::to_string(enemies) + (enemies == 1 ? " enemy" : " enemies") +
-                               " and the bases allow at most " + std::to_string(reachable) + " kills; level " +
-                               std::to_string(L.level) + " is won at " + std::to_string(row->win_count));
-}
-
-}  // namespace
-
-float placement_radius(EnemyKind kind) {
-  switch (kind) {
-    case EnemyKind::Tank: return 2.4f;
-    case EnemyKind::Post: return 2.2f;
-    case EnemyKind::Soldier: return 0.7f;
-  }
-  return 2.4f;
+  return "tank";
 }
 
 const char* theme_name(LevelTheme t) {
@@ -371,8 +340,14 @@ namespace {
 // and stops at the first that is wrong (the reader keeps its message).
 bool read_header(const json& doc, Reader& r, LevelLayout& L) {
   std::string theme;
-  bool ok = r.integer(doc, "", "level", L.level, 1, 11) && r.text(doc, "", "theme", theme);
+  bool ok = (!Reader::has(doc, "level") || r.integer(doc, "", "level", L.level, 1, 11)) &&
+            (!Reader::has(doc, "name") || r.text(doc, "", "name", L.name)) && r.text(doc, "", "theme", theme);
+  if (ok && L.name.size() > kMaxLevelNameBytes)
+    ok = r.fail("name", "longer than " + std::to_string(kMaxLevelNameBytes) + " bytes");
   if (ok && !parse_theme(theme, L.theme)) ok = r.fail("theme", "expected jungle, city or desert");
+  // A level of its own says how many kills win it; a built-in level's row says it when the file does not.
+  if (ok && Reader::has(doc, "kill_target")) ok = r.integer(doc, "", "kill_target", L.kill_target, 1, kMaxEnemies + 2);
+  else if (ok && L.level == 0) ok = r.fail("kill_target", "missing (a level without a `level` says how many kills win it)");
   if (!ok) return false;
   const json* t = r.member(doc, "", "terrain");
   return t && r.number(*t, "terrain", "size", L.terrain_size, 50, 1000) &&
@@ -429,13 +404,45 @@ bool read_bases(const json& doc, Reader& r, LevelLayout& L) {
   return true;
 }
 
+// One prop of a kind's list: its place and, where the kind has them, its turn, size and shape.
+bool read_prop(const json& e, const std::string& path, Reader& r, float half, PropPlacement& p) {
+  const PropLimits& lim = prop_limits(p.kind);
+  float at[2];
+  bool ok = r.vec<2>(e, path, "position", at, half) && (!Reader::has(e, "yaw") || r.number(e, path, "yaw", p.yaw, -360, 360));
+  if (!ok) return false;
+  p.position = {at[0], at[1]};
+  const char* size_key = p.kind == PropKind::House ? "width" : "scale";
+  const char* shape_key = p.kind == PropKind::House ? "style" : "shape";
+  const bool sized = lim.scale_max > lim.scale_min, tall = lim.height_max > lim.height_min;
+  return (!sized || !Reader::has(e, size_key) || r.number(e, path, size_key, p.scale, lim.scale_min, lim.scale_max)) &&
+         (!tall || !Reader::has(e, "height") || r.number(e, path, "height", p.height, lim.height_min, lim.height_max)) &&
+         (lim.shapes == 0 || !Reader::has(e, shape_key) || r.integer(e, path, shape_key, p.shape, 0, lim.shapes - 1));
+}
+
+// The props: the river's flag and one list a kind, each optional; in kind order.
 bool read_props(const json& doc, Reader& r, LevelLayout& L) {
+  if (!Reader::has(doc, "props")) return true;
   const json* p = r.member(doc, "", "props");
-  auto& P = L.props;
-  return p && r.integer(*p, "props", "trees", P.trees, 0, 2000) && r.integer(*p, "props", "rocks", P.rocks, 0, 2000) &&
-         r.integer(*p, "props", "houses", P.houses, 0, 500) && r.integer(*p, "props", "barricades", P.barricades, 0, 500) &&
-         r.integer(*p, "props", "ruins", P.ruins, 0, 500) && r.integer(*p, "props", "dunes", P.dunes, 0, 1) &&
-         r.flag(*p, "props", "river", P.river);
+  if (!p->is_object()) return r.fail("props", "expected an object");
+  if (Reader::has(*p, "river") && !r.flag(*p, "props", "river", L.river)) return false;
+  const float half = L.terrain_size * 0.5f;
+  for (int k = 0; k < kPropKindCount; ++k) {
+    const PropKind kind = static_cast<PropKind>(k);
+    const char* list_key = prop_limits(kind).list;
+    if (!Reader::has(*p, list_key)) continue;
+    const json& list = (*p)[list_key];
+    const std::string list_path = std::string("props.") + list_key;
+    if (!list.is_array()) return r.fail(list_path, "expected a list");
+    if (L.props.size() + list.size() > static_cast<size_t>(kMaxProps))
+      return r.fail(list_path, "more than " + std::to_string(kMaxProps) + " props in the level");
+    for (size_t i = 0; i < list.size(); ++i) {
+      PropPlacement prop;
+      prop.kind = kind;
+      if (!read_prop(list[i], list_path + "[" + std::to_string(i) + "]", r, half, prop)) return false;
+      L.props.push_back(prop);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -456,7 +463,11 @@ std::optional<LevelLayout> parse_level_layout(const std::string& text, const std
   if (ok && parsed.unknown) ok = r.fail(parsed.unknown->path, parsed.unknown->what);
   ok = ok && read_header(doc, r, L) && read_spawn(doc, r, L) && read_enemies(doc, r, L) && read_bases(doc, r, L) &&
        read_props(doc, r, L);
-  ok = ok && check_spacing(L, r) && check_winnable(L, r);
+  if (ok && L.kill_target == 0) L.kill_target = level_rules(L).win_count;
+  if (ok) {
+    const std::vector<LevelProblem> problems = check_level_layout(L);
+    if (!problems.empty()) ok = r.fail(problems.front().field, problems.front().what);
+  }
   if (!ok) {
     error = r.error;
     return std::nullopt;
@@ -493,15 +504,26 @@ bool read_level_file(const std::string& path, std::string& text, std::string& er
 
 }  // namespace
 
+std::optional<LevelLayout> load_level_file(const std::string& path, std::string& error) {
+  std::string text;
+  if (!read_level_file(path, text, error)) return std::nullopt;
+  return parse_level_layout(text, path, error);
+}
+
 std::optional<LevelLayout> load_level_layout(int level, std::string& error) {
   char name[32];
   std::snprintf(name, sizeof name, "level%02d.json", level);
-  std::string path = levels_folder() + "/" + name;
-  std::string text;
-  if (!read_level_file(path, text, error)) return std::nullopt;
-  auto layout = parse_level_layout(text, path, error);
+  const std::string path = levels_folder() + "/" + name;
+  auto layout = load_level_file(path, error);
   if (layout && layout->level != level) {
-    error = path + ": level: says " + std::to_string(layout->level) + ", the file name says " + std::to_string(level);
+    error = path + ": level: says " + (layout->level ? std::to_string(layout->level) : "none") + ", the file name says " +
+            std::to_string(level);
+    return std::nullopt;
+  }
+  // The game's kill table decides a built-in level's win; its file may only repeat it.
+  const GameManager::KillRow* row = layout ? GameManager::kill_row(level - 1) : nullptr;
+  if (row && layout->kill_target != row->win_count) {
+    error = path + ": kill_target: level " + std::to_string(level) + " is won at " + std::to_string(row->win_count) + " kills";
     return std::nullopt;
   }
   return layout;

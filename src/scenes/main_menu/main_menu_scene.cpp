@@ -12,6 +12,7 @@
 #include "game/menus/main_menu.h"
 #include "scenes/common/ad_visibility.h"
 #include "scenes/common/analytics_events.h"
+#include "scenes/main_menu/menu_custom_levels.h"
 #include "scenes/main_menu/menu_parts.h"
 
 namespace tf {
@@ -33,6 +34,7 @@ void build_main_menu_scene(World& w) {
   build_coins_and_shop_panels(m);
   build_profile_panel(m);
   build_fps_and_lite_panels(m);
+  build_custom_levels_panel(m);
   build_exit_panel(m);
   build_loading_panel(m);
   add_ad_visibility(w, menu_ad_rows());

@@ -5,7 +5,7 @@
 #include "common/engine_world.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/mesh_tree.h"
-#include "scenes/battle/battle_environment.h"
+#include "scenes/common/battle_environment.h"
 
 namespace tf::testing {
 

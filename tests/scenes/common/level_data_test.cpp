@@ -31,7 +31,7 @@ TEST(LevelData, BadFilesNameTheFileAndField) {
     "spawn":{"position":[0,0,-80],"yaw":0},"health_box":[1,2],
     "enemies":[{"kind":"tank","name":"Black Track","position":[0,40],"yaw":180,"hp":300}],
     "bases":[{"name":"Base","position":[-30,70]},{"name":"Base","position":[30,70]}],
-    "props":{"trees":1,"rocks":1,"houses":0,"barricades":0,"ruins":0,"dunes":0,"river":false}})";
+    "props":{"river":false,"trees":[{"position":[50,0]}]}})";
   std::string error;
   ASSERT_TRUE(parse_level_layout(good, "x.json", error)) << error;
   struct Case {

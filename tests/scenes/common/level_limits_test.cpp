@@ -21,7 +21,7 @@ json good_level() {
     "spawn":{"position":[0,0,-80],"yaw":0},"health_box":[1,2],
     "enemies":[{"kind":"tank","name":"Black Track","position":[0,40],"yaw":180,"hp":300}],
     "bases":[{"name":"Base","position":[-30,70]},{"name":"Base","position":[30,70]}],
-    "props":{"trees":0,"rocks":0,"houses":0,"barricades":0,"ruins":0,"dunes":1,"river":false}})");
+    "props":{"river":false,"rocks":[{"position":[50,0],"scale":1.5}]}})");
 }
 
 json enemy(const char* kind, float x, float z) {
@@ -93,10 +93,24 @@ TEST(LevelLimits, BadValuesAndPlacementsNameTheField) {
       {"one past the limit, spread out", [](json& d) { d["enemies"] = soldier_grid(kMaxEnemies + 1); },
        "x.json: enemies: 201 enemies; a level holds at most 200"},
       {"level 10 with one enemy can never be won", [](json& d) { d["level"] = 10; },
-       "x.json: enemies: 1 enemy and the bases allow at most 2 kills; level 10 is won at 5"},
-      {"level 4 with two enemies never reaches its switch",
-       [](json& d) { d["level"] = 4; d["enemies"].push_back(enemy("post", -40, 10)); },
-       "x.json: enemies: 2 enemies and the bases allow at most 3 kills; level 4 is won at 5"},
+       "x.json: kill_target: 1 enemy and the bases allow at most 2 kills; the level is won at 5"},
+      {"a kill target beyond the enemies and the bases",
+       [](json& d) { d["kill_target"] = 6; d["enemies"].push_back(enemy("post", -40, 10)); d["enemies"].push_back(enemy("post", 40, 10)); },
+       "x.json: kill_target: 3 enemies and the bases allow at most 4 kills; the level is won at 6"},
+      {"a level of its own must say what wins it", [](json& d) { d.erase("level"); },
+       "x.json: kill_target: missing (a level without a `level` says how many kills win it)"},
+      {"a rock on an enemy", [](json& d) { d["props"]["rocks"][0]["position"] = {1, 40}; },
+       "x.json: props.rocks[0].position: stands on enemies[0] (1.0 m apart, 3.8 m needed)"},
+      {"a house on the spawn",
+       [](json& d) { d["props"]["houses"] = json::array({{{"position", {0, -75}}, {"width", 2}}}); },
+       "x.json: props.houses[0].position: stands on spawn (5.0 m apart, 8.4 m needed)"},
+      {"a prop off the map", [](json& d) { d["props"]["rocks"][0]["position"] = {101, 0}; },
+       "x.json: props.rocks[0].position: coordinates must be within +-100"},
+      {"a tree of a shape there is not", [](json& d) { d["props"]["trees"] = json::array({{{"position", {50, 10}}, {"shape", 4}}}); },
+       "x.json: props.trees[0].shape: must be between 0 and 3"},
+      {"a house too tall", [](json& d) { d["props"]["houses"] = json::array({{{"position", {50, 20}}, {"height", 9}}}); },
+       "x.json: props.houses[0].height: must be between 0.8 and 4"},
+      {"props that are not a list", [](json& d) { d["props"]["ruins"] = 3; }, "x.json: props.ruins: expected a list"},
   };
   for (const Case& c : cases) {
     json doc = good_level();
@@ -119,11 +133,11 @@ TEST(LevelLimits, UnknownAndDuplicateKeysNameKeyPathLineAndColumn) {
     {"kind": "soldier", "name": "Soldier01", "position": [-40, 10], "yaw": 0, "hp": 100}
   ],
   "bases": [{"name": "Base", "position": [-30, 70]}, {"name": "Base", "position": [30, 70]}],
-  "props": {"trees": 0, "rocks": 0, "houses": 0, "barricades": 0, "ruins": 0, "dunes": 1, "river": false}
+  "props": {"river": false, "trees": [{"position": [50, 0], "yaw": 0}]}
 })";
   std::string error;
   ASSERT_TRUE(parse_level_layout(level, "x.json", error)) << error;
-  const std::string top_keys = "level, theme, terrain, spawn, health_box, enemies, bases and props";
+  const std::string top_keys = "level, name, theme, terrain, spawn, health_box, kill_target, enemies, bases and props";
   struct Case {
     std::string from, to, message;
   } cases[] = {
@@ -135,8 +149,11 @@ TEST(LevelLimits, UnknownAndDuplicateKeysNameKeyPathLineAndColumn) {
       {R"("hp": 100})", R"("hp": 100, "rank": 2})",
        "x.json: enemies[1].rank: unknown key \"rank\" at line 8, column 90; the keys here are kind, name, position, yaw and hp"},
       {R"("river": false)", R"("river": false, "lakes": 1)",
-       "x.json: props.lakes: unknown key \"lakes\" at line 11, column 107; the keys here are trees, rocks, houses, "
-       "barricades, ruins, dunes and river"},
+       "x.json: props.lakes: unknown key \"lakes\" at line 11, column 29; the keys here are river, trees, rocks, houses, "
+       "barricades and ruins"},
+      {R"("yaw": 0}])", R"("yaw": 0, "size": 2}])",
+       "x.json: props.trees[0].size: unknown key \"size\" at line 11, column 71; the keys here are position, yaw, scale "
+       "and shape"},
       {R"("seed": 3)", R"("seed": 3, "size": 300)", "x.json: terrain.size: duplicate key \"size\" at line 3, column 52"},
       // Escaped quotes and backslashes in a string before the key do not shift its column.
       {R"("name": "Black Track", "position": [0, 40], "yaw": 180, "hp": 300)",

@@ -3,7 +3,7 @@
 // stands, and street lamps along them.
 #include <vector>
 
-#include "scenes/battle/battle_environment.h"
+#include "scenes/common/battle_environment.h"
 
 namespace tf {
 

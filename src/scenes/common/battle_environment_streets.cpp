@@ -1,4 +1,4 @@
-#include "scenes/battle/battle_environment_streets.h"
+#include "scenes/common/battle_environment_streets.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "scenes/battle/battle_environment.h"
+#include "scenes/common/battle_environment.h"
 
 #include <cmath>
 #include <iterator>
@@ -8,7 +8,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
-#include "scenes/battle/battle_environment_streets.h"
+#include "scenes/common/battle_environment_streets.h"
 #include "scenes/content/models.h"
 #include "game/content/game_textures.h"
 #include "engine/render/render_module.h"
@@ -129,7 +129,7 @@ std::vector<float> make_heights(const LevelLayout& L, const ThemeLook& look, int
       // The battlefield in the middle stays gentle so tanks can fight on it.
       float d = std::sqrt(x * x + z * z) / half;
       y *= 0.35f + 0.65f * std::min(1.f, d * d * 1.4f);
-      if (look.river && L.props.river) {
+      if (look.river && L.river) {
         float w = std::fabs(x - river_x(z));
         if (w < 9) y = std::min(y, -0.7f + w * 0.05f);
       }
@@ -309,8 +309,6 @@ void add_horizon(World& world, const BattleGround& g, const LevelLayout& L, cons
 
 // ---- The battlefield ---------------------------------------------------------------------------
 
-// Mostly broadleaf and palms, a few tall hardwoods and conifers.
-constexpr int kTreeMix[8] = {0, 2, 0, 3, 2, 0, 1, 2};
 
 void block(SceneObject* o, const Vec3& size, const Vec3& center) {
   auto* c = o->add_component<BoxCollider>();
@@ -319,24 +317,22 @@ void block(SceneObject* o, const Vec3& size, const Vec3& center) {
 }
 
 // What the steps of the ground's build share: the level and its theme's row, the ground being
-// made, the placed props' random stream, and what one step makes for a later one.
+// made, and what one step makes for a later one.
 struct GroundBuild {
   GroundBuild(World& w, const LevelLayout& layout)
-      : world(w), L(layout), look(theme_look(layout.theme)), mb(w, true),
-        rnd(static_cast<uint64_t>(layout.terrain_seed) * 7919 + 17) {}
+      : world(w), L(layout), look(theme_look(layout.theme)), mb(w, true) {}
   World& world;
   const LevelLayout& L;
   const ThemeLook& look;
   BattleGround g;
   float half = 0;  // of the terrain's side
   ModelBuilder mb;  // its trees, rocks and houses are solid where they are drawn
-  Random rnd;
   std::vector<HouseFootprint> footprints;  // the houses', which the streets go round
   // The barricades' and ruins' shapes, made once and shared by every copy.
   MeshPtr barrier, barrier_band, ruin_wall;
-  MaterialPtr concrete, band_paint;
+  MaterialPtr concrete, band_paint, ruin;
 
-  bool has_river() const { return look.river && L.props.river; }
+  bool has_river() const { return look.river && L.river; }
   // Props keep clear of the spawn point, the placed enemies, the bases and the health box.
   bool clear_spot(float x, float z) const {
     Vec2 p{x, z};
@@ -347,22 +343,10 @@ struct GroundBuild {
       if (glm::length(p - b.position) < 12) return false;
     return glm::length(p - L.health_box) > 5;
   }
-  void place(SceneObject* o, float x, float z, float yaw) const {
+  void place(SceneObject* o, Vec2 at, float yaw) const {
     o->set_parent(g.root, false);
-    o->transform().set_position({x, g.height_at(x, z), z});
+    o->transform().set_position({at.x, g.height_at(at.x, at.y), at.y});
     o->transform().set_euler_angles({0, yaw, 0});
-  }
-  // Up to `count` props at random clear spots at least `margin` inside the edge, out of the
-  // river; make(x, z, yaw, index) builds each.
-  template <class Make>
-  void scatter(int count, float margin, Make make) {
-    int placed = 0;
-    for (int tries = 0; placed < count && tries < count * 20; ++tries) {
-      float x = rnd.range(-half + margin, half - margin), z = rnd.range(-half + margin, half - margin);
-      if (!clear_spot(x, z)) continue;
-      if (has_river() && std::fabs(x - river_x(z)) < 11) continue;
-      make(x, z, rnd.range(0.f, 360.f), placed++);
-    }
   }
 };
 
@@ -406,37 +390,28 @@ void add_terrain(GroundBuild& b) {
   add_terrain_collider(terrain, b.g);
 }
 
-void add_trees(GroundBuild& b) {
-  b.scatter(b.L.props.trees, 6, [&](float x, float z, float yaw, int i) {
-    SceneObject* t = b.mb.tree("Tree" + std::to_string(i), nullptr, kTreeMix[i % 8]);
-    float s = b.rnd.range(0.8f, 1.5f);
-    t->transform().set_local_scale(Vec3(s));
-    b.place(t, x, z, yaw);
-  });
+void add_tree(GroundBuild& b, const PropPlacement& p, int i) {
+  SceneObject* t = b.mb.tree("Tree" + std::to_string(i), nullptr, p.shape);
+  t->transform().set_local_scale(Vec3(p.scale));
+  b.place(t, p.position, p.yaw);
 }
 
-void add_rocks(GroundBuild& b) {
-  b.scatter(b.L.props.rocks, 6, [&](float x, float z, float yaw, int i) {
-    SceneObject* r = b.mb.rock("Rock" + std::to_string(i), nullptr, i % 3);
-    float s = b.rnd.range(0.8f, 2.2f);
-    r->transform().set_local_scale(Vec3(s));
-    b.place(r, x, z, yaw);
-  });
+void add_rock(GroundBuild& b, const PropPlacement& p, int i) {
+  SceneObject* r = b.mb.rock("Rock" + std::to_string(i), nullptr, p.shape);
+  r->transform().set_local_scale(Vec3(p.scale));
+  b.place(r, p.position, p.yaw);
 }
 
-void add_houses(GroundBuild& b) {
-  b.scatter(b.L.props.houses, 14, [&](float x, float z, float yaw, int i) {
-    SceneObject* h = b.world.create_object("House" + std::to_string(i));
-    float s = b.rnd.range(1.0f, 1.8f);
-    float sy = b.rnd.range(1.0f, 2.5f);
-    h->transform().set_local_scale({s, sy, s});
-    // The house fills a 6 by 5 by 6 block (scaled) with whole storeys; its walls are its collider.
-    int floors = std::max(1, static_cast<int>(std::lround((5 * sy - 0.3f) / 3)));
-    SceneObject* v = b.mb.city_house("Visual", (i * 7 + floors) % 9, floors, 6 * s, 6 * s, h);
-    v->transform().set_local_scale({1 / s, (5 * sy - 0.3f) / (floors * 3.f) / sy, 1 / s});
-    b.place(h, x, z, std::round(yaw / 90) * 90);
-    b.footprints.push_back({{x, z}, 3 * s});
-  });
+void add_house(GroundBuild& b, const PropPlacement& p, int i) {
+  SceneObject* h = b.world.create_object("House" + std::to_string(i));
+  const float s = p.scale, sy = p.height;
+  h->transform().set_local_scale({s, sy, s});
+  // The house fills a 6 by 5 by 6 block (scaled) with whole storeys; its walls are its collider.
+  int floors = std::max(1, static_cast<int>(std::lround((5 * sy - 0.3f) / 3)));
+  SceneObject* v = b.mb.city_house("Visual", p.shape, floors, 6 * s, 6 * s, h);
+  v->transform().set_local_scale({1 / s, (5 * sy - 0.3f) / (floors * 3.f) / sy, 1 / s});
+  b.place(h, p.position, std::round(p.yaw / 90) * 90);
+  b.footprints.push_back({p.position, 3 * s});
 }
 
 // A concrete road barrier: a wide foot, sloped faces.
@@ -480,28 +455,37 @@ void make_prop_shapes(GroundBuild& b) {
   b.concrete = make_material({0.66f, 0.64f, 0.6f, 1}, RenderModule::drawn(b.world) ? ground_detail_texture("city") : nullptr);
   b.band_paint = ModelBuilder::solid({0.85f, 0.65f, 0.1f, 1});
   b.barrier_band = barrier_band_mesh();
+  b.ruin = make_material({0.86f, 0.76f, 0.6f, 1}, RenderModule::drawn(b.world) ? ground_detail_texture("desert") : nullptr);
 }
 
-void add_barricades(GroundBuild& b) {
-  b.scatter(b.L.props.barricades, 10, [&](float x, float z, float yaw, int i) {
-    SceneObject* o = b.world.create_object("Barricade" + std::to_string(i));
-    b.mb.mesh_part(o, "Slab", b.barrier, b.concrete);
-    b.mb.mesh_part(o, "Stripe", b.barrier_band, b.band_paint);
-    b.place(o, x, z, yaw);
-    block(o, {3.5f, 1, 0.6f}, {0, 0.5f, 0});
-  });
+void add_barricade(GroundBuild& b, const PropPlacement& p, int i) {
+  SceneObject* o = b.world.create_object("Barricade" + std::to_string(i));
+  b.mb.mesh_part(o, "Slab", b.barrier, b.concrete);
+  b.mb.mesh_part(o, "Stripe", b.barrier_band, b.band_paint);
+  b.place(o, p.position, p.yaw);
+  block(o, {3.5f, 1, 0.6f}, {0, 0.5f, 0});
 }
 
-void add_ruins(GroundBuild& b) {
-  MaterialPtr ruin = make_material({0.86f, 0.76f, 0.6f, 1}, RenderModule::drawn(b.world) ? ground_detail_texture("desert") : nullptr);
-  b.scatter(b.L.props.ruins, 12, [&](float x, float z, float yaw, int i) {
-    SceneObject* r = b.world.create_object("Ruin" + std::to_string(i));
-    float hgt = b.rnd.range(1.5f, 4.f);
-    SceneObject* v = b.mb.mesh_part(r, "Walls", b.ruin_wall, ruin);
-    v->transform().set_local_scale({1, hgt, 1});
-    b.place(r, x, z, yaw);
-    block(r, {5, hgt, 0.8f}, {0, hgt * 0.5f, 0});
-  });
+void add_ruin(GroundBuild& b, const PropPlacement& p, int i) {
+  const float hgt = p.height;
+  SceneObject* r = b.world.create_object("Ruin" + std::to_string(i));
+  SceneObject* v = b.mb.mesh_part(r, "Walls", b.ruin_wall, b.ruin);
+  v->transform().set_local_scale({1, hgt, 1});
+  b.place(r, p.position, p.yaw);
+  block(r, {5, hgt, 0.8f}, {0, hgt * 0.5f, 0});
+}
+
+// How each kind of prop is made, in PropKind order: the build takes the kinds in this order, as
+// scene order decides the random sequence the battle draws from.
+using AddProp = void (*)(GroundBuild&, const PropPlacement&, int);
+constexpr AddProp kAddProp[] = {add_tree, add_rock, add_house, add_barricade, add_ruin};
+static_assert(std::size(kAddProp) == kPropKindCount, "one maker per PropKind");
+
+// Every placed prop of one kind, named by its index in the kind's list.
+void add_props(GroundBuild& b, PropKind kind) {
+  int i = 0;
+  for (const PropPlacement& p : b.L.props)
+    if (p.kind == kind) kAddProp[static_cast<size_t>(kind)](b, p, i++);
 }
 
 void add_river(GroundBuild& b) {
@@ -522,7 +506,9 @@ void add_river(GroundBuild& b) {
 void add_undergrowth(GroundBuild& b) {
   const LevelLayout& L = b.L;
   Random deco(static_cast<uint64_t>(L.terrain_seed) * 104729 + 3);
-  int bushes = L.props.trees * b.look.bushes_per_tree + b.look.bushes_extra;
+  int trees = 0;
+  for (const PropPlacement& p : L.props) trees += p.kind == PropKind::Tree;
+  int bushes = trees * b.look.bushes_per_tree + b.look.bushes_extra;
   SceneObject* undergrowth = b.world.create_object("Undergrowth", b.g.root);
   float half = b.half;
   for (int i = 0, tries = 0; i < bushes && tries < bushes * 10; ++tries) {
@@ -554,12 +540,12 @@ BattleGround build_battle_ground(World& world, const LevelLayout& L, const std::
   GroundBuild b(world, L);
   shape_ground(b, name);
   add_terrain(b);
-  add_trees(b);
-  add_rocks(b);
-  add_houses(b);
+  add_props(b, PropKind::Tree);
+  add_props(b, PropKind::Rock);
+  add_props(b, PropKind::House);
   make_prop_shapes(b);
-  add_barricades(b);
-  add_ruins(b);
+  add_props(b, PropKind::Barricade);
+  add_props(b, PropKind::Ruin);
   add_river(b);
   if (RenderModule::drawn(world)) {
     add_undergrowth(b);
