@@ -18,6 +18,7 @@
 #include "game/core/progress_steps.h"
 #include "game/menus/player_name.h"
 #include "game/menus/tank_selection.h"
+#include "game/settings/settings.h"
 
 namespace tf {
 
@@ -188,6 +189,7 @@ void MainMenu::on_first_frame() {
     if (SceneObject* tank = PlayerTanks[i].get())
       if (auto* anim = tank->get_component<AnimationController>()) anim->set_enabled(true);
   SoundBool = true;
+  use_interface_bus();
   ads::ShowBanner(AdPosition::TopLeft);
   ads::HideRectBanner();
   // Every level panel offers the stored progress from the start, not only once the jungle
@@ -339,10 +341,24 @@ void MainMenu::SettingBack() {
 
 // ---------------------------------------------------------------- switches
 
-void MainMenu::MusicOnFN() { progress::save(prefs(world()), progress::setting(keys::Sound, 0)); }
-void MainMenu::MusicOffFn() { progress::save(prefs(world()), progress::setting(keys::Sound, 1)); }
-void MainMenu::SoundOnFN() { progress::save(prefs(world()), progress::setting(keys::Click, 0)); }
-void MainMenu::SoundOffFn() { progress::save(prefs(world()), progress::setting(keys::Click, 1)); }
+void MainMenu::MusicOnFN() { save_switch(keys::Sound, 0); }
+void MainMenu::MusicOffFn() { save_switch(keys::Sound, 1); }
+void MainMenu::SoundOnFN() { save_switch(keys::Click, 0); }
+void MainMenu::SoundOffFn() { save_switch(keys::Click, 1); }
+
+// The switch reaches the audio buses at once, so the music this frame turns on already plays.
+void MainMenu::save_switch(const char* key, int value) {
+  progress::save(prefs(world()), progress::setting(key, value));
+  settings::refresh_engine_settings(world());
+}
+
+// The four sounds the interface switch governs play on the interface bus, whose volume they
+// follow and which the switch also closes in every other scene. `Purchase` stays an effect, as
+// the switch leaves it alone.
+void MainMenu::use_interface_bus() {
+  for (const Ref<SoundSource>* s : {&NormalClick, &BackClick, &Opening, &Closing})
+    if (SoundSource* source = s->get()) source->bus = AudioBus::Interface;
+}
 
 void MainMenu::MusicFn() {
   int v = prefs(world()).get_int(keys::Sound);

@@ -77,10 +77,35 @@ void reset_all(World& world);
 // the count it last saw and reads again when it moved.
 uint64_t version();
 
+// Counts a change made another way (a key binding): the same count as version().
+void note_change();
+// version() together with the store's own count of changes, so that a value written straight
+// into the store (the console's `pref set`) is seen too. What re-reads settings each frame
+// compares this.
+uint64_t stamp(World& world);
+// The frame cap one step above (direction 1) or below (-1) `current`, among 0, 30, 60, 120, 144.
+int fps_cap_step(int current, int direction);
+
+// What the command line fixed for this run: those settings are not applied (the stored values
+// stay as they are and apply at the next start without the option).
+struct RunOverrides {
+  bool quality = false;     // --quality
+  bool window = false;      // --window or --fullscreen: the window's size and mode
+  bool fps_cap = false;     // --fps-cap
+  bool mute = false;        // --mute
+};
+void set_run_overrides(const RunOverrides& overrides);
+// True on a device of 2048 MB or less: such a run draws at the low preset whatever is stored
+// (the stored preset is kept for a larger device).
+bool small_device(World& world);
+const RunOverrides& run_overrides();
+
 // Applies what the engine holds for the whole process (bus volumes, the window's size, scale,
 // frame cap and fullscreen, the UI scale): called at start and after each change. Safe without
 // a window or audio.
 void apply_engine_settings(World& world);
+// apply_engine_settings() when stamp() moved since the last apply (the app calls it each frame).
+void refresh_engine_settings(World& world);
 
 }  // namespace settings
 }  // namespace tf

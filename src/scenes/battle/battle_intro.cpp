@@ -416,6 +416,8 @@ SceneObject* add_caption(Intro& I, const std::string& name, const std::string& t
   typer->sound = find_audio_clip("click");
   auto* tick = l->object().add_component<SoundSource>();
   tick->volume = 0.2f;
+  // The typing tick is the interface's: the interface switch and volume govern it.
+  tick->bus = AudioBus::Interface;
   l->object().set_active(false);
   return &l->object();
 }
@@ -520,6 +522,7 @@ void add_sounds(Intro& I) {
   cm.RadioChatter3 = source("RadioChatter3", "radio_chatter", 0.65f, 1.1f);
   cm.Rojer = source("Rojer", "radio_roger", 0.8f, 1);
   cm.NormalClick1 = source("NormalClick1", "intro_click", 0.8f, 1);
+  cm.NormalClick1->bus = AudioBus::Interface;
 }
 
 }  // namespace

@@ -735,6 +735,7 @@ void wire_manager_and_audio(BattleBuild& b) {
   gm->PausePanel = hud.pause_panel;
   SceneObject* audio = b.w.create_object("Audio");
   auto* music = sound(b.w, "Music", "music", audio, 0.45f);
+  music->bus = AudioBus::Music;
   music->loop = true;
   music->play_on_activate = true;
   music->object().set_active(false);
@@ -742,6 +743,7 @@ void wire_manager_and_audio(BattleBuild& b) {
   gm->DieSound = sound(b.w, "DieSound", "kill_blast", audio);
   BattleStings::add_to(b.w, *audio, &music->object());
   gm->NormalClick = sound(b.w, "NormalClick", "click", audio);
+  gm->NormalClick->bus = AudioBus::Interface;
   gm->Image1 = hud.kill_images;
   gm->PlayerName = hud.player_name;
   gm->KillCount.push_back(Ref<Label>(hud.win_kills));
