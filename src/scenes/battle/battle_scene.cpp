@@ -34,6 +34,7 @@
 #include "game/player/camera_follower_tank.h"
 #include "game/player/camera_rig.h"
 #include "game/player/desktop_controls.h"
+#include "game/player/hold_fire.h"
 #include "game/player/map_cam.h"
 #include "game/player/mouse_look_tank.h"
 #include "game/player/spinners.h"
@@ -712,9 +713,13 @@ void bind_controls(BattleBuild& b) {
   auto* joy = b.hud.joystick->get_component<Joystick>();
   bind_to(joy->on_press, "RotateEnabled");
   bind_to(joy->on_release, "RotateDisable");
+  // FIRE fires for as long as it is held (or, with ToggleFire, from one press to the next).
   auto* fire = b.hud.fire_button->get_component<Button>();
-  bind_to(fire->on_down, "FireFun");
-  bind_to(fire->on_up, "fireup");
+  auto* hold = b.hud.fire_button->add_component<HoldFire>();
+  bind_to(hold->fire, "FireFun");
+  bind_to(hold->stop, "fireup");
+  fire->on_down.push_back(UiBinding{b.hud.fire_button, "HoldFire", "Press", "", false});
+  fire->on_up.push_back(UiBinding{b.hud.fire_button, "HoldFire", "Release", "", false});
   bind_to(b.hud.switch_button->get_component<Button>()->on_click, "FireFun2");
   // The bot has an object of its own: it sees the intro as a player does.
   if (battle_options().autoplay) b.w.create_object("Autoplay")->add_component<AutoplayBot>();
