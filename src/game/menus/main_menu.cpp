@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/audio/sound_source.h"
+#include "engine/core/log.h"
 #include "engine/input/input_module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/animation_controller.h"
 #include "engine/scene/world.h"
 #include "engine/services/application.h"
-#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
@@ -16,6 +16,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/core/progress_steps.h"
+#include "game/menus/kept_tank.h"
 #include "game/menus/player_name.h"
 #include "game/menus/tank_selection.h"
 #include "game/settings/settings.h"
@@ -315,6 +316,8 @@ void MainMenu::SceneLoad() { world().load_scene(scenes::kBattleIndex); }
 
 void MainMenu::ContinueFn() {
   if (level_starting_) return;
+  // The tank last taken into battle, chosen in the garage the way a player would choose it.
+  if (auto* garage = world().find_component<TankSelection>(true)) garage->TurnTo(kept_tank(world()));
   int unlocked = prefs(world()).get_int(keys::UnlockLevels);
   SetLevels(progress::nearest_level(unlocked).value);
   SelectLevelFn();

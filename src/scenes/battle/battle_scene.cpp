@@ -30,6 +30,7 @@
 #include "game/enemies/enemy_posts.h"
 #include "game/enemies/ray_cast_enemy.h"
 #include "game/enemies/soldiers.h"
+#include "game/menus/kept_tank.h"
 #include "game/menus/tank_selection.h"
 #include "game/player/camera_follower_tank.h"
 #include "game/player/camera_rig.h"
@@ -693,6 +694,8 @@ void arm_enemies(BattleBuild& b) {
 // follower's offset behind the turret and keeps the camera clear of what is in the way.
 void follow_chosen_tank(BattleBuild& b) {
   b.tank = progress::nearest_tank(TankSelection::countingR).value;
+  // The next start offers this tank again (CONTINUE and the garage).
+  keep_tank(b.w, b.tank);
   b.chosen = b.gm->Players[b.tank].get();
   weapon_templates::add_camera_shaker(*b.cam_obj);
   auto* follow = b.cam_obj->add_component<CameraFollowerTank>();
