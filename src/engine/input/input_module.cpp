@@ -175,19 +175,46 @@ void InputModule::on_platform_events(World& world) {
 
 void InputModule::apply(const Event& e) {
   switch (e.kind) {
-    case Event::TouchEv: apply_touch(e); break;
-    case Event::KeyEv: set_key(e.name, e.down); break;
+    case Event::TouchEv:
+      if (e.phase == TouchPhase::Began) note_device(e.finger == 0 ? InputDevice::Mouse : InputDevice::Touch);
+      apply_touch(e);
+      break;
+    case Event::KeyEv:
+      if (e.down) note_device(e.name.starts_with("mouse") ? InputDevice::Mouse : InputDevice::Keyboard);
+      set_key(e.name, e.down);
+      break;
     case Event::TextEv: text_ += e.name; break;
     case Event::MotionEv:
       if (e.name == "drag") {
         drag_ += e.v;
       } else {
         motion_ += e.v;
+        if (glm::length(e.v) > 2) note_device(InputDevice::Mouse);
         if (!find_touch(0)) primary_position_ = e.at;
       }
       break;
-    case Event::ButtonEv: set_named_button(e.name, e.down); break;
+    case Event::ButtonEv:
+      // Backends push named buttons for gamepads only (keys hold theirs through set_key).
+      if (e.down) note_device(InputDevice::Gamepad);
+      set_named_button(e.name, e.down);
+      break;
   }
+}
+
+void InputModule::note_device(InputDevice device) {
+  if (device == last_device_) return;
+  last_device_ = device;
+  ++device_changes_;
+}
+
+const char* input_device_name(InputDevice device) {
+  switch (device) {
+    case InputDevice::Keyboard: return "keyboard";
+    case InputDevice::Touch: return "touch";
+    case InputDevice::Gamepad: return "gamepad";
+    case InputDevice::Mouse: break;
+  }
+  return "mouse";
 }
 
 void InputModule::apply_touch(const Event& e) {
@@ -266,11 +293,14 @@ bool InputModule::mouse_button_up(int i) const {
 }
 
 Vec2 InputModule::move_vector() const {
+  auto either = [this](const std::array<std::string, 2>& names) {
+    return (!names[0].empty() && key(names[0])) || (!names[1].empty() && key(names[1]));
+  };
   Vec2 keys{0};
-  if (key("a") || key("left")) keys.x -= 1;
-  if (key("d") || key("right")) keys.x += 1;
-  if (key("w") || key("up")) keys.y += 1;
-  if (key("s") || key("down")) keys.y -= 1;
+  if (either(move_keys_.left)) keys.x -= 1;
+  if (either(move_keys_.right)) keys.x += 1;
+  if (either(move_keys_.up)) keys.y += 1;
+  if (either(move_keys_.down)) keys.y -= 1;
   // The strongest source wins, so a resting stick does not dampen the keys.
   Vec2 best = keys;
   for (Vec2 v : {left_stick_, console_stick_})
@@ -298,7 +328,7 @@ float InputModule::axis(std::string_view name) const {
     v += x ? drag_.x * drag_scale_ : -drag_.y * drag_scale_;
     // A full right stick turns like a drag of 600 virtual pixels a second.
     v += (x ? right_stick_.x : right_stick_.y) * 600.f * drag_scale_ * frame_dt_;
-    return v;
+    return !x && invert_y_ ? -v : v;
   }
   if (name == "Horizontal") return move_vector().x;
   if (name == "Vertical") return move_vector().y;

@@ -60,8 +60,15 @@ void HoldFire::on_frame() {
     end();
     return;
   }
+  if (!button_usable()) {
+    // Locked (a reload): the button has lost its press and sends no release, so the firing
+    // ends here without one. A key still held presses again once it is free (DesktopControls).
+    holds_ = 0;
+    firing_ = false;
+    return;
+  }
   const WeaponLauncherTank* weapon = ReloadFireLock::player_weapon();
-  if (!weapon || !button_usable()) return;
+  if (!weapon) return;
   // The launcher lets a shot go two of its periods after the last one: try no sooner, so a
   // held button costs one call per shot, not one per frame.
   const double period = 2.0 * static_cast<double>(weapon->FireRate);

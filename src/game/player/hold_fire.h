@@ -7,7 +7,8 @@
 //
 // Every fire input reaches it through the button's press and release bindings: a touch on FIRE,
 // and the keys, mouse button and triggers of DesktopControls. A locked button (not interactable,
-// or inactive) takes no repeat, a held game (time scale 0) ends the firing.
+// disabled or inactive: a reload) loses its press as the button itself does, and a held game
+// (time scale 0) ends the firing.
 #include <vector>
 
 #include "engine/scene/component.h"

@@ -38,6 +38,7 @@
 #include "game/player/hold_fire.h"
 #include "game/player/map_cam.h"
 #include "game/player/mouse_look_tank.h"
+#include "game/player/player_settings.h"
 #include "game/player/spinners.h"
 #include "game/player/tank_mover.h"
 #include "game/presentation/battle_stings.h"
@@ -724,6 +725,11 @@ void bind_controls(BattleBuild& b) {
   fire->on_down.push_back(UiBinding{b.hud.fire_button, "HoldFire", "Press", "", false});
   fire->on_up.push_back(UiBinding{b.hud.fire_button, "HoldFire", "Release", "", false});
   bind_to(b.hud.switch_button->get_component<Button>()->on_click, "FireFun2");
+  // The player's control settings reach the controls from the hand-over on.
+  auto* applied = b.gm_obj->add_component<PlayerSettings>();
+  applied->controls = b.gm_obj->get_component<DesktopControls>();
+  applied->camera = b.cam_obj->get_component<CameraRig>();
+  applied->joystick = joy;
   // The bot has an object of its own: it sees the intro as a player does.
   if (battle_options().autoplay) b.w.create_object("Autoplay")->add_component<AutoplayBot>();
   b.hud.health_bar->max_value = static_cast<float>(kTankModels[b.tank].health);
