@@ -35,6 +35,7 @@
 #include "game/player/camera_follower_tank.h"
 #include "game/player/camera_rig.h"
 #include "game/player/desktop_controls.h"
+#include "game/player/device_controls_view.h"
 #include "game/player/hold_fire.h"
 #include "game/player/map_cam.h"
 #include "game/player/mouse_look_tank.h"
@@ -42,6 +43,7 @@
 #include "game/player/spinners.h"
 #include "game/player/tank_mover.h"
 #include "game/presentation/battle_stings.h"
+#include "game/settings/control_hints.h"
 #include "game/weapons/damage_tank.h"
 #include "game/weapons/mover_bullet_tank.h"
 #include "game/weapons/weapon_controller_tank.h"
@@ -730,6 +732,13 @@ void bind_controls(BattleBuild& b) {
   applied->controls = b.gm_obj->get_component<DesktopControls>();
   applied->camera = b.cam_obj->get_component<CameraRig>();
   applied->joystick = joy;
+  // The touch controls show for touch only; the controls card speaks of the device in use.
+  auto* view = b.gm_obj->add_component<DeviceControlsView>();
+  for (SceneObject* o : {b.hud.joystick, b.hud.fire_button, b.hud.fire_lock, b.hud.switch_button})
+    view->touch_controls.push_back(Ref<SceneObject>(o));
+  for (size_t i = 0; i < settings::kCardLines; ++i)
+    if (SceneObject* line = b.hud.help_overlay->find_child("ControlsHelpLine" + std::to_string(i)))
+      view->card_lines.push_back(Ref<Label>(line->get_component<Label>()));
   // The bot has an object of its own: it sees the intro as a player does.
   if (battle_options().autoplay) b.w.create_object("Autoplay")->add_component<AutoplayBot>();
   b.hud.health_bar->max_value = static_cast<float>(kTankModels[b.tank].health);
