@@ -316,8 +316,10 @@ void MainMenu::SceneLoad() { world().load_scene(scenes::kBattleIndex); }
 
 void MainMenu::ContinueFn() {
   if (level_starting_) return;
-  // The tank last taken into battle, chosen in the garage the way a player would choose it.
-  if (auto* garage = world().find_component<TankSelection>(true)) garage->TurnTo(kept_tank(world()));
+  // Before the garage has been opened in this menu, the tank last taken into battle, chosen in
+  // the garage as a player would choose it; once opened, the tank the player left on display.
+  if (!TankSelection::instance)
+    if (auto* garage = world().find_component<TankSelection>(true)) garage->TurnTo(kept_tank(world()));
   int unlocked = prefs(world()).get_int(keys::UnlockLevels);
   SetLevels(progress::nearest_level(unlocked).value);
   SelectLevelFn();
