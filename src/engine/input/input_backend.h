@@ -17,6 +17,11 @@ class InputBackend {
   virtual void set_relative_mouse(bool) {}
   // True while another layer (the in-game console) takes the keyboard.
   virtual bool keyboard_taken() const { return false; }
+  // Shakes every connected gamepad that can (strength 0..1 for its low and high motors, for
+  // `ms` milliseconds); false when none could.
+  virtual bool rumble(float /*low*/, float /*high*/, int /*ms*/) { return false; }
+  // True while a gamepad is connected.
+  virtual bool gamepad_connected() const { return false; }
 };
 
 }  // namespace tf

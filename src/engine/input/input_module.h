@@ -169,6 +169,12 @@ class InputModule : public EngineModule {
 
   // True while another layer (the in-game console) takes the keyboard.
   bool keyboard_taken() const { return backend_->keyboard_taken(); }
+  // Shakes the gamepads that can (see InputBackend::rumble); false when none did.
+  bool rumble(float low, float high, float seconds) {
+    return backend_->rumble(low, high, static_cast<int>(seconds * 1000.f));
+  }
+  bool gamepad_connected() const { return backend_->gamepad_connected(); }
+  InputBackend& backend() { return *backend_; }
   // Something went down this frame: a key, a named button, the pointer, a touch or the wheel.
   bool any_input_down() const;
   // A key or named button went down or up this frame, or the wheel turned (cheap: callers

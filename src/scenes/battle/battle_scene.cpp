@@ -39,6 +39,7 @@
 #include "game/player/hold_fire.h"
 #include "game/player/map_cam.h"
 #include "game/player/mouse_look_tank.h"
+#include "game/player/pad_rumble.h"
 #include "game/player/player_settings.h"
 #include "game/player/spinners.h"
 #include "game/player/tank_mover.h"
@@ -739,6 +740,7 @@ void bind_controls(BattleBuild& b) {
   for (size_t i = 0; i < settings::kCardLines; ++i)
     if (SceneObject* line = b.hud.help_overlay->find_child("ControlsHelpLine" + std::to_string(i)))
       view->card_lines.push_back(Ref<Label>(line->get_component<Label>()));
+  b.gm_obj->add_component<PadRumble>();
   // The bot has an object of its own: it sees the intro as a player does.
   if (battle_options().autoplay) b.w.create_object("Autoplay")->add_component<AutoplayBot>();
   b.hud.health_bar->max_value = static_cast<float>(kTankModels[b.tank].health);

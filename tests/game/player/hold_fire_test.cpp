@@ -9,6 +9,7 @@
 #include "engine/ui/joystick.h"
 #include "engine/ui/label.h"
 #include "game/battle/game_manager.h"
+#include "game/battle/player_health.h"
 #include "game/core/identifiers.h"
 #include "game/menus/kept_tank.h"
 #include "game/menus/tank_selection.h"
@@ -181,6 +182,27 @@ TEST_F(HeldFire, ControlSettingsReachTheCameraAndTheJoystick) {
   settings::set(*world, settings::Setting::CameraFollowsHull, 0);
   step();
   EXPECT_FALSE(world->find_component<CameraRig>()->FollowHull);
+}
+
+// Hits taken and kills shake a pad that can, while the Vibration setting is on.
+TEST_F(HeldFire, HitsAndKillsShakeThePadWhileVibrationIsOn) {
+  auto& pad = dynamic_cast<NullInput&>(input->backend());
+  pad.set_gamepad(true);
+  start_battle();
+  PlayerHealth* health = PlayerHealth::instance.get();
+  ASSERT_NE(health, nullptr);
+  health->CurrentHealth -= 50;
+  step();
+  ++GameManager::counterDM;
+  step();
+  EXPECT_EQ(pad.rumbles(), 2);
+  health->CurrentHealth += 100;  // a refill is no hit
+  step();
+  EXPECT_EQ(pad.rumbles(), 2);
+  settings::set(*world, settings::Setting::Vibration, 0);
+  health->CurrentHealth -= 50;
+  step();
+  EXPECT_EQ(pad.rumbles(), 2);
 }
 
 TEST_F(HeldFire, TheBattleKeepsItsTankForTheNextStart) {
