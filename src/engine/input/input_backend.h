@@ -20,8 +20,8 @@ class InputBackend {
   // Shakes every connected gamepad that can (strength 0..1 for its low and high motors, for
   // `ms` milliseconds); false when none could.
   virtual bool rumble(float /*low*/, float /*high*/, int /*ms*/) { return false; }
-  // True while a gamepad is connected.
-  virtual bool gamepad_connected() const { return false; }
+  // Game controllers plugged in now.
+  virtual int connected_gamepads() const { return 0; }
 };
 
 }  // namespace tf

@@ -173,7 +173,8 @@ class InputModule : public EngineModule {
   bool rumble(float low, float high, float seconds) {
     return backend_->rumble(low, high, static_cast<int>(seconds * 1000.f));
   }
-  bool gamepad_connected() const { return backend_->gamepad_connected(); }
+  // Game controllers plugged in now.
+  int connected_gamepads() const { return backend_->connected_gamepads(); }
   InputBackend& backend() { return *backend_; }
   // Something went down this frame: a key, a named button, the pointer, a touch or the wheel.
   bool any_input_down() const;

@@ -41,7 +41,7 @@ void PadRumble::on_frame() {
 
 void PadRumble::shake(float low, float high, float seconds) {
   InputModule* input = InputModule::of(world());
-  if (!input || !input->gamepad_connected()) return;
+  if (!input || input->connected_gamepads() == 0) return;
   if (settings::get(world(), settings::Setting::Vibration) != 1) return;
   input->rumble(low, high, seconds);
 }

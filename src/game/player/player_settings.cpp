@@ -31,6 +31,9 @@ MoveKeys bound_move_keys(World& w) {
   return keys;
 }
 
+// How much wider than the stick a floating stick's landing area is.
+constexpr float kFloatingArea = 1.8f;
+
 float percent(World& w, Setting s) { return static_cast<float>(settings::get(w, s)) / 100.f; }
 
 }  // namespace
@@ -61,8 +64,11 @@ void PlayerSettings::apply_joystick(Joystick& stick) {
     base_height_ = stick.size.y;
   }
   float scale = percent(world(), Setting::JoystickSize);
+  stick.floating = settings::get(world(), Setting::FloatingJoystick) == 1;
+  // A floating stick takes a thumb landing anywhere in a wider area around its usual place.
+  float area = stick.floating ? scale * kFloatingArea : scale;
   stick.radius = base_radius_ * scale;
-  stick.size = {base_width_ * scale, base_height_ * scale};
+  stick.size = {base_width_ * area, base_height_ * area};
   stick.dead_zone = percent(world(), Setting::JoystickDeadZone);
 }
 

@@ -184,6 +184,26 @@ TEST_F(HeldFire, ControlSettingsReachTheCameraAndTheJoystick) {
   EXPECT_FALSE(world->find_component<CameraRig>()->FollowHull);
 }
 
+// A floating joystick is centred where the thumb lands: landing off its centre does not drive,
+// a drag from there does.
+TEST_F(HeldFire, AFloatingJoystickCentresWhereTheThumbLands) {
+  settings::set(*world, settings::Setting::FloatingJoystick, 1);
+  start_battle();
+  auto* stick = world->find_component<Joystick>();
+  ASSERT_TRUE(stick->floating);
+  Vec2 land = stick->rect().center() + Vec2(stick->size.x * 0.35f, 0);
+  ASSERT_TRUE(stick->rect().contains(land));
+  input->push_touch(5, input->virtual_to_screen(land), TouchPhase::Began);
+  step();
+  EXPECT_FLOAT_EQ(stick->horizontal, 0);
+  input->push_touch(5, input->virtual_to_screen(land + Vec2(0, -stick->radius)), TouchPhase::Moved);
+  step();
+  EXPECT_GT(stick->vertical, 0.9f);
+  EXPECT_NEAR(stick->horizontal, 0, 0.05f);
+  input->push_touch(5, input->virtual_to_screen(land), TouchPhase::Ended);
+  step();
+}
+
 // Hits taken and kills shake a pad that can, while the Vibration setting is on.
 TEST_F(HeldFire, HitsAndKillsShakeThePadWhileVibrationIsOn) {
   auto& pad = dynamic_cast<NullInput&>(input->backend());

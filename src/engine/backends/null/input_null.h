@@ -17,7 +17,7 @@ class NullInput : public InputBackend {
     if (pad_) ++rumbles_;
     return pad_;
   }
-  bool gamepad_connected() const override { return pad_; }
+  int connected_gamepads() const override { return pad_ ? 1 : 0; }
   void set_gamepad(bool connected) { pad_ = connected; }
   int rumbles() const { return rumbles_; }
 

@@ -22,7 +22,7 @@ class SdlInput : public InputBackend {
   void set_relative_mouse(bool on) override;
   bool keyboard_taken() const override;
   bool rumble(float low, float high, int ms) override;
-  bool gamepad_connected() const override { return !controllers_.empty(); }
+  int connected_gamepads() const override { return static_cast<int>(controllers_.size()); }
 
  private:
   void handle(InputModule& input, const SDL_Event& e);
