@@ -14,6 +14,7 @@ TF_COMPONENT_TYPE(PlayerSettings) {
   t.field("controls", &PlayerSettings::controls);
   t.field("camera", &PlayerSettings::camera);
   t.field("joystick", &PlayerSettings::joystick);
+  t.field("fps_label", &PlayerSettings::fps_label);
   t.handler("apply", &PlayerSettings::apply);
 }
 
@@ -55,6 +56,7 @@ void PlayerSettings::apply() {
   if (DesktopControls* c = controls.get()) c->set_look_sensitivity(percent(w, Setting::LookSensitivity));
   if (CameraRig* rig = camera.get()) rig->FollowHull = settings::get(w, Setting::CameraFollowsHull) == 1;
   if (Joystick* stick = joystick.get()) apply_joystick(*stick);
+  if (SceneObject* fps = fps_label.get()) fps->set_active(settings::get(w, Setting::ShowFps) == 1);
 }
 
 void PlayerSettings::apply_joystick(Joystick& stick) {

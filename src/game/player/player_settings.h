@@ -3,8 +3,8 @@
 // again whenever a setting or binding changes (a pause-menu settings screen shows its change at
 // once): the drive keys and the inverted look (the input module), the look sensitivity
 // (DesktopControls), the camera behind the hull or the turret (CameraRig), and the joystick's
-// size, dead zone and floating behaviour. The input module's own values come back when the
-// battle ends.
+// size, dead zone and floating behaviour, and the frame-rate label. The input module's own values
+// come back when the battle ends.
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -19,6 +19,8 @@ class PlayerSettings : public Component {
   Ref<DesktopControls> controls;
   Ref<CameraRig> camera;
   Ref<Joystick> joystick;
+  // The frame-rate label (FPSCounterTank), active while the ShowFps setting is on.
+  Ref<SceneObject> fps_label;
 
   void on_first_frame() override;
   void on_frame() override;

@@ -17,6 +17,7 @@
 #include "game/cinematics/camera_manager.h"
 #include "game/cinematics/intro_table.h"
 #include "game/content/game_textures.h"
+#include "game/player/player_settings.h"
 #include "game/presentation/autotype.h"
 #include "game/presentation/fps_counter_tank.h"
 #include "game/presentation/rotationobj.h"
@@ -505,6 +506,8 @@ void add_hud_slides(Intro& I) {
   fps->font_size = 16;
   fps->object().add_component<FPSCounterTank>()->m_Text = fps;
   fps->object().set_active(false);
+  if (auto* shown_by = I.in.manager ? I.in.manager->get_component<PlayerSettings>() : nullptr)
+    shown_by->fps_label = &fps->object();
 }
 
 void add_sounds(Intro& I) {

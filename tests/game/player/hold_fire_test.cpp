@@ -180,8 +180,10 @@ TEST_F(HeldFire, ControlSettingsReachTheCameraAndTheJoystick) {
   step();
   EXPECT_TRUE(input->invert_look_y());
   settings::set(*world, settings::Setting::CameraFollowsHull, 0);
+  settings::set(*world, settings::Setting::ShowFps, 1);
   step();
   EXPECT_FALSE(world->find_component<CameraRig>()->FollowHull);
+  EXPECT_NE(world->find("FPSLabel"), nullptr) << "the frame-rate label shows";
 }
 
 // A floating joystick is centred where the thumb lands: landing off its centre does not drive,
