@@ -198,6 +198,23 @@ TEST_F(SettingsEngineTest, VolumesAndSwitchesReachTheBuses) {
   EXPECT_TRUE(audio->bus_on(AudioBus::Interface));
 }
 
+// The stored preset is what a run draws at, unless the command line fixed it for the run; a
+// device of 2048 MB or less draws at low whatever is stored.
+TEST_F(SettingsEngineTest, TheStoredQualityAppliesUnlessTheRunFixedIt) {
+  const bool small = settings::small_device(*world);
+  settings::set(*world, Setting::Quality, 2);
+  settings::apply_engine_settings(*world);
+  EXPECT_EQ(render->quality(), small ? Quality::Low : Quality::High);
+  settings::RunOverrides run;
+  run.quality = true;
+  settings::set_run_overrides(run);
+  settings::set(*world, Setting::Quality, 0);
+  settings::refresh_engine_settings(*world);
+  EXPECT_EQ(render->quality(), small ? Quality::Low : Quality::High) << "--quality holds for the run";
+  EXPECT_EQ(settings::get(*world, Setting::Quality), 0) << "and the stored preset is kept";
+  settings::set_run_overrides({});
+}
+
 TEST_F(SettingsEngineTest, HintsNameTheDeviceInUseWithTheBindings) {
   EXPECT_EQ(settings::hint_device(*world), InputDevice::Mouse);
   EXPECT_EQ(settings::loading_tip(*world).find("Drag"), std::string::npos);
