@@ -37,6 +37,8 @@ Vec2 clamp_unit(Vec2 v) { return {clampf(v.x, -1, 1), clampf(v.y, -1, 1)}; }
 constexpr NumberRange kVirtualPixels{"virtual pixels", -10000, 10000};
 constexpr NumberRange kStick{"a number", -10, 10};
 constexpr NumberRange kNotches{"a number of notches", -100, 100};
+// Touch-screen fingers (0 is the mouse's touch).
+constexpr NumberRange kFingers{"a finger", 1, 9, true};
 
 // Reads a[1] and a[2] within `range`; false with the refusal.
 bool vec2_args(const CommandArgs& a, const NumberRange& range, Vec2& out, CommandResult& refusal) {
@@ -430,6 +432,28 @@ void InputModule::register_commands(CommandHost& console) {
     Vec2 p = virtual_to_screen(v);
     push_touch(0, p, phase);
     if (phase == TouchPhase::Moved) push_mouse_motion(Vec2(0), p);
+    return Result{};
+  });
+  console.add("finger", "finger N X Y down|move|up: touch finger N (N " + range_text(kFingers) +
+                            ") at virtual 1280x720 pixels, as a touch screen does (X, Y " + range_text(kVirtualPixels) + ")",
+              [this](CommandHost&, const Args& a) {
+    double n[3];
+    Result refusal;
+    if (a.size() != 5) return Result::fail("usage: finger N X Y down|move|up");
+    if (!number_args(a, 1, 1, kFingers, n, refusal) || !number_args(a, 2, 2, kVirtualPixels, n + 1, refusal))
+      return refusal;
+    TouchPhase phase;
+    if (a[4] == "down") phase = TouchPhase::Began;
+    else if (a[4] == "move") phase = TouchPhase::Moved;
+    else if (a[4] == "up") phase = TouchPhase::Ended;
+    else return Result::fail("finger: expected down, move or up, got '" + a[4] + "'");
+    push_touch(static_cast<int>(n[0]), virtual_to_screen({static_cast<float>(n[1]), static_cast<float>(n[2])}), phase);
+    return Result{};
+  });
+  console.add("input-device", "input-device: the device of the last input (mouse, keyboard, touch or gamepad)",
+              [this](CommandHost& c, const Args& a) {
+    if (a.size() != 1) return Result::fail("usage: input-device");
+    c.print(std::string("input device ") + input_device_name(last_device_));
     return Result{};
   });
   console.add("tap", "tap SEL: send the tap notification to the object's components next tap step", [this](CommandHost& c, const Args& a) {
