@@ -5,8 +5,9 @@
 //
 // A missing key reads its default. A stored value outside its range, or of another kind (text
 // where a number belongs), reads the default with one warning naming the key, until the key is
-// written again. The interface switches "Sound" and "Click" are not here: they keep their own
-// rule (1 is off, anything else is on) in the menu's code.
+// written again. The interface switches "Sound" (music) and "Click" (interface sounds) are not
+// here: they keep their own rule (0 on, 1 off, any other value leaves them as they were), in the
+// menu's code and in apply_engine_settings, which closes the music and interface buses with them.
 #include <cstdint>
 #include <span>
 #include <string_view>
