@@ -1,6 +1,7 @@
 // What the engine holds for the whole process, from the settings: the audio buses and the
 // window. Game components that follow a setting (controls, cameras, the HUD) read it themselves.
 #include "engine/audio/audio_module.h"
+#include "engine/core/class_statics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/world.h"
@@ -35,23 +36,47 @@ Quality stored_quality(World& world) {
   return static_cast<Quality>(get(world, Setting::Quality));
 }
 
+// The window's values as last applied: each is set again only when its own setting moved, so
+// what changed it since (F11, the console's quality) stands until the player changes the setting.
+struct Applied {
+  int quality = -1, scale = -1, fullscreen = -1, fps_cap = -1;
+};
+Applied g_window;
+
 void apply_window(World& world, RenderModule& render) {
   const RunOverrides& run = run_overrides();
-  if (!run.quality) {
-    Quality q = stored_quality(world);
-    if (render.quality() != q) render.set_quality(q);
-  }
-  render.set_resolution_scale(static_cast<float>(get(world, Setting::ResolutionScale)) / 100.f);
-  if (!run.window) render.set_fullscreen(get(world, Setting::Fullscreen) == 1);
-  if (!run.fps_cap) render.set_fps_cap(get(world, Setting::FpsCap));
+  auto moved = [](int& last, int now) {
+    if (last == now) return false;
+    last = now;
+    return true;
+  };
+  const Quality q = stored_quality(world);
+  if (!run.quality && moved(g_window.quality, static_cast<int>(q))) render.set_quality(q);
+  const int scale = get(world, Setting::ResolutionScale);
+  if (moved(g_window.scale, scale)) render.set_resolution_scale(static_cast<float>(scale) / 100.f);
+  const int fullscreen = get(world, Setting::Fullscreen);
+  if (!run.window && moved(g_window.fullscreen, fullscreen)) render.set_fullscreen(fullscreen == 1);
+  const int cap = get(world, Setting::FpsCap);
+  if (!run.fps_cap && moved(g_window.fps_cap, cap)) render.set_fps_cap(cap);
 }
 
 uint64_t g_applied = ~uint64_t{0};
 const World* g_applied_world = nullptr;
+// What was applied belongs to the process's run: a fresh start (and every test) applies afresh.
+const bool kAppliedRegistered = ClassStatics::add_entry(
+    {"settings::applied", StaticsLife::Process,
+     [] {
+       g_window = {};
+       g_applied = ~uint64_t{0};
+       g_applied_world = nullptr;
+     },
+     [] { return g_applied_world == nullptr; }});
 
 }  // namespace
 
 void apply_engine_settings(World& world) {
+  // A new world (a test's, the next run's) gets every value afresh.
+  if (g_applied_world != &world) g_window = {};
   if (AudioModule* audio = AudioModule::of(world)) apply_audio(world, *audio);
   if (RenderModule* render = RenderModule::of(world)) apply_window(world, *render);
   g_applied = stamp(world);
