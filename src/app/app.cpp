@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_steps.h"
 #include "game/menus/tank_selection.h"
+#include "game/settings/settings.h"
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_scene.h"
 #include "scenes/battle/refused_level.h"
@@ -84,11 +86,33 @@ void settle_autoplay(EngineConfig& config, AppOptions& app) {
   battle_options().skip_intro = app.skip_intro;
 }
 
-// The console gets every module's commands and the scripts, and runs at the start of each frame.
+// The console gets every module's commands and the scripts, and runs at the start of each frame;
+// then a setting changed by anything (a screen, a script) reaches the engine in the same frame.
 void attach_console(World& world, Console& console, const std::vector<std::pair<std::string, std::string>>& scripts) {
   for (auto& m : world.modules()) m->register_commands(console);
   for (auto& [name, text] : scripts) console.add_script_text(name, text);
-  world.on_frame_start = [&console](World&) { console.update(); };
+  world.on_frame_start = [&console](World& w) {
+    console.update();
+    settings::refresh_engine_settings(w);
+  };
+}
+
+// The options that fix a stored setting for this run only (given as "--quality high" or
+// "--quality=high").
+settings::RunOverrides run_overrides_of(int argc, char** argv) {
+  auto given = [&](std::string_view option) {
+    for (int i = 1; i < argc; ++i) {
+      std::string_view a = argv[i];
+      if (a == option || (a.starts_with(option) && a.size() > option.size() && a[option.size()] == '=')) return true;
+    }
+    return false;
+  };
+  settings::RunOverrides run;
+  run.quality = given("--quality");
+  run.window = given("--window") || given("--fullscreen");
+  run.fps_cap = given("--fps-cap");
+  run.mute = given("--mute");
+  return run;
 }
 
 // --level / --tank start the battle directly, with the choices stored as the menus would.
@@ -166,6 +190,9 @@ int run_app(int argc, char** argv) {
 
   // The player's cash is never negative: a stored negative value reads 0, with one warning.
   prefs(*world).set_floor(keys::KillPrice, 0);
+  // The player's settings, as stored, before the first scene: the window, quality and volumes.
+  settings::set_run_overrides(run_overrides_of(argc, argv));
+  settings::apply_engine_settings(*world);
   register_scenes(world->scenes());
   Console console(*world);
   attach_console(*world, console, scripts);

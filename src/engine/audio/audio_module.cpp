@@ -1,6 +1,7 @@
 #include "engine/audio/audio_module.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -11,7 +12,15 @@ namespace tf {
 
 namespace {
 constexpr size_t kRecordLimit = 256;
-const char* bus_name(AudioBus b) { return b == AudioBus::Music ? "music" : "effects"; }
+const char* bus_name(AudioBus b) {
+  switch (b) {
+    case AudioBus::Music: return "music";
+    case AudioBus::Interface: return "interface";
+    case AudioBus::Effects: break;
+  }
+  return "effects";
+}
+int bus_index(AudioBus b) { return std::clamp(static_cast<int>(b), 0, kAudioBusCount - 1); }
 }  // namespace
 
 AudioModule::AudioModule(std::unique_ptr<AudioBackend> backend, bool muted)
@@ -35,12 +44,14 @@ void AudioModule::on_attach(World& world) {
 uint32_t AudioModule::start(SoundSource* source, const AudioClipPtr& clip, float volume, bool loop,
                             const Vec3* point) {
   if (!clip) return 0;
+  const AudioBus bus = source ? source->bus : point ? AudioBus::Effects : AudioBus::Interface;
+  if (!bus_on(bus)) return 0;
   Voice v;
   v.source = source;
   v.owner = source;
   v.volume = volume;
   v.fixed = point != nullptr;
-  v.bus = source ? source->bus : AudioBus::Effects;
+  v.bus = bus;
   v.params.loop = loop;
   if (point) {
     v.params.position = *point;
@@ -74,7 +85,8 @@ uint32_t AudioModule::start(SoundSource* source, const AudioClipPtr& clip, float
 
 VoiceParams AudioModule::params_for(const Voice& v) const {
   VoiceParams p = v.params;
-  float gain = v.volume * bus_volume_[static_cast<int>(v.bus)];
+  const int bus = bus_index(v.bus);
+  float gain = bus_on_[bus] ? v.volume * bus_volume_[bus] * master_volume_ : 0.f;
   if (const SoundSource* s = v.source.get()) {
     gain *= s->mute ? 0.f : std::max(0.f, s->volume);
     p.pitch = std::clamp(s->pitch, 0.01f, 8.f);
@@ -105,10 +117,26 @@ void AudioModule::stop_all_of(const SoundSource* source) {
 bool AudioModule::playing(uint32_t voice) const { return voices_.count(voice) && backend_->playing(voice); }
 
 void AudioModule::set_bus_volume(AudioBus bus, float volume) {
-  bus_volume_[static_cast<int>(bus)] = std::clamp(volume, 0.f, 1.f);
+  bus_volume_[bus_index(bus)] = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 0.f;
 }
 
-float AudioModule::bus_volume(AudioBus bus) const { return bus_volume_[static_cast<int>(bus)]; }
+float AudioModule::bus_volume(AudioBus bus) const { return bus_volume_[bus_index(bus)]; }
+
+void AudioModule::set_master_volume(float volume) {
+  master_volume_ = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 0.f;
+}
+
+void AudioModule::set_bus_on(AudioBus bus, bool on) {
+  bool& now = bus_on_[bus_index(bus)];
+  if (now == on) return;
+  now = on;
+  if (!on || !world_) return;
+  // A loop that was to play from its activation, refused while the bus was off, starts now.
+  for (SoundSource* s : world_->find_components<SoundSource>())
+    if (s->bus == bus && s->loop && s->play_on_activate && s->is_active_and_enabled() && !s->is_playing()) s->play();
+}
+
+bool AudioModule::bus_on(AudioBus bus) const { return bus_on_[bus_index(bus)]; }
 
 void AudioModule::on_platform_events(World&) {
   if (notice_.empty()) return;
@@ -150,6 +178,14 @@ void AudioModule::on_shutdown(World&) {
 }
 
 void AudioModule::register_commands(CommandHost& console) {
+  console.add("buses", "buses: the master gain and each bus's volume and switch", [this](CommandHost& c, const CommandArgs& a) {
+    if (a.size() != 1) return CommandResult::fail("usage: buses");
+    std::string line = cat("buses master ", format_float(master_volume_));
+    for (AudioBus b : {AudioBus::Music, AudioBus::Effects, AudioBus::Interface})
+      line += cat(" ", bus_name(b), " ", format_float(bus_volume(b)), bus_on(b) ? "" : " off");
+    c.print(line);
+    return CommandResult{};
+  });
   console.add("sounds", "sounds [clear | expect CLIP | expect-not CLIP]: the sounds played", [this](CommandHost& c, const CommandArgs& a) {
     if (a.size() >= 3 && (a[1] == "expect" || a[1] == "expect-not")) {
       bool found = false;

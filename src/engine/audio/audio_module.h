@@ -1,7 +1,11 @@
 #pragma once
 // AudioModule: plays clips through a backend, follows the "MainCamera" object with the
-// listener, applies the music and effects buses and the mute switch, and records every play
-// (console: sounds).
+// listener, applies the master gain, the effects, music and interface buses and the mute switch,
+// and records every play (console: sounds, buses).
+//
+// A bus can also be switched off: nothing starts on it (nothing is played or recorded) and what
+// already plays on it is silent, whatever its volume, until it is switched on again. A sound
+// with neither a source nor a point (a button's own click) plays on the interface bus.
 #include <memory>
 #include <memory_resource>
 #include <string>
@@ -61,9 +65,15 @@ class AudioModule : public EngineModule {
   void stop_all_of(const SoundSource* source);
   bool playing(uint32_t voice) const;
 
-  // ---- volume
+  // ---- volume (each 0..1; a voice's gain is its own volume x its bus x the master)
   void set_bus_volume(AudioBus bus, float volume);
   float bus_volume(AudioBus bus) const;
+  void set_master_volume(float volume);
+  float master_volume() const { return master_volume_; }
+  // A bus switched off plays nothing (see above); every bus starts on. Switched on, its looping
+  // sources that play from their activation and are active start again.
+  void set_bus_on(AudioBus bus, bool on);
+  bool bus_on(AudioBus bus) const;
   void set_muted(bool muted) { muted_ = muted; }
   bool muted() const { return muted_; }
 
@@ -89,7 +99,9 @@ class AudioModule : public EngineModule {
   World* world_ = nullptr;
   std::unique_ptr<AudioBackend> backend_;
   bool muted_ = false;
-  float bus_volume_[2] = {1, 1};
+  float bus_volume_[kAudioBusCount] = {1, 1, 1};
+  bool bus_on_[kAudioBusCount] = {true, true, true};
+  float master_volume_ = 1;
   // Voices come and go with every shot: their map's nodes are recycled from a pool of its own.
   std::pmr::unsynchronized_pool_resource voice_memory_;
   std::pmr::unordered_map<uint32_t, Voice> voices_{&voice_memory_};

@@ -6,9 +6,11 @@
 
 namespace tf {
 
-// Which volume bus a source plays on.
-enum class AudioBus { Effects = 0, Music = 1 };
-TF_ENUM_NAMES(AudioBus, "Effects", "Music");
+// Which volume bus a source plays on: the world's sounds (guns, engines, explosions), music
+// (loops and stings), and the interface (clicks, panels). Every bus also goes through the master.
+enum class AudioBus { Effects = 0, Music = 1, Interface = 2 };
+inline constexpr int kAudioBusCount = 3;
+TF_ENUM_NAMES(AudioBus, "Effects", "Music", "Interface");
 
 class SoundSource : public Component {
   TF_COMPONENT(SoundSource)

@@ -17,6 +17,11 @@ class InputBackend {
   virtual void set_relative_mouse(bool) {}
   // True while another layer (the in-game console) takes the keyboard.
   virtual bool keyboard_taken() const { return false; }
+  // Shakes every connected gamepad that can (strength 0..1 for its low and high motors, for
+  // `ms` milliseconds); false when none could.
+  virtual bool rumble(float /*low*/, float /*high*/, int /*ms*/) { return false; }
+  // Game controllers plugged in now.
+  virtual int connected_gamepads() const { return 0; }
 };
 
 }  // namespace tf

@@ -37,6 +37,8 @@ Vec2 clamp_unit(Vec2 v) { return {clampf(v.x, -1, 1), clampf(v.y, -1, 1)}; }
 constexpr NumberRange kVirtualPixels{"virtual pixels", -10000, 10000};
 constexpr NumberRange kStick{"a number", -10, 10};
 constexpr NumberRange kNotches{"a number of notches", -100, 100};
+// Touch-screen fingers (0 is the mouse's touch).
+constexpr NumberRange kFingers{"a finger", 1, 9, true};
 
 // Reads a[1] and a[2] within `range`; false with the refusal.
 bool vec2_args(const CommandArgs& a, const NumberRange& range, Vec2& out, CommandResult& refusal) {
@@ -175,19 +177,46 @@ void InputModule::on_platform_events(World& world) {
 
 void InputModule::apply(const Event& e) {
   switch (e.kind) {
-    case Event::TouchEv: apply_touch(e); break;
-    case Event::KeyEv: set_key(e.name, e.down); break;
+    case Event::TouchEv:
+      if (e.phase == TouchPhase::Began) note_device(e.finger == 0 ? InputDevice::Mouse : InputDevice::Touch);
+      apply_touch(e);
+      break;
+    case Event::KeyEv:
+      if (e.down) note_device(e.name.starts_with("mouse") ? InputDevice::Mouse : InputDevice::Keyboard);
+      set_key(e.name, e.down);
+      break;
     case Event::TextEv: text_ += e.name; break;
     case Event::MotionEv:
       if (e.name == "drag") {
         drag_ += e.v;
       } else {
         motion_ += e.v;
+        if (glm::length(e.v) > 2) note_device(InputDevice::Mouse);
         if (!find_touch(0)) primary_position_ = e.at;
       }
       break;
-    case Event::ButtonEv: set_named_button(e.name, e.down); break;
+    case Event::ButtonEv:
+      // Backends push named buttons for gamepads only (keys hold theirs through set_key).
+      if (e.down) note_device(InputDevice::Gamepad);
+      set_named_button(e.name, e.down);
+      break;
   }
+}
+
+void InputModule::note_device(InputDevice device) {
+  if (device == last_device_) return;
+  last_device_ = device;
+  ++device_changes_;
+}
+
+const char* input_device_name(InputDevice device) {
+  switch (device) {
+    case InputDevice::Keyboard: return "keyboard";
+    case InputDevice::Touch: return "touch";
+    case InputDevice::Gamepad: return "gamepad";
+    case InputDevice::Mouse: break;
+  }
+  return "mouse";
 }
 
 void InputModule::apply_touch(const Event& e) {
@@ -266,11 +295,14 @@ bool InputModule::mouse_button_up(int i) const {
 }
 
 Vec2 InputModule::move_vector() const {
+  auto either = [this](const std::array<std::string, 2>& names) {
+    return (!names[0].empty() && key(names[0])) || (!names[1].empty() && key(names[1]));
+  };
   Vec2 keys{0};
-  if (key("a") || key("left")) keys.x -= 1;
-  if (key("d") || key("right")) keys.x += 1;
-  if (key("w") || key("up")) keys.y += 1;
-  if (key("s") || key("down")) keys.y -= 1;
+  if (either(move_keys_.left)) keys.x -= 1;
+  if (either(move_keys_.right)) keys.x += 1;
+  if (either(move_keys_.up)) keys.y += 1;
+  if (either(move_keys_.down)) keys.y -= 1;
   // The strongest source wins, so a resting stick does not dampen the keys.
   Vec2 best = keys;
   for (Vec2 v : {left_stick_, console_stick_})
@@ -298,7 +330,7 @@ float InputModule::axis(std::string_view name) const {
     v += x ? drag_.x * drag_scale_ : -drag_.y * drag_scale_;
     // A full right stick turns like a drag of 600 virtual pixels a second.
     v += (x ? right_stick_.x : right_stick_.y) * 600.f * drag_scale_ * frame_dt_;
-    return v;
+    return !x && invert_y_ ? -v : v;
   }
   if (name == "Horizontal") return move_vector().x;
   if (name == "Vertical") return move_vector().y;
@@ -400,6 +432,28 @@ void InputModule::register_commands(CommandHost& console) {
     Vec2 p = virtual_to_screen(v);
     push_touch(0, p, phase);
     if (phase == TouchPhase::Moved) push_mouse_motion(Vec2(0), p);
+    return Result{};
+  });
+  console.add("finger", "finger N X Y down|move|up: touch finger N (N " + range_text(kFingers) +
+                            ") at virtual 1280x720 pixels, as a touch screen does (X, Y " + range_text(kVirtualPixels) + ")",
+              [this](CommandHost&, const Args& a) {
+    double n[3];
+    Result refusal;
+    if (a.size() != 5) return Result::fail("usage: finger N X Y down|move|up");
+    if (!number_args(a, 1, 1, kFingers, n, refusal) || !number_args(a, 2, 2, kVirtualPixels, n + 1, refusal))
+      return refusal;
+    TouchPhase phase;
+    if (a[4] == "down") phase = TouchPhase::Began;
+    else if (a[4] == "move") phase = TouchPhase::Moved;
+    else if (a[4] == "up") phase = TouchPhase::Ended;
+    else return Result::fail("finger: expected down, move or up, got '" + a[4] + "'");
+    push_touch(static_cast<int>(n[0]), virtual_to_screen({static_cast<float>(n[1]), static_cast<float>(n[2])}), phase);
+    return Result{};
+  });
+  console.add("input-device", "input-device: the device of the last input (mouse, keyboard, touch or gamepad)",
+              [this](CommandHost& c, const Args& a) {
+    if (a.size() != 1) return Result::fail("usage: input-device");
+    c.print(std::string("input device ") + input_device_name(last_device_));
     return Result{};
   });
   console.add("tap", "tap SEL: send the tap notification to the object's components next tap step", [this](CommandHost& c, const Args& a) {

@@ -7,6 +7,8 @@
 // Screen positions are pixels of World::screen() with the origin at the bottom-left (y up), as
 // cameras take them. The console speaks virtual 1280x720 pixels with the origin at the top-left,
 // like the widget layout.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -25,6 +27,17 @@ namespace tf {
 
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// Where the last input came from: on-screen controls show for touch only, and hints name the
+// controls of the device in use.
+enum class InputDevice : uint8_t { Mouse, Keyboard, Touch, Gamepad };
+// "mouse", "keyboard", "touch" or "gamepad".
+const char* input_device_name(InputDevice device);
+
+// The keys that drive the stick (move_vector), up to two per direction; "" for none.
+struct MoveKeys {
+  std::array<std::string, 2> left{"a", "left"}, right{"d", "right"}, up{"w", "up"}, down{"s", "down"};
+};
 
 struct Touch {
   int finger_id = 0;         // 0 is the mouse
@@ -88,6 +101,18 @@ class InputModule : public EngineModule {
   float axis(std::string_view name) const;
   // The keyboard, gamepad and console stick for joysticks, each axis -1..1.
   Vec2 move_vector() const;
+  // The keys move_vector reads (the player's bindings; WASD and the arrows by default).
+  void set_move_keys(MoveKeys keys) { move_keys_ = std::move(keys); }
+  const MoveKeys& move_keys() const { return move_keys_; }
+  // "Mouse Y" runs the other way (the player's inverted look).
+  void set_invert_look_y(bool on) { invert_y_ = on; }
+  bool invert_look_y() const { return invert_y_; }
+
+  // ---- the device of the last input: a touch (not the mouse's), a key, the mouse (its buttons,
+  // motion or its touch), a gamepad's button or a stick pushed past a third of its throw
+  InputDevice last_device() const { return last_device_; }
+  // Counts changes of last_device(), so a reader can skip quiet frames.
+  uint64_t device_changes() const { return device_changes_; }
   // Text typed this frame (UTF-8).
   const std::string& text_typed() const { return text_; }
   void set_text_input(bool on);
@@ -101,8 +126,16 @@ class InputModule : public EngineModule {
   // A console drag of virtual pixels (x right, y down), for the drag axes of the next frame.
   void push_drag(Vec2 virtual_delta);
   void push_button(std::string name, bool down);
-  void set_left_stick(Vec2 v) { left_stick_ = v; }
-  void set_right_stick(Vec2 v) { right_stick_ = v; }
+  void set_left_stick(Vec2 v) {
+    left_stick_ = v;
+    if (glm::length(v) > kStickDevice) note_device(InputDevice::Gamepad);
+  }
+  void set_right_stick(Vec2 v) {
+    right_stick_ = v;
+    if (glm::length(v) > kStickDevice) note_device(InputDevice::Gamepad);
+  }
+  // A stick pushed past this share of its throw counts as the gamepad in use.
+  static constexpr float kStickDevice = 0.33f;
   // The console's stick (`joystick H V`); 0,0 releases it.
   void set_console_stick(Vec2 v) { console_stick_ = v; }
   // Queues a tap notification for an object (console `tap`).
@@ -136,6 +169,13 @@ class InputModule : public EngineModule {
 
   // True while another layer (the in-game console) takes the keyboard.
   bool keyboard_taken() const { return backend_->keyboard_taken(); }
+  // Shakes the gamepads that can (see InputBackend::rumble); false when none did.
+  bool rumble(float low, float high, float seconds) {
+    return backend_->rumble(low, high, static_cast<int>(seconds * 1000.f));
+  }
+  // Game controllers plugged in now.
+  int connected_gamepads() const { return backend_->connected_gamepads(); }
+  InputBackend& backend() { return *backend_; }
   // Something went down this frame: a key, a named button, the pointer, a touch or the wheel.
   bool any_input_down() const;
   // A key or named button went down or up this frame, or the wheel turned (cheap: callers
@@ -165,6 +205,7 @@ class InputModule : public EngineModule {
   void set_key(const std::string& name, bool down);
   void set_named_button(const std::string& name, bool down);
   void update_primary();
+  void note_device(InputDevice device);
   static void set_state(std::set<std::string, std::less<>>& held, std::set<std::string, std::less<>>& down,
                         std::set<std::string, std::less<>>& up, const std::string& name, bool is_down);
 
@@ -192,6 +233,10 @@ class InputModule : public EngineModule {
   float drag_scale_ = kDragScale;
   bool relative_mouse_ = false;
   float wheel_ = 0, wheel_pending_ = 0;
+  MoveKeys move_keys_;
+  bool invert_y_ = false;
+  InputDevice last_device_ = InputDevice::Mouse;
+  uint64_t device_changes_ = 0;
 };
 
 // The canonical name of a key as the console and game code write it ("Left Ctrl" -> "left ctrl",

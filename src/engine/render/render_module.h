@@ -55,6 +55,11 @@ class RenderModule : public EngineModule {
   RenderSettings settings;
   Quality quality() const { return quality_; }
   virtual void set_quality(Quality q) { quality_ = q; }
+  // The player's window settings; nothing without a window. The resolution scale (0.5..1)
+  // multiplies the quality's own; the frame cap is frames a second (0: vsync only).
+  virtual void set_fullscreen(bool) {}
+  virtual void set_fps_cap(int) {}
+  virtual void set_resolution_scale(float) {}
   QualityLevel quality_level() const { return tf::quality_level(quality_); }
   // The camera being drawn while drawing, else nullptr.
   Camera* drawing_camera = nullptr;

@@ -12,6 +12,7 @@ TF_COMPONENT_TYPE(Joystick) {
   t.inherit<Widget>();
   t.field("dead_zone", &Joystick::dead_zone);
   t.field("radius", &Joystick::radius);
+  t.field("floating", &Joystick::floating);
   t.field("on_press", &Joystick::on_press);
   t.field("on_release", &Joystick::on_release);
   t.field("horizontal", &Joystick::horizontal);
@@ -32,7 +33,7 @@ Vec2 Joystick::shape(Vec2 raw) const {
 }
 
 void Joystick::pointer_drag(Vec2 p) {
-  Vec2 d = (p - rect().center()) / std::max(1.f, radius);
+  Vec2 d = (p - centre()) / std::max(1.f, radius);
   // Canvas y runs down; the stick's vertical runs up.
   d.y = -d.y;
   float m = glm::length(d);
@@ -67,7 +68,7 @@ void Joystick::on_deactivate() {
 }
 
 void Joystick::draw(const UiPainter& p) {
-  Vec2 c = rect().center();
+  Vec2 c = centre();
   p.circle(c, radius, base_color, true);
   p.circle(c + Vec2(horizontal, -vertical) * radius, radius * 0.4f, knob_color, true);
 }

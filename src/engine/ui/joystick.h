@@ -14,6 +14,9 @@ class Joystick : public Widget {
   float dead_zone = 0.1f;
   // How far (canvas units) the knob travels from the centre for a full value.
   float radius = 90;
+  // Floating: the stick's centre is where the touch lands inside its rectangle (drawn there while
+  // held), not the rectangle's centre.
+  bool floating = false;
   Color base_color{1, 1, 1, 0.25f};
   Color knob_color{1, 1, 1, 0.7f};
   // Called when the stick is first held (by touch, keys or pad) and when it is let go.
@@ -34,6 +37,7 @@ class Joystick : public Widget {
   bool handles_pointer() const override { return true; }
   void pointer_down(Vec2 p) override {
     touched_ = true;
+    origin_ = p;
     pointer_drag(p);
   }
   void pointer_drag(Vec2 p) override;
@@ -46,7 +50,10 @@ class Joystick : public Widget {
 
  private:
   void set_held(bool held);
+  // Where the stick is centred now: the touch's landing point while a floating stick is held.
+  Vec2 centre() const { return floating && touched_ ? origin_ : rect().center(); }
   Vec2 touch_{0};
+  Vec2 origin_{0};
   bool touched_ = false;
   bool held_ = false;
 };

@@ -249,7 +249,8 @@ void UiModule::on_gui_begin(World& world) {
   if (backend_->shows_widgets()) {
     layout();
     UiPainter p = painter();
-    for (Widget* w : draw_order()) world.guarded(w, "draw", [&] { w->draw(p); });
+    for (Widget* w : draw_order())
+      if (w->drawn) world.guarded(w, "draw", [&] { w->draw(p); });
   }
   if (console_ && console_open_) backend_->console_window(*console_, console_open_);
 }

@@ -15,6 +15,7 @@ TF_COMPONENT_TYPE(Widget) {
   t.field("position", &Widget::position);
   t.field("size", &Widget::size);
   t.field("raycast_target", &Widget::raycast_target);
+  t.field("drawn", &Widget::drawn);
 }
 
 namespace {

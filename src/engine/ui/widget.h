@@ -85,6 +85,8 @@ class Widget : public Component {
   Vec2 size{100, 100};
   // Takes the pointer: a touch on it goes no further (to the widgets below or the drag axes).
   bool raycast_target = true;
+  // False: laid out and hit-tested as ever, but not drawn (controls hidden from view).
+  bool drawn = true;
 
   // Fixed-size rectangle at a point of the parent (x, y in 0..1 of the parent).
   void place(Vec2 anchor, Vec2 offset, Vec2 sz, Vec2 piv = {0.5f, 0.5f});

@@ -12,6 +12,7 @@
 #include "game/ads/ad_calls.h"
 #include "game/core/identifiers.h"
 #include "game/core/stored_level.h"
+#include "game/settings/key_bindings.h"
 
 namespace tf {
 
@@ -205,7 +206,10 @@ void CameraManager::on_frame() {
 bool CameraManager::skip_key_pressed() const {
   InputModule* input = InputModule::of(world());
   if (!input) return false;
-  if (input->key_down("space") || input->key_down("return") || input->key_down("escape")) return true;
+  // The SkipIntro keys (Space, Return), and the Pause keys, which have nothing else to do here.
+  using settings::Action;
+  if (settings::pressed(world(), *input, Action::SkipIntro) || settings::pressed(world(), *input, Action::Pause))
+    return true;
   // A gamepad's A is "Fire1"; so is Ctrl, which fires in battle and must not skip.
   bool ctrl = input->key("left ctrl") || input->key("right ctrl");
   return input->button_down("Fire1") && !ctrl;

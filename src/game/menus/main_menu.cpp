@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/audio/sound_source.h"
+#include "engine/core/log.h"
 #include "engine/input/input_module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/animation_controller.h"
 #include "engine/scene/world.h"
 #include "engine/services/application.h"
-#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
@@ -16,8 +16,10 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/core/progress_steps.h"
+#include "game/menus/kept_tank.h"
 #include "game/menus/player_name.h"
 #include "game/menus/tank_selection.h"
+#include "game/settings/settings.h"
 
 namespace tf {
 
@@ -188,6 +190,7 @@ void MainMenu::on_first_frame() {
     if (SceneObject* tank = PlayerTanks[i].get())
       if (auto* anim = tank->get_component<AnimationController>()) anim->set_enabled(true);
   SoundBool = true;
+  use_interface_bus();
   ads::ShowBanner(AdPosition::TopLeft);
   ads::HideRectBanner();
   // Every level panel offers the stored progress from the start, not only once the jungle
@@ -313,6 +316,10 @@ void MainMenu::SceneLoad() { world().load_scene(scenes::kBattleIndex); }
 
 void MainMenu::ContinueFn() {
   if (level_starting_) return;
+  // Before the garage has been opened in this menu, the tank last taken into battle, chosen in
+  // the garage as a player would choose it; once opened, the tank the player left on display.
+  if (!TankSelection::instance)
+    if (auto* garage = world().find_component<TankSelection>(true)) garage->TurnTo(kept_tank(world()));
   int unlocked = prefs(world()).get_int(keys::UnlockLevels);
   SetLevels(progress::nearest_level(unlocked).value);
   SelectLevelFn();
@@ -339,10 +346,24 @@ void MainMenu::SettingBack() {
 
 // ---------------------------------------------------------------- switches
 
-void MainMenu::MusicOnFN() { progress::save(prefs(world()), progress::setting(keys::Sound, 0)); }
-void MainMenu::MusicOffFn() { progress::save(prefs(world()), progress::setting(keys::Sound, 1)); }
-void MainMenu::SoundOnFN() { progress::save(prefs(world()), progress::setting(keys::Click, 0)); }
-void MainMenu::SoundOffFn() { progress::save(prefs(world()), progress::setting(keys::Click, 1)); }
+void MainMenu::MusicOnFN() { save_switch(keys::Sound, 0); }
+void MainMenu::MusicOffFn() { save_switch(keys::Sound, 1); }
+void MainMenu::SoundOnFN() { save_switch(keys::Click, 0); }
+void MainMenu::SoundOffFn() { save_switch(keys::Click, 1); }
+
+// The switch reaches the audio buses at once, so the music this frame turns on already plays.
+void MainMenu::save_switch(const char* key, int value) {
+  progress::save(prefs(world()), progress::setting(key, value));
+  settings::refresh_engine_settings(world());
+}
+
+// The four sounds the interface switch governs play on the interface bus, whose volume they
+// follow and which the switch also closes in every other scene. `Purchase` stays an effect, as
+// the switch leaves it alone.
+void MainMenu::use_interface_bus() {
+  for (const Ref<SoundSource>* s : {&NormalClick, &BackClick, &Opening, &Closing})
+    if (SoundSource* source = s->get()) source->bus = AudioBus::Interface;
+}
 
 void MainMenu::MusicFn() {
   int v = prefs(world()).get_int(keys::Sound);

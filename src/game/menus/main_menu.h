@@ -178,6 +178,10 @@ class MainMenu : public Component {
   void mark(Array<Ref<SceneObject>>& set, const char* set_name, int index);
   void warn_short(const char* what, size_t have, size_t need);
   static void play(const Ref<SoundSource>& source);
+  // Stores an interface switch and applies it to the audio buses at once.
+  void save_switch(const char* key, int value);
+  // Puts the switch's four sounds on the interface bus.
+  void use_interface_bus();
 
   bool level_starting_ = false;
   std::string warned_;  // the short arrays already warned about, ";"-separated

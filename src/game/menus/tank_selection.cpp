@@ -1,14 +1,15 @@
 #include "game/menus/tank_selection.h"
 
 #include "engine/audio/sound_source.h"
+#include "engine/core/log.h"
 #include "engine/input/input_module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
-#include "engine/core/log.h"
 #include "engine/ui/label.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/core/progress_steps.h"
+#include "game/menus/kept_tank.h"
 
 namespace tf {
 
@@ -101,6 +102,14 @@ void TankSelection::on_first_frame() {
   countingR = 0;
   TankSelectionFn();
   CashCounter();
+  // Then the tank last taken into battle, if the player still owns it.
+  TurnTo(kept_tank(world()));
+}
+
+void TankSelection::TurnTo(int p) {
+  if (p < 0 || p > 9) return;
+  while (countingR > p) LeftFn();
+  while (countingR < p) RightFn();
 }
 
 void TankSelection::on_destroy() {

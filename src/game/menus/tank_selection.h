@@ -66,6 +66,8 @@ class TankSelection : public Component {
 
   void RightFn();
   void LeftFn();
+  // Turns the carousel to position p (0..9) through LeftFn and RightFn, as a player would.
+  void TurnTo(int p);
   // Re-applies ownership to the buy and select buttons, then the cash labels.
   void TankSelectionFn();
   // Writes the stored cash into every TotalCash label.

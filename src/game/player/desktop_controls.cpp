@@ -1,5 +1,7 @@
 #include "game/player/desktop_controls.h"
 
+#include <algorithm>
+
 #include "engine/input/input_module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/screen.h"
@@ -8,6 +10,7 @@
 #include "game/battle/game_manager.h"
 #include "game/core/battle_state.h"
 #include "game/core/progress_steps.h"
+#include "game/settings/key_bindings.h"
 
 namespace tf {
 
@@ -26,17 +29,30 @@ TF_COMPONENT_TYPE(DesktopControls) {
   t.field("help_overlay", &DesktopControls::help_overlay);
   t.field("turret_degrees_per_unit", &DesktopControls::turret_degrees_per_unit);
   t.field("degrees_per_screen_width", &DesktopControls::degrees_per_screen_width);
+  t.field("look_sensitivity", &DesktopControls::look_sensitivity);
+  t.field("turret_key_pixels_per_second", &DesktopControls::turret_key_pixels_per_second);
   t.handler("ShowControlsHelp", &DesktopControls::ShowControlsHelp);
   t.handler("HideControlsHelp", &DesktopControls::HideControlsHelp);
 }
 
 void DesktopControls::on_first_frame() {
-  if (InputModule* input = InputModule::of(world())) {
-    if (saved_drag_scale_ < 0) saved_drag_scale_ = input->drag_scale();
-    float per_unit = turret_degrees_per_unit > 0 ? turret_degrees_per_unit : 1.f;
-    input->set_drag_scale(degrees_per_screen_width / (per_unit * static_cast<float>(Screen::kVirtualWidth)));
-  }
+  apply_drag_scale();
   if (prefs(world()).get_int(kHelpSeenKey) == 0) ShowControlsHelp();
+}
+
+void DesktopControls::apply_drag_scale() {
+  InputModule* input = InputModule::of(world());
+  if (!input) return;
+  if (saved_drag_scale_ < 0) saved_drag_scale_ = input->drag_scale();
+  float per_unit = turret_degrees_per_unit > 0 ? turret_degrees_per_unit : 1.f;
+  float scale = degrees_per_screen_width / (per_unit * static_cast<float>(Screen::kVirtualWidth));
+  input->set_drag_scale(scale * std::clamp(look_sensitivity, 0.1f, 3.f));
+}
+
+void DesktopControls::set_look_sensitivity(float multiplier) {
+  if (multiplier == look_sensitivity) return;
+  look_sensitivity = multiplier;
+  if (saved_drag_scale_ >= 0) apply_drag_scale();
 }
 
 void DesktopControls::on_deactivate() { restore_input(); }
@@ -70,9 +86,38 @@ void DesktopControls::on_frame() {
       read_fire(*input);
       read_switch(*input);
     }
+    refire_after_lock();
+    turn_turret_by_keys(*input);
   } else if (fire_held_ > 0) {
     release_fire();
   }
+}
+
+// A fire input held through a lock of the button (a reload) fires again once the button is
+// free, as holding means firing for as long as the weapon lets it.
+void DesktopControls::refire_after_lock() {
+  if (fire_held_ == 0) {
+    fire_locked_out_ = false;
+    return;
+  }
+  Button* fire = live_button(fire_button);
+  if (!fire) {
+    fire_locked_out_ = true;
+    return;
+  }
+  if (!fire_locked_out_) return;
+  fire_locked_out_ = false;
+  ++fire_presses_;
+  invoke_bindings(world(), fire->on_down, {}, *fire);
+}
+
+// The turret keys turn the turret as a steady drag does.
+void DesktopControls::turn_turret_by_keys(InputModule& input) {
+  using settings::Action;
+  float dir = (settings::held(world(), input, Action::TurretRight) ? 1.f : 0.f) -
+              (settings::held(world(), input, Action::TurretLeft) ? 1.f : 0.f);
+  if (dir == 0) return;
+  input.push_drag({dir * turret_key_pixels_per_second * time().unscaled_delta_time, 0});
 }
 
 void DesktopControls::update_mouse_mode(InputModule& input) {
@@ -88,9 +133,10 @@ Button* DesktopControls::live_button(const Ref<SceneObject>& holder) const {
 }
 
 void DesktopControls::read_fire(InputModule& input) {
-  static constexpr const char* kFireKeys[] = {"space", "mouse0"};
   static constexpr const char* kFireButtons[] = {"LeftTrigger", "RightTrigger"};
-  for (const char* k : kFireKeys) {
+  // Each bound input presses and releases on its own (both held need both let go).
+  for (const std::string& k : settings::bindings(world(), settings::Action::Fire)) {
+    if (k.empty()) continue;
     if (input.key_down(k)) press_fire();
     if (input.key_up(k)) release_fire();
   }
@@ -121,15 +167,17 @@ void DesktopControls::release_fire() {
 }
 
 void DesktopControls::read_switch(InputModule& input) {
-  bool pressed = input.key_down("q") || input.key_down("e") || input.key_down("tab") || input.wheel() != 0 ||
+  bool pressed = settings::pressed(world(), input, settings::Action::SwitchWeapon) || input.wheel() != 0 ||
                  input.button_down("PreviousItem") || input.button_down("NextItem");
   if (!pressed) return;
   if (Button* sw = live_button(switch_button)) sw->click();
 }
 
 void DesktopControls::read_pause(InputModule& input) {
-  // Escape holds the named button "Pause", as the gamepad's Start does.
-  if (!input.button_down("Pause") && !input.key_down("p")) return;
+  // The bound keys, or the gamepad's Start (the named button "Pause" that Escape also holds:
+  // Escape itself counts only while it is bound).
+  bool start = input.button_down("Pause") && !input.key_down("escape");
+  if (!start && !settings::pressed(world(), input, settings::Action::Pause)) return;
   GameManager* gm = GameManager::instace.get();
   if (!gm || input.keyboard_taken()) return;
   if (shown(gm->PausePanel)) {
@@ -157,7 +205,7 @@ void DesktopControls::HideControlsHelp() {
 }
 
 void DesktopControls::read_help(InputModule& input) {
-  bool asked = input.key_down("f1") || input.key_down("h");
+  bool asked = settings::pressed(world(), input, settings::Action::Help);
   if (help_shown()) {
     if (help_armed_ && input.any_input_down()) {
       HideControlsHelp();

@@ -48,6 +48,9 @@ std::array<std::string, 2> bindings(World& world, Action action);
 bool held(World& world, const InputModule& input, Action action);
 bool pressed(World& world, const InputModule& input, Action action);
 
+// True when an input of `action` went up this frame.
+bool released(World& world, const InputModule& input, Action action);
+
 // The action other than `except` that already uses `input`, if any.
 std::optional<Action> action_using(World& world, std::string_view input, Action except);
 // Binds `input` to slot `slot` (0 or 1) of `action`. When another action has it, nothing
@@ -58,6 +61,16 @@ bool bind(World& world, Action action, int slot, std::string_view input, bool sw
 void reset_bindings(World& world);
 // A short name for a player ("W", "Space", "Left mouse").
 std::string input_label(std::string_view input);
+// The inputs of `action` as a player reads them ("W / Up arrow", "Space", "unbound").
+std::string binding_text(World& world, Action action);
+
+// One row of the gamepad's mapping: what it does and the pad's input that does it.
+struct GamepadRow {
+  const char* action;  // "Fire"
+  const char* input;   // "Either trigger"
+};
+// The gamepad's fixed mapping, in the order the Gamepad page lists it.
+std::span<const GamepadRow> gamepad_mapping();
 
 }  // namespace settings
 }  // namespace tf

@@ -5,8 +5,9 @@
 //
 // A missing key reads its default. A stored value outside its range, or of another kind (text
 // where a number belongs), reads the default with one warning naming the key, until the key is
-// written again. The interface switches "Sound" and "Click" are not here: they keep their own
-// rule (1 is off, anything else is on) in the menu's code.
+// written again. The interface switches "Sound" (music) and "Click" (interface sounds) are not
+// here: they keep their own rule (0 on, 1 off, any other value leaves them as they were), in the
+// menu's code and in apply_engine_settings, which closes the music and interface buses with them.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -77,10 +78,35 @@ void reset_all(World& world);
 // the count it last saw and reads again when it moved.
 uint64_t version();
 
+// Counts a change made another way (a key binding): the same count as version().
+void note_change();
+// version() together with the store's own count of changes, so that a value written straight
+// into the store (the console's `pref set`) is seen too. What re-reads settings each frame
+// compares this.
+uint64_t stamp(World& world);
+// The frame cap one step above (direction 1) or below (-1) `current`, among 0, 30, 60, 120, 144.
+int fps_cap_step(int current, int direction);
+
+// What the command line fixed for this run: those settings are not applied (the stored values
+// stay as they are and apply at the next start without the option).
+struct RunOverrides {
+  bool quality = false;     // --quality
+  bool window = false;      // --window or --fullscreen: the window's size and mode
+  bool fps_cap = false;     // --fps-cap
+  bool mute = false;        // --mute
+};
+void set_run_overrides(const RunOverrides& overrides);
+// True on a device of 2048 MB or less: such a run draws at the low preset whatever is stored
+// (the stored preset is kept for a larger device).
+bool small_device(World& world);
+const RunOverrides& run_overrides();
+
 // Applies what the engine holds for the whole process (bus volumes, the window's size, scale,
 // frame cap and fullscreen, the UI scale): called at start and after each change. Safe without
 // a window or audio.
 void apply_engine_settings(World& world);
+// apply_engine_settings() when stamp() moved since the last apply (the app calls it each frame).
+void refresh_engine_settings(World& world);
 
 }  // namespace settings
 }  // namespace tf

@@ -17,6 +17,7 @@
 #include "game/cinematics/camera_manager.h"
 #include "game/cinematics/intro_table.h"
 #include "game/content/game_textures.h"
+#include "game/player/player_settings.h"
 #include "game/presentation/autotype.h"
 #include "game/presentation/fps_counter_tank.h"
 #include "game/presentation/rotationobj.h"
@@ -416,6 +417,8 @@ SceneObject* add_caption(Intro& I, const std::string& name, const std::string& t
   typer->sound = find_audio_clip("click");
   auto* tick = l->object().add_component<SoundSource>();
   tick->volume = 0.2f;
+  // The typing tick is the interface's: the interface switch and volume govern it.
+  tick->bus = AudioBus::Interface;
   l->object().set_active(false);
   return &l->object();
 }
@@ -504,6 +507,8 @@ void add_hud_slides(Intro& I) {
   fps->font_size = 16;
   fps->object().add_component<FPSCounterTank>()->m_Text = fps;
   fps->object().set_active(false);
+  if (auto* shown_by = I.in.manager ? I.in.manager->get_component<PlayerSettings>() : nullptr)
+    shown_by->fps_label = &fps->object();
 }
 
 void add_sounds(Intro& I) {
@@ -521,6 +526,7 @@ void add_sounds(Intro& I) {
   cm.RadioChatter3 = source("RadioChatter3", "radio_chatter", 0.65f, 1.1f);
   cm.Rojer = source("Rojer", "radio_roger", 0.8f, 1);
   cm.NormalClick1 = source("NormalClick1", "intro_click", 0.8f, 1);
+  cm.NormalClick1->bus = AudioBus::Interface;
 }
 
 }  // namespace

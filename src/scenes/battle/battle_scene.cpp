@@ -32,15 +32,21 @@
 #include "game/enemies/enemy_posts.h"
 #include "game/enemies/ray_cast_enemy.h"
 #include "game/enemies/soldiers.h"
+#include "game/menus/kept_tank.h"
 #include "game/menus/tank_selection.h"
 #include "game/player/camera_follower_tank.h"
 #include "game/player/camera_rig.h"
 #include "game/player/desktop_controls.h"
+#include "game/player/device_controls_view.h"
+#include "game/player/hold_fire.h"
 #include "game/player/map_cam.h"
 #include "game/player/mouse_look_tank.h"
+#include "game/player/pad_rumble.h"
+#include "game/player/player_settings.h"
 #include "game/player/spinners.h"
 #include "game/player/tank_mover.h"
 #include "game/presentation/battle_stings.h"
+#include "game/settings/control_hints.h"
 #include "game/weapons/damage_tank.h"
 #include "game/weapons/mover_bullet_tank.h"
 #include "game/weapons/weapon_controller_tank.h"
@@ -697,6 +703,9 @@ void arm_enemies(BattleBuild& b) {
 // follower's offset behind the turret and keeps the camera clear of what is in the way.
 void follow_chosen_tank(BattleBuild& b) {
   b.tank = progress::nearest_tank(TankSelection::countingR).value;
+  // The next start offers this tank again (CONTINUE and the garage); a custom battle stores
+  // nothing of the player's.
+  if (!custom_battle()) keep_tank(b.w, b.tank);
   b.chosen = b.gm->Players[b.tank].get();
   weapon_templates::add_camera_shaker(*b.cam_obj);
   auto* follow = b.cam_obj->add_component<CameraFollowerTank>();
@@ -717,10 +726,27 @@ void bind_controls(BattleBuild& b) {
   auto* joy = b.hud.joystick->get_component<Joystick>();
   bind_to(joy->on_press, "RotateEnabled");
   bind_to(joy->on_release, "RotateDisable");
+  // FIRE fires for as long as it is held (or, with ToggleFire, from one press to the next).
   auto* fire = b.hud.fire_button->get_component<Button>();
-  bind_to(fire->on_down, "FireFun");
-  bind_to(fire->on_up, "fireup");
+  auto* hold = b.hud.fire_button->add_component<HoldFire>();
+  bind_to(hold->fire, "FireFun");
+  bind_to(hold->stop, "fireup");
+  fire->on_down.push_back(UiBinding{b.hud.fire_button, "HoldFire", "Press", "", false});
+  fire->on_up.push_back(UiBinding{b.hud.fire_button, "HoldFire", "Release", "", false});
   bind_to(b.hud.switch_button->get_component<Button>()->on_click, "FireFun2");
+  // The player's control settings reach the controls from the hand-over on.
+  auto* applied = b.gm_obj->add_component<PlayerSettings>();
+  applied->controls = b.gm_obj->get_component<DesktopControls>();
+  applied->camera = b.cam_obj->get_component<CameraRig>();
+  applied->joystick = joy;
+  // The touch controls show for touch only; the controls card speaks of the device in use.
+  auto* view = b.gm_obj->add_component<DeviceControlsView>();
+  for (SceneObject* o : {b.hud.joystick, b.hud.fire_button, b.hud.fire_lock, b.hud.switch_button})
+    view->touch_controls.push_back(Ref<SceneObject>(o));
+  for (size_t i = 0; i < settings::kCardLines; ++i)
+    if (SceneObject* line = b.hud.help_overlay->find_child("ControlsHelpLine" + std::to_string(i)))
+      view->card_lines.push_back(Ref<Label>(line->get_component<Label>()));
+  b.gm_obj->add_component<PadRumble>();
   // The bot has an object of its own: it sees the intro as a player does.
   if (battle_options().autoplay) b.w.create_object("Autoplay")->add_component<AutoplayBot>();
   b.hud.health_bar->max_value = static_cast<float>(kTankModels[b.tank].health);
@@ -740,6 +766,7 @@ void wire_manager_and_audio(BattleBuild& b) {
   gm->PausePanel = hud.pause_panel;
   SceneObject* audio = b.w.create_object("Audio");
   auto* music = sound(b.w, "Music", "music", audio, 0.45f);
+  music->bus = AudioBus::Music;
   music->loop = true;
   music->play_on_activate = true;
   music->object().set_active(false);
@@ -747,6 +774,7 @@ void wire_manager_and_audio(BattleBuild& b) {
   gm->DieSound = sound(b.w, "DieSound", "kill_blast", audio);
   BattleStings::add_to(b.w, *audio, &music->object());
   gm->NormalClick = sound(b.w, "NormalClick", "click", audio);
+  gm->NormalClick->bus = AudioBus::Interface;
   gm->Image1 = hud.kill_images;
   gm->PlayerName = hud.player_name;
   gm->KillCount.push_back(Ref<Label>(hud.win_kills));

@@ -13,6 +13,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/menus/main_menu.h"
+#include "game/settings/control_hints.h"
 #include "scenes/common/menu_icons.h"
 #include "scenes/main_menu/menu_parts.h"
 #include "scenes/main_menu/menu_widgets.h"
@@ -283,7 +284,7 @@ void build_loading_panel(MenuParts& m) {
   Label* title = ui.text(panel, "Level", "", kCentre, {0, -52}, {1000, 90}, 70, TextAlign::MiddleCenter, menu_style::kGold);
   ui.image(panel, "BarBack", nullptr, kCentre, {0, 40}, {620, 18}, {0, 0, 0, 0.6f});
   Image* bar = ui.image(panel, "Bar", nullptr, kCentre, {0, 40}, {612, 10}, menu_style::kAccent);
-  ui.text(panel, "Tip", "Drag on the right half of the screen to turn the turret; SWITCH changes weapon.", kCentre,
+  ui.text(panel, "Tip", settings::loading_tip(m.w), kCentre,
           {0, 120}, {1100, 36}, 24, TextAlign::MiddleCenter, menu_style::kMuted);
   auto* info = panel->add_component<LoadingInfo>();
   info->title = title;

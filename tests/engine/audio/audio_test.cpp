@@ -69,17 +69,19 @@ TEST_F(AudioTest, VoicesEndWithTheirClipUnlessLooping) {
   EXPECT_EQ(audio->voice_count(), 0u);
 }
 
-TEST_F(AudioTest, BusesMuteAndSourceVolumeScaleWhatIsPlayed) {
+TEST_F(AudioTest, BusesMasterMuteAndSourceVolumeScaleWhatIsPlayed) {
   struct Case {
     AudioBus bus;
-    float source_volume, effects, music;
+    float source_volume, effects, music, interface, master;
     bool muted;
     float want;
   } cases[] = {
-      {AudioBus::Effects, 1, 1, 1, false, 1},
-      {AudioBus::Effects, 0.5f, 0.5f, 1, false, 0.25f},
-      {AudioBus::Music, 1, 0.1f, 0.4f, false, 0.4f},
-      {AudioBus::Music, 1, 1, 1, true, 0},
+      {AudioBus::Effects, 1, 1, 1, 1, 1, false, 1},
+      {AudioBus::Effects, 0.5f, 0.5f, 1, 1, 1, false, 0.25f},
+      {AudioBus::Music, 1, 0.1f, 0.4f, 1, 1, false, 0.4f},
+      {AudioBus::Interface, 1, 0.1f, 0.4f, 0.3f, 0.5f, false, 0.15f},
+      {AudioBus::Effects, 1, 1, 1, 1, 0, false, 0},
+      {AudioBus::Music, 1, 1, 1, 1, 1, true, 0},
   };
   SoundSource* s = source();
   for (const auto& c : cases) {
@@ -87,10 +89,43 @@ TEST_F(AudioTest, BusesMuteAndSourceVolumeScaleWhatIsPlayed) {
     s->volume = c.source_volume;
     audio->set_bus_volume(AudioBus::Effects, c.effects);
     audio->set_bus_volume(AudioBus::Music, c.music);
+    audio->set_bus_volume(AudioBus::Interface, c.interface);
+    audio->set_master_volume(c.master);
     audio->set_muted(c.muted);
     s->play();
     EXPECT_NEAR(audio->played().back().volume, c.want, 1e-5);
   }
+}
+
+// A bus switched off starts nothing (nothing is recorded) and silences what plays on it; a
+// sound without a source or point (a button's click) is the interface's; switched on again, a
+// loop that plays from its activation starts again.
+TEST_F(AudioTest, ASwitchedOffBusPlaysNothingAndItsLoopsComeBack) {
+  SoundSource* music = source("Music");
+  music->bus = AudioBus::Music;
+  music->loop = true;
+  music->play_on_activate = true;
+  music->play();
+  step();
+  ASSERT_TRUE(music->is_playing());
+  audio->set_bus_on(AudioBus::Music, false);
+  step();
+  EXPECT_FLOAT_EQ(null_backend().loudest_gain(), 0.f);
+  music->object().set_active(false);
+  music->object().set_active(true);
+  EXPECT_FALSE(music->is_playing());
+  audio->set_bus_on(AudioBus::Interface, false);
+  audio->clear_played();
+  audio->start(nullptr, find_audio_clip("click"), 1, false);
+  SoundSource* gun = source("Gun");
+  gun->play_one_shot(find_audio_clip("cannon"));
+  ASSERT_EQ(audio->played_count(), 1u);
+  EXPECT_EQ(audio->played().back().clip, "cannon");
+  audio->set_bus_on(AudioBus::Music, true);
+  EXPECT_TRUE(music->is_playing());
+  audio->set_bus_on(AudioBus::Interface, true);
+  audio->start(nullptr, find_audio_clip("click"), 1, false);
+  EXPECT_EQ(audio->played().back().bus, AudioBus::Interface);
 }
 
 TEST_F(AudioTest, PointSoundsAndTheListenerFollowTheMainCamera) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_module.h"
+#include "engine/backends/null/audio_null.h"
 #include "engine/services/application.h"
 #include "game/menus/tank_selection.h"
 #include "menu_fixture.h"
@@ -389,6 +391,28 @@ TEST_F(MainMenuTest, MissingReferencesMakeHandlersDoNothing) {
   bare->SetLevels(3);
   step_seconds(2);
   EXPECT_EQ(log_count(LogLevel::Error), 0u);
+}
+
+}  // namespace tf::testing
+
+namespace tf::testing {
+
+// The switch's four sounds play on the interface bus (Purchase stays an effect, outside the
+// switch), and a switch pressed in the menu closes or opens its bus in the same frame.
+TEST_F(MainMenuTest, TheSwitchesReachTheAudioBusesAtOnce) {
+  auto* audio = world->add_module(std::make_unique<AudioModule>(std::make_unique<NullAudio>()));
+  build();
+  for (const Ref<SoundSource>* s : {&menu->NormalClick, &menu->BackClick, &menu->Opening, &menu->Closing})
+    EXPECT_EQ((*s)->bus, AudioBus::Interface) << (*s)->object().name();
+  EXPECT_EQ(menu->Purchase->bus, AudioBus::Effects);
+  menu->MusicOffFn();
+  EXPECT_FALSE(audio->bus_on(AudioBus::Music));
+  menu->SoundOffFn();
+  EXPECT_FALSE(audio->bus_on(AudioBus::Interface));
+  menu->MusicOnFN();
+  menu->SoundOnFN();
+  EXPECT_TRUE(audio->bus_on(AudioBus::Music));
+  EXPECT_TRUE(audio->bus_on(AudioBus::Interface));
 }
 
 }  // namespace tf::testing

@@ -10,6 +10,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/core/progress_steps.h"
+#include "game/menus/kept_tank.h"
 #include "game/menus/tank_selection.h"
 
 namespace tf::testing {
@@ -297,5 +298,39 @@ TEST_F(GarageTest, APurchaseKeptPendingIsDroppedWhenTheCashNoLongerCoversIt) {
   EXPECT_EQ(g->TotalCash[0]->text, "100");
   EXPECT_EQ(RawDb(dir.file(PrefStore::kFileName)).value(keys::TankPurchase2), "");
 }
+
+// The tank last taken into battle ("LastTank"): the garage turns to it after its start-up
+// through its own arrows, when the player owns it; anything else gives the first tank.
+struct KeptCase {
+  const char* what;
+  bool text;
+  int kept;
+  bool owned;
+  int want;
+  bool warns;
+  friend void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class KeptTank : public GarageTest, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptTank, StartUpTurnsToTheKeptTankWhenItIsOwned) {
+  const KeptCase& c = GetParam();
+  store().set_int(keys::TankPurchase[3], c.owned ? 1 : 0);
+  if (c.text) store().set_string(kLastTankKey, "four");
+  else store().set_int(kLastTankKey, c.kept);
+  mark_log();
+  build();
+  EXPECT_EQ(TankSelection::countingR, c.want);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(tank(i)->get()->active_self(), i == c.want) << i;
+  EXPECT_EQ(log_count(LogLevel::Warning) > 0, c.warns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptTank,
+                         ::testing::Values(KeptCase{"owned", false, 4, true, 4, false},
+                                           KeptCase{"not_owned", false, 4, false, 0, false},
+                                           KeptCase{"out_of_range", false, 42, true, 0, true},
+                                           KeptCase{"negative", false, -3, true, 0, true},
+                                           KeptCase{"text", true, 0, true, 0, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace tf::testing

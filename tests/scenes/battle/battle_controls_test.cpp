@@ -152,7 +152,7 @@ TEST_F(Battle, SwitchKeysWheelAndShouldersChangeWeapon) {
   int before = controller->CurrentWeapon;
   tap_key("q");
   EXPECT_NE(controller->CurrentWeapon, before);
-  tap_key("tab");
+  tap_key("e");
   EXPECT_EQ(controller->CurrentWeapon, before);
   input->push_wheel(-1);
   step();

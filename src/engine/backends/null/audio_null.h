@@ -18,6 +18,12 @@ class NullAudio : public AudioBackend {
   void set_listener(const Vec3& position, const Vec3&, const Vec3&) override { listener_ = position; }
   void update(float real_dt) override;
   const Vec3& listener() const { return listener_; }
+  // The highest gain among the voices sounding now (0 with none), for tests.
+  float loudest_gain() const {
+    float g = 0;
+    for (const auto& [id, v] : voices_) g = v.params.gain > g ? v.params.gain : g;
+    return g;
+  }
 
  private:
   struct Voice {

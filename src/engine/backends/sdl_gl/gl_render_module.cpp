@@ -7,6 +7,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/backends/sdl_gl/gl_frame_copy.h"
@@ -158,13 +159,20 @@ void GlRenderModule::set_fullscreen(bool on) {
   else log_warning("fullscreen: ", SDL_GetError());
 }
 
+void GlRenderModule::set_resolution_scale(float scale) {
+  scale = std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.f) : 1.f;
+  if (scale == user_resolution_scale_) return;
+  user_resolution_scale_ = scale;
+  set_quality(quality());
+}
+
 void GlRenderModule::set_quality(Quality q) {
   RenderModule::set_quality(q);
   if (!renderer_) return;
   QualityLevel level = quality_level();
   renderer_->shadow_map_size = level.shadow_map_size;
   renderer_->shadow_taps = level.shadow_taps;
-  renderer_->resolution_scale = level.resolution_scale;
+  renderer_->resolution_scale = level.resolution_scale * user_resolution_scale_;
   renderer_->msaa_samples = level.msaa_samples;
   renderer_->detail_distance = level.detail_distance;
   renderer_->sky = level.sky;

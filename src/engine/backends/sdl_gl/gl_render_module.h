@@ -34,7 +34,9 @@ class GlRenderModule : public RenderModule {
 
   SDL_Window* window() const { return window_; }
   GlRenderer& renderer() { return *renderer_; }
-  void set_fullscreen(bool on);
+  void set_fullscreen(bool on) override;
+  void set_fps_cap(int cap) override { fps_cap_ = cap < 0 ? 0 : cap; }
+  void set_resolution_scale(float scale) override;
   bool fullscreen() const { return fullscreen_; }
   // Drawable size in pixels (HiDPI: larger than the window size in points).
   void drawable_size(int& w, int& h) const;
@@ -57,6 +59,7 @@ class GlRenderModule : public RenderModule {
   bool gui_open_ = false;
   bool lost_ = false;
   int fps_cap_ = 0;
+  float user_resolution_scale_ = 1;
   uint64_t last_swap_ticks_ = 0;
   std::string screenshot_path_;
 };

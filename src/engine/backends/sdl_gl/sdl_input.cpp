@@ -52,6 +52,15 @@ SdlInput::~SdlInput() {
   if (controller_subsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+bool SdlInput::rumble(float low, float high, int ms) {
+  auto motor = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.f, 1.f) * 65535.f); };
+  bool any = false;
+  // A pad without motors answers -1: nothing to do for it.
+  for (auto& [id, c] : controllers_)
+    any = SDL_GameControllerRumble(c, motor(low), motor(high), static_cast<Uint32>(std::max(ms, 0))) == 0 || any;
+  return any;
+}
+
 void SdlInput::set_text_input(bool on) {
   if (on) SDL_StartTextInput();
   else SDL_StopTextInput();
