@@ -17,6 +17,8 @@ class InputBackend {
   virtual void set_relative_mouse(bool) {}
   // True while another layer (the in-game console) takes the keyboard.
   virtual bool keyboard_taken() const { return false; }
+  // Game controllers plugged in now.
+  virtual int connected_gamepads() const { return 0; }
 };
 
 }  // namespace tf

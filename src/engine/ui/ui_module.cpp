@@ -1,6 +1,7 @@
 #include "engine/ui/ui_module.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -46,7 +47,15 @@ float UiModule::canvas_scale() const {
   float sx = static_cast<float>(s.width) / Screen::kVirtualWidth;
   float sy = static_cast<float>(s.height) / Screen::kVirtualHeight;
   float k = std::min(sx, sy);
-  return k > 0 ? k : 1.f;
+  return (k > 0 ? k : 1.f) * ui_scale_;
+}
+
+void UiModule::set_ui_scale(float scale) {
+  if (!std::isfinite(scale)) return;
+  scale = std::clamp(scale, kMinUiScale, kMaxUiScale);
+  if (scale == ui_scale_) return;
+  ui_scale_ = scale;
+  invalidate_layout();
 }
 
 Vec2 UiModule::canvas_size() const {
@@ -77,15 +86,18 @@ const UiRect& UiModule::rect_of(Widget* w) {
     if (auto* placer = dynamic_cast<WidgetPlacer*>(c)) world_->guarded(c, "place", [&] { placer->place(*w); });
   Vec2 size = canvas_size();
   UiRect parent{0, 0, size.x, size.y};
+  float parent_scale = 1;
   if (!dynamic_cast<Canvas*>(w)) {
     for (SceneObject* o = w->object().parent(); o; o = o->parent()) {
       if (Widget* pw = o->get_component<Widget>()) {
         parent = rect_of(pw);
+        parent_scale = pw->scale_;
         break;
       }
     }
   }
-  w->rect_ = dynamic_cast<Canvas*>(w) ? parent : w->layout_in(parent);
+  w->scale_ = w->scale_in(parent, parent_scale);
+  w->rect_ = dynamic_cast<Canvas*>(w) ? parent : w->layout_in(parent, w->scale_);
   return w->rect_;
 }
 
@@ -249,7 +261,10 @@ void UiModule::on_gui_begin(World& world) {
   if (backend_->shows_widgets()) {
     layout();
     UiPainter p = painter();
-    for (Widget* w : draw_order()) world.guarded(w, "draw", [&] { w->draw(p); });
+    for (Widget* w : draw_order()) {
+      p.local = w->scale_;
+      world.guarded(w, "draw", [&] { w->draw(p); });
+    }
   }
   if (console_ && console_open_) backend_->console_window(*console_, console_open_);
 }

@@ -25,6 +25,11 @@ class Texture;
 struct UiPainter {
   UiBackend* backend = nullptr;
   float scale = 1;  // pixels per canvas unit
+  // The drawn widget's own scale (Widget::layout_scale): text sizes, radii, roundings and line
+  // widths are multiplied by it; rectangles already carry it.
+  float local = 1;
+  // A length in the drawn widget's units, in canvas units.
+  float u(float units) const { return units * local; }
   void fill(const UiRect& r, const Color& c, float rounding = 0) const;
   void image(const UiRect& r, const Texture& t, const Color& tint, Vec2 uv0 = {0, 0}, Vec2 uv1 = {1, 1}) const;
   void text(const UiRect& r, std::string_view s, float size, const Color& c, TextAlign align) const;
@@ -85,6 +90,11 @@ class Widget : public Component {
   Vec2 size{100, 100};
   // Takes the pointer: a touch on it goes no further (to the widgets below or the drag axes).
   bool raycast_target = true;
+  // When set, this widget and its children shrink (keeping their layout) so that a box of this
+  // size, in their own units, fits inside the parent's rectangle: a card or a screen laid out for
+  // the 1280x720 canvas stays whole on the screen when the interface scale makes units larger.
+  // They never grow past the parent's scale.
+  Vec2 fit_size{0, 0};
 
   // Fixed-size rectangle at a point of the parent (x, y in 0..1 of the parent).
   void place(Vec2 anchor, Vec2 offset, Vec2 sz, Vec2 piv = {0.5f, 0.5f});
@@ -94,8 +104,14 @@ class Widget : public Component {
   // The rectangle from the last layout, in canvas units. Layout is computed when asked for: a
   // widget that was active at the frame's layout point is laid out on its first query.
   const UiRect& rect() const;
-  // Lays this widget out in a parent rectangle.
-  UiRect layout_in(const UiRect& parent) const;
+  // Lays this widget out in a parent rectangle; `scale` multiplies its size and position (the
+  // scale it lays out at, see layout_scale).
+  UiRect layout_in(const UiRect& parent, float scale = 1) const;
+  // The scale this widget lays out and draws at inside `parent`, whose own scale is
+  // `parent_scale`: that, reduced where fit_size asks.
+  float scale_in(const UiRect& parent, float parent_scale) const;
+  // The scale of the last layout (1 at the canvas and below it, unless a fit shrank it).
+  float layout_scale() const { return scale_; }
   // The component that places this widget before each layout (it must be a WidgetPlacer);
   // it places only while active and enabled.
   void set_placer(Component* placer) { placer_ = placer; }
@@ -115,6 +131,7 @@ class Widget : public Component {
  private:
   friend class UiModule;
   UiRect rect_;
+  float scale_ = 1;
   uint64_t layout_frame_ = 0;
   // The layout this widget is due in (set while it is registered with the UI module).
   uint64_t due_frame_ = 0;

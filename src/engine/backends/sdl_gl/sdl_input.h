@@ -21,6 +21,7 @@ class SdlInput : public InputBackend {
   void set_text_input(bool on) override;
   void set_relative_mouse(bool on) override;
   bool keyboard_taken() const override;
+  int connected_gamepads() const override { return static_cast<int>(controllers_.size()); }
 
  private:
   void handle(InputModule& input, const SDL_Event& e);
