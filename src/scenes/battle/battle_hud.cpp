@@ -28,6 +28,7 @@
 #include "game/weapons/weapon_launcher_tank.h"
 #include "scenes/battle/battle_feedback.h"
 #include "scenes/common/menu_icons.h"
+#include "scenes/common/settings_screen.h"
 #include "scenes/common/styled_ui.h"
 
 namespace tf {
@@ -696,7 +697,7 @@ Label* figure(const StyledUi& ui, MenuCard* card, const std::string& name, const
 }
 
 void add_pause_panel(HudBuild& b, const StyledUi& ui) {
-  PanelParts p = panel(ui, b.h.canvas, "PausePanel", "PAUSED", {540, 370});
+  PanelParts p = panel(ui, b.h.canvas, "PausePanel", "PAUSED", {540, 446});
   b.h.pause_panel = p.root;
   auto* readout = p.root->add_component<PanelReadout>();
   readout->stored_level = b.stored_level;
@@ -706,6 +707,15 @@ void add_pause_panel(HudBuild& b, const StyledUi& ui) {
   panel_button(ui, p.card, "ResumeButton", "RESUME", "play", 0, 215, 450, "resumeFn", ButtonLook::Primary);
   panel_button(ui, p.card, "RestartButton", "RESTART", "restart", -115, 300, 220, "RestartFn", ButtonLook::Normal);
   panel_button(ui, p.card, "HomeButton", "MAIN MENU", "home", 115, 300, 220, "HomesFn", ButtonLook::Steel);
+  panel_button(ui, p.card, "SettingsButton", "SETTINGS", "gear", 0, 376, 450, "", ButtonLook::Steel);
+}
+
+// The settings screen over the paused battle: opened from the pause panel, back to it.
+void add_settings_screen(HudBuild& b) {
+  BattleHud& h = b.h;
+  h.settings_screen = &build_settings_screen(b.w, h.canvas, h.pause_panel, {{}, "click"})->object();
+  if (SceneObject* button = h.pause_panel->find_child("SettingsButton"))
+    button->get_component<Button>()->bind(h.settings_screen, "Open", "SettingsScreen");
 }
 
 // The win panel: the tank and the cash (the stored total, as the manager writes it, and what this
@@ -756,6 +766,7 @@ void add_panels(HudBuild& b) {
   add_pause_panel(b, ui);
   add_win_panel(b, ui);
   add_fail_panel(b, ui);
+  add_settings_screen(b);
 }
 
 // The panels bring up the medium rectangle in the bottom-left corner: their cards go to the
@@ -771,7 +782,8 @@ void clear_panels_and_backdrop(HudBuild& b) {
 
   auto* backdrop = h.backdrop->add_component<PanelBackdrop>();
   backdrop->gameplay = h.gameplay;
-  for (SceneObject* p : {h.pause_panel, h.win_panel, h.fail_panel}) backdrop->panels.push_back(Ref<SceneObject>(p));
+  for (SceneObject* p : {h.pause_panel, h.win_panel, h.fail_panel, h.settings_screen})
+    backdrop->panels.push_back(Ref<SceneObject>(p));
 }
 
 }  // namespace

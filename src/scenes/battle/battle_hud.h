@@ -50,6 +50,7 @@ struct BattleHud {
   SceneObject* backdrop = nullptr;
   SceneObject* markers = nullptr;
   SceneObject* minimap_overlay = nullptr;
+  SceneObject* settings_screen = nullptr;  // opened from the pause panel
 };
 
 // Builds the interface for the battle of `stored_level` (the stored level as the battle's build

@@ -38,6 +38,8 @@ MenuCard* StyledUi::card(SceneObject* parent, const std::string& name, const std
   auto* c = o->add_component<MenuCard>();
   c->place(anchor, offset, size);
   c->title = title;
+  // Whole on the screen at any interface scale, a little clear of its edges.
+  c->fit_size = size + Vec2(24, 24);
   return c;
 }
 

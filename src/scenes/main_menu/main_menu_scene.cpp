@@ -33,6 +33,8 @@ void build_main_menu_scene(World& w) {
   build_fps_and_lite_panels(m);
   build_exit_panel(m);
   build_loading_panel(m);
+  build_settings_screen_panel(m);
+  fit_panels_to_screen(m);
 }
 
 }  // namespace tf
