@@ -82,12 +82,11 @@ const UiRect& Widget::rect() const {
 const UiRect& UiModule::rect_of(Widget* w) {
   if (w->layout_frame_ == layout_stamp_) return w->rect_;
   w->layout_frame_ = layout_stamp_;  // set first: a cycle cannot recurse forever
-  if (Component* c = w->placer_.get(); c && c->is_active_and_enabled())
-    if (auto* placer = dynamic_cast<WidgetPlacer*>(c)) world_->guarded(c, "place", [&] { placer->place(*w); });
   Vec2 size = canvas_size();
   UiRect parent{0, 0, size.x, size.y};
   float parent_scale = 1;
-  if (!dynamic_cast<Canvas*>(w)) {
+  const bool canvas = dynamic_cast<Canvas*>(w) != nullptr;
+  if (!canvas) {
     for (SceneObject* o = w->object().parent(); o; o = o->parent()) {
       if (Widget* pw = o->get_component<Widget>()) {
         parent = rect_of(pw);
@@ -96,9 +95,21 @@ const UiRect& UiModule::rect_of(Widget* w) {
       }
     }
   }
-  w->scale_ = w->scale_in(parent, parent_scale);
-  w->rect_ = dynamic_cast<Canvas*>(w) ? parent : w->layout_in(parent, w->scale_);
+  // The scale first (a placer may read it), then again once the placer has placed it.
+  w->scale_ = scale_of(*w, parent, parent_scale);
+  if (Component* c = w->placer_.get(); c && c->is_active_and_enabled())
+    if (auto* placer = dynamic_cast<WidgetPlacer*>(c)) {
+      world_->guarded(c, "place", [&] { placer->place(*w); });
+      w->scale_ = scale_of(*w, parent, parent_scale);
+    }
+  w->rect_ = canvas ? parent : w->layout_in(parent, w->scale_);
   return w->rect_;
+}
+
+float UiModule::scale_of(const Widget& w, const UiRect& parent, float parent_scale) const {
+  float s = w.scale_in(parent, parent_scale);
+  if (w.max_ui_scale > 0) s = std::min(s, w.max_ui_scale / ui_scale_);
+  return s;
 }
 
 void UiModule::layout() {

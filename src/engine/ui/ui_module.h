@@ -82,6 +82,8 @@ class UiModule : public EngineModule {
  private:
   friend class Widget;
   const UiRect& rect_of(Widget* w);
+  // The scale `w` lays out at in `parent` (its fit, and its limit on the interface scale).
+  float scale_of(const Widget& w, const UiRect& parent, float parent_scale) const;
   void route_pointer(World& world);
 
   World* world_ = nullptr;

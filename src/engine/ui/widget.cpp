@@ -18,6 +18,8 @@ TF_COMPONENT_TYPE(Widget) {
   t.field("size", &Widget::size);
   t.field("raycast_target", &Widget::raycast_target);
   t.field("fit_size", &Widget::fit_size);
+  t.field("mirrored", &Widget::mirrored);
+  t.field("max_ui_scale", &Widget::max_ui_scale);
 }
 
 namespace {
@@ -104,13 +106,30 @@ UiRect Widget::layout_in(const UiRect& p, float scale) const {
   float w = (ax1 - ax0) + size.x * scale, h = (ay1 - ay0) + size.y * scale;
   float px = ax0 + (ax1 - ax0) * pivot.x + position.x * scale;
   float py = ay0 + (ay1 - ay0) * pivot.y + position.y * scale;
-  return {px - w * pivot.x, py - h * pivot.y, w, h};
+  float x = px - w * pivot.x;
+  if (mirrored) x = p.x + p.w - (x - p.x) - w;
+  return {x, py - h * pivot.y, w, h};
 }
 
 float Widget::scale_in(const UiRect& parent, float parent_scale) const {
   float s = parent_scale;
-  if (fit_size.x > 0) s = std::min(s, parent.w / fit_size.x);
-  if (fit_size.y > 0) s = std::min(s, parent.h / fit_size.y);
+  if (fit_size.x <= 0 && fit_size.y <= 0) return s;
+  for (int a = 0; a < 2; ++a) {
+    if (fit_size[a] <= 0) continue;
+    if (anchor_min[a] != anchor_max[a]) {
+      // A layer over its parent: its children were laid out for a box of fit_size.
+      s = std::min(s, (parent.w * (1 - a) + parent.h * a) / fit_size[a]);
+      continue;
+    }
+    // A box at a point of the parent: the largest scale that keeps both its edges inside,
+    // `fit_size - size` apart from the parent's edges in all.
+    const float lo = a == 0 ? parent.x : parent.y, span = a == 0 ? parent.w : parent.h;
+    const float margin = std::max(0.f, fit_size[a] - size[a]) * 0.5f;
+    const float at = lo + anchor_min[a] * span;
+    const float before = size[a] * pivot[a] - position[a], after = size[a] * (1 - pivot[a]) + position[a];
+    if (before > 0) s = std::min(s, (at - lo) / (before + margin));
+    if (after > 0) s = std::min(s, (lo + span - at) / (after + margin));
+  }
   return s > 0 ? s : parent_scale;
 }
 

@@ -90,11 +90,18 @@ class Widget : public Component {
   Vec2 size{100, 100};
   // Takes the pointer: a touch on it goes no further (to the widgets below or the drag axes).
   bool raycast_target = true;
-  // When set, this widget and its children shrink (keeping their layout) so that a box of this
-  // size, in their own units, fits inside the parent's rectangle: a card or a screen laid out for
-  // the 1280x720 canvas stays whole on the screen when the interface scale makes units larger.
-  // They never grow past the parent's scale.
+  // When set, this widget and its children shrink (keeping their layout) to stay inside the
+  // parent's rectangle when the interface scale makes units larger: a widget at a point of its
+  // parent keeps its whole box inside, (fit_size - size) / 2 clear of the parent's edges; a
+  // layer over its parent (a screen laid out for the 1280x720 canvas) treats the parent as
+  // fit_size units. They never grow past the parent's scale.
   Vec2 fit_size{0, 0};
+  // Grows with the interface scale up to this much only (0: as much as it goes), for a piece
+  // that would crowd the screen at 200% (its position from its anchor shrinks with it).
+  float max_ui_scale = 0;
+  // Laid out as its mirror image across the parent's vertical middle line (a left-handed
+  // layout), whatever its anchors and position say; its children lay out in the mirrored place.
+  bool mirrored = false;
 
   // Fixed-size rectangle at a point of the parent (x, y in 0..1 of the parent).
   void place(Vec2 anchor, Vec2 offset, Vec2 sz, Vec2 piv = {0.5f, 0.5f});

@@ -28,6 +28,7 @@
 #include "game/weapons/weapon_launcher_tank.h"
 #include "scenes/battle/battle_feedback.h"
 #include "scenes/common/menu_icons.h"
+#include "scenes/common/setting_watch.h"
 #include "scenes/common/settings_screen.h"
 #include "scenes/common/styled_ui.h"
 
@@ -38,6 +39,8 @@ namespace {
 // A panel card's places: its middle, and the middle of its top edge.
 constexpr Vec2 kMiddle{0.5f, 0.5f};
 constexpr Vec2 kTop{0.5f, 0};
+// How far the commander card and the joystick grow with the interface scale.
+constexpr float kCardScale = 1.35f, kJoystickScale = 1.6f;
 
 // "k / n", n the win count of the stored level's row of the kill table; "k" without a row.
 std::string kills_of(int kills, int stored_level) {
@@ -315,8 +318,10 @@ class AdClearance : public Component, public WidgetPlacer {
     }
     // Plus the slide its object's position gives it (an intro controller slides pieces in).
     const Vec3 slide = w.transform().local_position();
+    // The shift is in canvas units; the position is in the widget's own, which its scale sizes.
+    const float k = w.layout_scale() > 0 ? w.layout_scale() : 1;
     for (const Member& m : members_)
-      if (m.widget.get() == &w) w.position = m.position + shift_ + Vec2(slide.x, slide.y);
+      if (m.widget.get() == &w) w.position = m.position + (shift_ + Vec2(slide.x, slide.y)) / k;
   }
 
  private:
@@ -349,7 +354,7 @@ class AdClearance : public Component, public WidgetPlacer {
       if (!w) continue;
       Vec2 keep = w->position;
       w->position = m.position;
-      UiRect r = w->layout_in(whole);
+      UiRect r = w->layout_in(whole, w->layout_scale());
       w->position = keep;
       lo = any ? glm::min(lo, Vec2(r.x, r.y)) : Vec2(r.x, r.y);
       hi = any ? glm::max(hi, Vec2(r.x + r.w, r.y + r.h)) : Vec2(r.x + r.w, r.y + r.h);
@@ -416,8 +421,71 @@ class AdClearance : public Component, public WidgetPlacer {
   Vec2 shift_{0};
 };
 
+// Places the mini-map in the right-hand column between the pause button above it and the weapon
+// readout over the fire controls below: its full size while there is room, smaller when a large
+// interface scale leaves less, and beside the pause button when even that would be cramped. At
+// the usual scale it sits where it always has, under pause.
+class MiniMapPlace : public Component, public WidgetPlacer {
+  TF_COMPONENT(MiniMapPlace)
+ public:
+  Ref<Widget> pause, below;
+  static constexpr float kFull = 200, kLeast = 120, kGap = 5, kEdge = 30;
+  void place(Widget& w) override {
+    Widget* p = pause.get();
+    Widget* b = below.get();
+    UiModule* ui = UiModule::of(world());
+    if (!p || !b || !ui) return;
+    const UiRect top = p->rect(), foot = b->rect();
+    const float room = foot.y - kGap - (top.y + top.h + kGap);
+    w.anchor_min = w.anchor_max = {1, 0};
+    w.pivot = {1, 0};
+    // Plus the slide its object's position gives it (the intro slides it in).
+    const Vec3 slide = w.transform().local_position();
+    if (room >= kLeast) {
+      const float size = std::min(kFull, room);
+      w.size = {size, size};
+      w.position = Vec2(-kEdge, top.y + top.h + kGap) + Vec2(slide.x, slide.y);
+    } else {
+      // Beside pause, as tall as reaches down to the readout.
+      const float size = std::clamp(foot.y - kGap - top.y, 40.f, kFull);
+      w.size = {size, size};
+      w.position = Vec2(top.x - ui->canvas_size().x - 3 * kGap, top.y) + Vec2(slide.x, slide.y);
+    }
+  }
+};
+
+// The left-handed layout: the drive and fire controls change sides (the joystick bottom-right,
+// fire, switch and the weapon readout bottom-left), each laid out as its mirror image.
+class LeftHandedLayout : public Component {
+  TF_COMPONENT(LeftHandedLayout)
+ public:
+  Array<Ref<Widget>> pieces;
+  void on_frame() override {
+    bool changed = false;
+    const bool left = watch_.get(world(), &changed) != 0;
+    if (changed) apply(left);
+  }
+  void apply(bool left) {
+    for (const Ref<Widget>& r : pieces) {
+      Widget* w = r.get();
+      if (!w) continue;
+      w->mirrored = left;
+      // Text set against the screen's edge follows it to the other side.
+      if (auto* l = dynamic_cast<Label*>(w); l && static_cast<int>(l->alignment) % 3 != 1) {
+        const int row = static_cast<int>(l->alignment) / 3;
+        l->alignment = static_cast<TextAlign>(row * 3 + (left ? 0 : 2));
+      }
+    }
+  }
+
+ private:
+  SettingWatch watch_{settings::Setting::LeftHanded};
+};
+
 }  // namespace
 
+TF_COMPONENT_TYPE(LeftHandedLayout) { t.field("pieces", &LeftHandedLayout::pieces); }
+TF_COMPONENT_TYPE(MiniMapPlace) {}
 TF_COMPONENT_TYPE(AdClearance) {
   t.field("axis", &AdClearance::axis);
   t.field("clear_rectangle", &AdClearance::clear_rectangle);
@@ -476,6 +544,7 @@ struct HudBuild {
   int stored_level;  // as the battle's build read it
   BattleHud& h;
   AdClearance* top_clear = nullptr;  // the top centre's group
+  MenuButton* settings_button = nullptr;  // the pause panel's
 };
 
 // The canvas, the layer of the bars over enemies, and the gameplay group over it.
@@ -500,7 +569,10 @@ void add_drive_and_fire_controls(HudBuild& b) {
   World& w = b.w;
   BattleHud& h = b.h;
   h.joystick = w.create_object("Joystick", h.gameplay);
-  h.joystick->add_component<Joystick>();
+  // Its middle a fixed way in from the bottom-left corner, so that it stays whole at any scale.
+  auto* stick = h.joystick->add_component<Joystick>();
+  stick->place({0, 1}, {192, -180}, {220, 220});
+  stick->max_ui_scale = kJoystickScale;
 
   Button* fire = button(w, h.gameplay, "FireButton", "FIRE", {1, 1}, {-130, -120}, {150, 150}, nullptr, "");
   fire->normal_color = {0.65f, 0.15f, 0.1f, 0.85f};
@@ -527,6 +599,9 @@ void add_drive_and_fire_controls(HudBuild& b) {
   h.switch_button = &sw->object();
   Label* readout = text(w, h.gameplay, "WeaponReadout", "", {1, 1}, {-215, -215}, {320, 34}, 24, TextAlign::MiddleRight);
   readout->object().add_component<WeaponReadout>();
+  auto* hands = h.canvas->add_component<LeftHandedLayout>();
+  for (Widget* piece : std::initializer_list<Widget*>{h.joystick->get_component<Widget>(), fire, ring, loading, sw, readout})
+    hands->pieces.push_back(Ref<Widget>(piece));
 }
 
 // Top-left: commander, avatar, flag, health; the card goes below the banner the battle keeps in
@@ -558,6 +633,10 @@ void add_commander_card(HudBuild& b) {
     for (const Ref<SceneObject>& o : *list) card_clear->add(o->get_component<Widget>());
   card_clear->add(h.player_name);
   card_clear->add(h.health_bar);
+  // The card is a wide strip: at a large interface scale it grows less, leaving the joystick room.
+  frame->max_ui_scale = h.player_name->max_ui_scale = h.health_bar->max_ui_scale = kCardScale;
+  for (auto* list : {&h.avatars, &h.flags})
+    for (const Ref<SceneObject>& o : *list) o->get_component<Widget>()->max_ui_scale = kCardScale;
 }
 
 // Top centre: level, kills and the objective; top right: pause. The kill flash joins the top
@@ -587,6 +666,10 @@ void add_minimap_and_cues(HudBuild& b) {
   BattleHud& h = b.h;
   h.minimap = widget<Image>(w, h.gameplay, "MiniMap", {1, 0}, {-130, 190}, {200, 200});
   h.minimap->color = {1, 1, 1, 1};
+  auto* place = h.minimap->object().add_component<MiniMapPlace>();
+  place->pause = h.pause_button->get_component<Widget>();
+  place->below = h.gameplay->find_child("WeaponReadout")->get_component<Widget>();
+  h.minimap->set_placer(place);
   // Over the HUD so far: the damage cue, the enemy markers and arrows, the hit marker and the
   // mini-map's arrow and dots.
   h.markers = w.create_object("BattleCues", h.gameplay);
@@ -632,6 +715,11 @@ void add_controls_help(HudBuild& b) {
   World& w = b.w;
   BattleHud& h = b.h;
   h.help_overlay = w.create_object("ControlsHelp", h.canvas);
+  // Laid out round the canvas's middle; whole on the screen at a large interface scale.
+  auto* layer = h.help_overlay->add_component<Widget>();
+  layer->stretch();
+  layer->raycast_target = false;
+  layer->fit_size = {700, 440};
   Image* help = widget<Image>(w, h.help_overlay, "ControlsHelpCard", {0.5f, 0.5f}, {0, 25}, {640, 380});
   help->color = {0.03f, 0.05f, 0.08f, 0.88f};
   help->raycast_target = false;
@@ -707,15 +795,14 @@ void add_pause_panel(HudBuild& b, const StyledUi& ui) {
   panel_button(ui, p.card, "ResumeButton", "RESUME", "play", 0, 215, 450, "resumeFn", ButtonLook::Primary);
   panel_button(ui, p.card, "RestartButton", "RESTART", "restart", -115, 300, 220, "RestartFn", ButtonLook::Normal);
   panel_button(ui, p.card, "HomeButton", "MAIN MENU", "home", 115, 300, 220, "HomesFn", ButtonLook::Steel);
-  panel_button(ui, p.card, "SettingsButton", "SETTINGS", "gear", 0, 376, 450, "", ButtonLook::Steel);
+  b.settings_button = panel_button(ui, p.card, "SettingsButton", "SETTINGS", "gear", 0, 376, 450, "", ButtonLook::Steel);
 }
 
 // The settings screen over the paused battle: opened from the pause panel, back to it.
 void add_settings_screen(HudBuild& b) {
   BattleHud& h = b.h;
   h.settings_screen = &build_settings_screen(b.w, h.canvas, h.pause_panel, {{}, "click"})->object();
-  if (SceneObject* button = h.pause_panel->find_child("SettingsButton"))
-    button->get_component<Button>()->bind(h.settings_screen, "Open", "SettingsScreen");
+  b.settings_button->bind(h.settings_screen, "Open", "SettingsScreen");
 }
 
 // The win panel: the tank and the cash (the stored total, as the manager writes it, and what this
