@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/class_statics.h"
+#include "scenes/common/setting_watch.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/ui/widget.h"
@@ -123,6 +124,7 @@ struct HitMarkerView {
 
 // Red screen edges and a chevron toward the shooter.
 struct DamageCueView {
+  bool safe = false;  // colour-blind-safe: a double chevron
   void draw(World& world, const UiRect& area, const UiPainter& p);
 };
 
@@ -131,6 +133,9 @@ struct DamageCueView {
 struct EnemyMarkersView {
   // Arrows for at most this many enemies out of view, nearest first.
   int max_arrows = 3;
+  // Colour-blind-safe: outlined diamonds over enemies and arrows with a hole, in a hue apart
+  // from the friendly arrow's.
+  bool safe = false;
   void draw(World& world, const UiRect& area, const UiPainter& p, const std::vector<UiRect>& keep_clear);
 
  private:
@@ -144,6 +149,7 @@ struct EnemyMarkersView {
 
 // The player's arrow and the enemies' dots over the mini-map.
 struct MiniMapOverlay {
+  bool safe = false;  // colour-blind-safe: enemies as outlined squares, not dots
   void draw(World& world, const UiRect& area, const UiPainter& p);
 };
 
@@ -168,8 +174,17 @@ class BattleCuesView : public Widget {
   std::vector<UiRect> clear_boxes_;  // reused
   std::string health_text_;
   int health_shown_ = -1, health_max_shown_ = -1;
-  void draw_health(const UiPainter& p, const Slider& s);
+  SettingWatch safe_{settings::Setting::ColourBlindMarkers};
+  void draw_health(const UiPainter& p, const Slider& s, bool safe);
 };
+
+// The colour-blind-safe markers: the enemies' hue (apart from the friendly arrow's cyan on
+// every kind of colour sight) and a shape for each that does not need colour to read.
+inline constexpr Color kSafeEnemy{1, 0.55f, 0.05f, 1};
+// An outlined diamond (an enemy in view) centred at `c`, `r` from middle to tip.
+void draw_diamond(const UiPainter& p, Vec2 c, float r, const Color& fill);
+// Dark ticks across a bar each tenth of its length, so that its fill reads without its hue.
+void draw_ticks(const UiPainter& p, const UiRect& bar, int count);
 
 // The points of an arrow head pointing along `dir` (unit, canvas axes), tip first, `size` long
 // from the tip to the ends of its barbs: tip, one barb, the notch, the other barb.

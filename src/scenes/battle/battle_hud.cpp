@@ -182,6 +182,7 @@ class ReloadRingView : public Widget {
     ReloadFireLock* l = lock.get();
     WeaponLauncherTank* w = l ? l->weapon() : nullptr;
     float done = w && w->Reloading ? std::clamp(1 - w->ReloadingProcess, 0.f, 1.f) : 1.f;
+    const bool safe = safe_watch_.get(world()) != 0;
     UiRect r = rect();
     Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
     float radius = std::min(r.w, r.h) * 0.5f;
@@ -192,9 +193,14 @@ class ReloadRingView : public Widget {
       float a = t * 6.2831853f - 1.5707963f;
       Vec2 at = c + Vec2(std::cos(a), std::sin(a)) * radius;
       Color col = t < done ? Color{1, 0.78f, 0.25f, 1} : Color{0.35f, 0.35f, 0.38f, 0.8f};
-      p.circle(at, 6.5f, col, true);
+      // Colour-blind-safe: the part still to load is hollow rings, not a paler hue.
+      const bool hollow = safe && t >= done;
+      p.circle(at, 6.5f, hollow ? Color{0.85f, 0.85f, 0.88f, 0.9f} : col, !hollow);
     }
   }
+
+ private:
+  SettingWatch safe_watch_{settings::Setting::ColourBlindMarkers};
 };
 
 // The win panel's second line: the cash earned counting up, then kills and time.
