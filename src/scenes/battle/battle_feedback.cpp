@@ -18,6 +18,8 @@
 #include "game/battle/damage_manager_tank.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/player_health.h"
+#include "game/cinematics/camera_manager.h"
+#include "engine/audio/sound_source.h"
 #include "game/weapons/weapon_controller_tank.h"
 #include "game/weapons/weapon_launcher_tank.h"
 #include "scenes/battle/health_bar_follow.h"
@@ -348,6 +350,44 @@ TF_COMPONENT_TYPE(BattleCuesView) {
   t.field("minimap", &BattleCuesView::minimap);
   t.field("health", &BattleCuesView::health);
   t.field("keep_clear", &BattleCuesView::keep_clear);
+}
+
+TF_COMPONENT_TYPE(RadioCaptions) { t.inherit<Widget>(); }
+
+namespace {
+// What each of the intro's three chatter sources says, in order.
+constexpr const char* kChatterLines[] = {
+    "COMMAND:  Armour, you are cleared to the start line. Keep this channel open.",
+    "SCOUT:  Contacts ahead, dug in along the road. Marking them for you now.",
+    "COMMAND:  All units, weapons free. Good hunting.",
+};
+}  // namespace
+
+std::string_view RadioCaptions::current_line() {
+  if (!looked_) {
+    looked_ = true;
+    if (auto* cm = world().find_component<CameraManager>(true))
+      for (const Ref<SoundSource>* s : {&cm->RadioChatter1, &cm->RadioChatter2, &cm->RadioChatter3})
+        sources_.push_back(*s);
+  }
+  // A line that starts shows for long enough to be read, even past its short burst of sound.
+  const double now = time().time;
+  for (long long i = 0; i < static_cast<long long>(sources_.size()) && i < 3; ++i)
+    if (SoundSource* s = sources_[i].get(); s && s->is_playing() && shown_ != i) {
+      shown_ = static_cast<int>(i);
+      until_ = now + kReadSeconds;
+    }
+  if (shown_ < 0 || now > until_ || captions_.get(world()) == 0) return {};
+  return kChatterLines[shown_];
+}
+
+void RadioCaptions::draw(const UiPainter& p) {
+  const std::string_view line = current_line();
+  if (line.empty()) return;
+  const UiRect r = rect();
+  p.fill(r, {0.02f, 0.03f, 0.04f, 0.78f}, 8);
+  p.fill({r.x, r.y, p.u(4), r.h}, {0.93f, 0.58f, 0.13f, 1}, 0);
+  p.text({r.x + p.u(18), r.y, r.w - p.u(30), r.h}, line, 24, {1, 0.96f, 0.86f, 1}, TextAlign::MiddleLeft);
 }
 
 void draw_diamond(const UiPainter& p, Vec2 c, float r, const Color& fill) {

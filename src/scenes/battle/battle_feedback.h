@@ -22,6 +22,7 @@ class Camera;
 class DamageManagerTank;
 class AnimationController;
 class Slider;
+class SoundSource;
 
 // True while someone sees the battle: a window, or a headless world that keeps its frames (the
 // tests'). The headless game keeps none, and leaves out what only the eye would take in.
@@ -185,6 +186,29 @@ inline constexpr Color kSafeEnemy{1, 0.55f, 0.05f, 1};
 void draw_diamond(const UiPainter& p, Vec2 c, float r, const Color& fill);
 // Dark ticks across a bar each tenth of its length, so that its fill reads without its hue.
 void draw_ticks(const UiPainter& p, const UiRect& bar, int count);
+
+// Captions for the radio chatter the level's intro plays (the player's captions setting, on by
+// default): while one of the intro's chatter sources plays, its line shows in a strip at the top
+// of the screen, below the intro's top bar. It finds the sources on the intro controller when it
+// is first drawn, so it costs nothing in a battle no one watches.
+class RadioCaptions : public Widget {
+  TF_COMPONENT(RadioCaptions)
+ public:
+  RadioCaptions() { raycast_target = false; }
+  // Seconds a line stays up from when its chatter starts.
+  static constexpr double kReadSeconds = 4.5;
+  // The line to show now: empty while no chatter has started in the last kReadSeconds or
+  // captions are off.
+  std::string_view current_line();
+  void draw(const UiPainter& p) override;
+
+ private:
+  Array<Ref<SoundSource>> sources_;
+  bool looked_ = false;
+  int shown_ = -1;  // the source whose line shows
+  double until_ = 0;
+  SettingWatch captions_{settings::Setting::Captions};
+};
 
 // The points of an arrow head pointing along `dir` (unit, canvas axes), tip first, `size` long
 // from the tip to the ends of its barbs: tip, one barb, the notch, the other barb.

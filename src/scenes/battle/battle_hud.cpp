@@ -744,6 +744,15 @@ void add_controls_help(HudBuild& b) {
   h.help_overlay->set_active(false);
 }
 
+// The radio chatter's captions, at the top under the intro's bar; outside the gameplay group, as
+// the chatter plays while the intro holds the rest of the interface back.
+void add_captions(HudBuild& b) {
+  auto* captions = widget<RadioCaptions>(b.w, b.h.canvas, "RadioCaptions", {0.5f, 0}, {0, 124}, {980, 52});
+  captions->max_ui_scale = 1.5f;
+  captions->fit_size = {1000, 0};
+  b.h.captions = captions;
+}
+
 // Behind the panels: the battlefield as it was when they came up.
 void add_panel_backdrop(HudBuild& b) {
   BattleHud& h = b.h;
@@ -892,6 +901,7 @@ BattleHud build_battle_hud(World& w, SceneObject* gm, int stored_level) {
   add_kill_flash(b);
   keep_cues_clear(b);
   add_controls_help(b);
+  add_captions(b);
   add_panel_backdrop(b);
   add_panels(b);
   clear_panels_and_backdrop(b);

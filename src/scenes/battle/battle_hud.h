@@ -16,6 +16,7 @@ class Label;
 class Slider;
 class Image;
 class Button;
+class Widget;
 
 struct BattleHud {
   SceneObject* canvas = nullptr;
@@ -51,6 +52,7 @@ struct BattleHud {
   SceneObject* markers = nullptr;
   SceneObject* minimap_overlay = nullptr;
   SceneObject* settings_screen = nullptr;  // opened from the pause panel
+  Widget* captions = nullptr;              // the radio chatter's captions
 };
 
 // Builds the interface for the battle of `stored_level` (the stored level as the battle's build
