@@ -547,12 +547,12 @@ void add_gamepad_rows(ScreenBuild& b) {
 
 void add_footer(ScreenBuild& b) {
   SceneObject* c = &b.card->object();
-  MenuButton* reset = screen_button(b, c, "ResetButton", "RESET PAGE", {-360, kCardSize.y - 46}, {240, 54});
+  MenuButton* reset = screen_button(b, c, "SettingsResetButton", "RESET PAGE", {-360, kCardSize.y - 46}, {240, 54});
   reset->icon = menu_icon("restart");
   call_on(reset, b.screen, "ResetPage");
   b.ui.text(c, "SavedNote", "Changes are saved and take effect at once", kTop, {0, kCardSize.y - 46}, {400, 30}, 18,
             TextAlign::MiddleCenter, menu_style::kMuted);
-  MenuButton* back = screen_button(b, c, "BackButton", "BACK", {360, kCardSize.y - 46}, {240, 58}, ButtonLook::Primary);
+  MenuButton* back = screen_button(b, c, "SettingsBackButton", "BACK", {360, kCardSize.y - 46}, {240, 58}, ButtonLook::Primary);
   back->icon = menu_icon("back");
   back->icon_tint = back->text_color;
   back->font_size = 28;
