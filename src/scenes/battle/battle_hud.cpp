@@ -427,21 +427,27 @@ class AdClearance : public Component, public WidgetPlacer {
   Vec2 shift_{0};
 };
 
-// Places the mini-map in the right-hand column between the pause button above it and the weapon
-// readout over the fire controls below: its full size while there is room, smaller when a large
-// interface scale leaves less, and beside the pause button when even that would be cramped. At
-// the usual scale it sits where it always has, under pause.
+// Places the mini-map in the right-hand column between the pause button above it and the
+// highest of the controls below it on that side (the weapon readout over fire, or the joystick
+// when left-handed): its full size while there is room, smaller when a large interface scale
+// leaves less, and beside the pause button when even that would be cramped. At the usual scale
+// it sits where it always has, under pause.
 class MiniMapPlace : public Component, public WidgetPlacer {
   TF_COMPONENT(MiniMapPlace)
  public:
-  Ref<Widget> pause, below;
+  Ref<Widget> pause;
+  Array<Ref<Widget>> below;
   static constexpr float kFull = 200, kLeast = 120, kGap = 5, kEdge = 30;
   void place(Widget& w) override {
     Widget* p = pause.get();
-    Widget* b = below.get();
     UiModule* ui = UiModule::of(world());
-    if (!p || !b || !ui) return;
-    const UiRect top = p->rect(), foot = b->rect();
+    if (!p || !ui) return;
+    const float half = ui->canvas_size().x * 0.5f;
+    UiRect foot{0, ui->canvas_size().y, 0, 0};
+    for (const Ref<Widget>& r : below)
+      if (Widget* b = r.get(); b && b->object().active_in_hierarchy() && b->rect().center().x > half)
+        foot.y = std::min(foot.y, b->rect().y);
+    const UiRect top = p->rect();
     const float room = foot.y - kGap - (top.y + top.h + kGap);
     w.anchor_min = w.anchor_max = {1, 0};
     w.pivot = {1, 0};
@@ -674,7 +680,8 @@ void add_minimap_and_cues(HudBuild& b) {
   h.minimap->color = {1, 1, 1, 1};
   auto* place = h.minimap->object().add_component<MiniMapPlace>();
   place->pause = h.pause_button->get_component<Widget>();
-  place->below = h.gameplay->find_child("WeaponReadout")->get_component<Widget>();
+  for (const char* piece : {"WeaponReadout", "Joystick", "FireLock/ReloadRing"})
+    place->below.push_back(Ref<Widget>(h.gameplay->find_child(piece)->get_component<Widget>()));
   h.minimap->set_placer(place);
   // Over the HUD so far: the damage cue, the enemy markers and arrows, the hit marker and the
   // mini-map's arrow and dots.

@@ -229,8 +229,13 @@ void SettingsScreen::ResetPage() {
   settings::apply_engine_settings(w);
 }
 
+void SettingsScreen::set_capturing(bool on) {
+  capturing_ = on;
+  if (SceneObject* c = capture_blocker.get(); c && c->active_self() != on) c->set_active(on);
+}
+
 void SettingsScreen::begin_capture(Action action, int slot) {
-  capturing_ = true;
+  set_capturing(true);
   armed_ = false;
   action_ = action;
   slot_ = std::clamp(slot, 0, 1);
@@ -242,7 +247,7 @@ void SettingsScreen::begin_capture(Action action, int slot) {
 }
 
 void SettingsScreen::CancelCapture() {
-  capturing_ = false;
+  set_capturing(false);
   pending_.clear();
   show_conflict("");
   if (Label* h = capture_hint.get()) h->text = "Click a key to change it, then press the new key or mouse button.";
@@ -263,7 +268,7 @@ void SettingsScreen::show_conflict(const std::string& message) {
 void SettingsScreen::take_input(std::string_view input) {
   if (auto other = settings::action_using(world(), input, action_)) {
     pending_ = std::string(input);
-    capturing_ = false;
+    set_capturing(false);
     const std::string old = settings::bindings(world(), action_)[static_cast<size_t>(slot_)];
     show_conflict(settings::input_label(input) + " is used by " + settings::action_info(*other).label + ". Swap them?");
     if (Label* h = capture_hint.get())
@@ -559,6 +564,15 @@ void add_footer(ScreenBuild& b) {
   call_on(back, b.screen, "Back");
 }
 
+// Over the whole screen while a key is awaited: a mouse button pressed to be bound goes to no
+// button under it (its release would click that button too).
+void add_capture_blocker(ScreenBuild& b) {
+  SceneObject* o = b.w.create_object("CaptureBlocker", b.root);
+  o->add_component<Panel>()->color = {0, 0, 0, 0};
+  o->set_active(false);
+  b.screen->capture_blocker = o;
+}
+
 }  // namespace
 
 TF_COMPONENT_TYPE(AdFreeSpace) {}
@@ -573,6 +587,7 @@ SettingsScreen* build_settings_screen(World& w, SceneObject* parent, SceneObject
   add_conflict_bar(b);
   add_gamepad_rows(b);
   add_footer(b);
+  add_capture_blocker(b);
   b.screen->CancelCapture();
   return b.screen;
 }

@@ -28,6 +28,7 @@ class SettingsScreen : public Component {
   Ref<SceneObject> conflict;        // the keys page's "already used" bar
   Ref<Label> conflict_text;
   Ref<Label> capture_hint;
+  Ref<SceneObject> capture_blocker;  // takes the pointer while a key is awaited
   int page = 0;
   bool show_gamepad = false;  // the gamepad tab even without a controller (screenshots, tests)
 
@@ -56,6 +57,7 @@ class SettingsScreen : public Component {
   void show_conflict(const std::string& message);
   bool gamepad_shown() const;
   void layout_tabs();
+  void set_capturing(bool on);
   bool capturing_ = false;
   bool armed_ = false;
   settings::Action action_ = settings::Action::Fire;

@@ -387,6 +387,9 @@ void fit_panels_to_screen(MenuParts& m) {
                                     &menu.PlayerSelectionPanel, &menu.LoadingPanel})
     if (Widget* w = p->get() ? p->get()->get_component<Widget>() : nullptr) w->fit_size = {1280, 720};
   if (SceneObject* start = m.canvas->find_child("LevelStart")) start->get_component<Widget>()->fit_size = {1280, 720};
+  // The main panel's pieces keep to its corners and its left column: they need its height, but
+  // not its width, and so grow on a taller screen.
+  if (Widget* w = menu.MainMenuPanel->get_component<Widget>()) w->fit_size = {860, 720};
 }
 
 }  // namespace tf

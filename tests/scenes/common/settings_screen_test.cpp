@@ -120,6 +120,23 @@ TEST_F(SettingsScreenTest, AKeyIsBoundAndAKeyInUseOffersASwap) {
   EXPECT_EQ(settings::bindings(*world, Action::Fire)[0], "w");
   EXPECT_EQ(settings::bindings(*world, Action::DriveForward)[0], fire_before[0]) << "the other action takes the old key";
   EXPECT_FALSE(screen->conflict->active_self());
+  // A mouse button is read as it goes down (here: the left one, which Drive forward now has), and
+  // its click reaches no button under the pointer.
+  press("KeyFireSlot1");
+  const Vec2 at = world->find("KeyFireSlot1")->get_component<Widget>()->rect().center();
+  // As the window gives a mouse button: the key "mouse0" and the pointer, together.
+  const std::string where = std::to_string(at.x) + " " + std::to_string(at.y);
+  run("key mouse0 down");
+  run("pointer " + where + " down");
+  step();
+  run("key mouse0 up");
+  run("pointer " + where + " up");
+  step(2);
+  EXPECT_NE(screen->conflict_message().find("Left mouse is used by Drive forward"), std::string::npos)
+      << screen->conflict_message();
+  EXPECT_FALSE(screen->capturing()) << "the click did not start another capture";
+  press("CancelButton");
+  EXPECT_EQ(settings::bindings(*world, Action::Fire)[1], "space");
   // Escape drops a capture and binds nothing.
   press("KeyPauseSlot1");
   tap_key("escape");

@@ -81,22 +81,24 @@ TEST_F(UiScale, EveryMenuPanelStaysOnTheScreenAndUsable) {
 }
 
 TEST_F(UiScale, TheBattleInterfaceAndItsPanelsStayOnTheScreenAndUsable) {
-  for (const auto& size : kSizes) {
-    start(2, size[0], size[1]);
-    const std::string where = std::to_string(size[0]) + "x" + std::to_string(size[1]);
-    SceneObject* canvas = world->find("Canvas");
-    ASSERT_NE(canvas, nullptr);
-    SceneObject* gameplay = canvas->find_child("Gameplay");
-    ASSERT_NE(gameplay, nullptr);
-    expect_usable(gameplay, where + " battle");
-    for (const char* name : {"PausePanel", "WinPanel", "LoosePanel", "SettingsScreen"}) {
-      SceneObject* panel = canvas->find_child(name);
-      ASSERT_NE(panel, nullptr) << name;
-      panel->set_active(true);
-      expect_usable(panel, where + " " + name);
-      panel->set_active(false);
+  for (const auto& size : kSizes)
+    for (int left : {0, 1}) {
+      settings::set(*world, settings::Setting::LeftHanded, left);
+      start(2, size[0], size[1]);
+      const std::string where = std::to_string(size[0]) + "x" + std::to_string(size[1]) + (left ? " left-handed" : "");
+      SceneObject* canvas = world->find("Canvas");
+      ASSERT_NE(canvas, nullptr);
+      SceneObject* gameplay = canvas->find_child("Gameplay");
+      ASSERT_NE(gameplay, nullptr);
+      expect_usable(gameplay, where + " battle");
+      for (const char* name : {"PausePanel", "WinPanel", "LoosePanel", "SettingsScreen", "ControlsHelp"}) {
+        SceneObject* panel = canvas->find_child(name);
+        ASSERT_NE(panel, nullptr) << name;
+        panel->set_active(true);
+        expect_usable(panel, where + " " + name);
+        panel->set_active(false);
+      }
     }
-  }
 }
 
 TEST_F(UiScale, EverySettingsPageStaysOnTheScreenAndUsable) {
