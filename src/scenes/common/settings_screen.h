@@ -29,13 +29,14 @@ class SettingsScreen : public Component {
   Ref<Label> conflict_text;
   Ref<Label> capture_hint;
   Ref<SceneObject> capture_blocker;  // takes the pointer while a key is awaited
-  int page = 0;
+  int page = 0;               // the page shown
   bool show_gamepad = false;  // the gamepad tab even without a controller (screenshots, tests)
 
   // Shows the screen at its first page, hiding `return_to`.
   void Open();
   // Hides the screen and shows `return_to` again (a capture in progress is dropped).
   void Back();
+  // Shows page `index` (a settings::Page; the gamepad page only while it is offered).
   void ShowPage(int index);
   // The current page's settings back to their defaults (the keys page: every binding).
   void ResetPage();
@@ -43,7 +44,9 @@ class SettingsScreen : public Component {
   void begin_capture(settings::Action action, int slot);
   // Binds the pending conflicting key anyway, the other action taking this one's old key.
   void Swap();
+  // Stops waiting for a key and drops a pending conflict.
   void CancelCapture();
+  // Waiting for a key, and for which action and slot.
   bool capturing() const { return capturing_; }
   settings::Action capture_action() const { return action_; }
   int capture_slot() const { return slot_; }
@@ -75,19 +78,24 @@ class SettingRow : public Component {
   int setting = -1;           // a settings::Setting, or -1 for `switch_key`
   std::string switch_key;     // "Sound" or "Click"
   std::string muted_by;       // a switch that, at off, silences what this row sets
-  Ref<Slider> slider;
-  Ref<Label> value;
-  Ref<Label> label;
-  Ref<MenuButton> toggle;
-  Array<Ref<MenuButton>> choices;
-  Array<int> choice_values;
+  Ref<Slider> slider;               // a slider row's
+  Ref<Label> value;                 // a slider row's figure ("80%", "OFF" while silenced)
+  Ref<Label> label;                 // the row's name, dimmed while silenced
+  Ref<MenuButton> toggle;           // a switch row's
+  Array<Ref<MenuButton>> choices;   // a choice row's, one per value
+  Array<int> choice_values;         // parallel to `choices`
 
+  // The value shown: the setting's, or 1 / 0 for a switch on / off.
   int current() const;
   // Writes `v` (clamped to the setting's range) and applies it.
   void write(int v);
+  // The slider's handler.
   void SetValue(float v) { write(static_cast<int>(v + 0.5f)); }
+  // The arrows: one step of the setting down (direction < 0) or up.
   void Step(int direction);
+  // A switch row's button.
   void Toggle();
+  // A choice row's button `index`.
   void Choose(int index);
   void on_frame() override;
 
@@ -100,9 +108,10 @@ class SettingRow : public Component {
 class KeyBindingRow : public Component {
   TF_COMPONENT(KeyBindingRow)
  public:
-  int action = 0;
+  int action = 0;                  // a settings::Action
   Ref<SettingsScreen> screen;
-  Array<Ref<MenuButton>> slots;
+  Array<Ref<MenuButton>> slots;    // its two inputs
+  // The slots' buttons: wait for the next key for the first / second input.
   void CaptureFirst();
   void CaptureSecond();
   void on_frame() override;
