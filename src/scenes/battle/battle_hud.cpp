@@ -289,6 +289,26 @@ class PanelBackdrop : public Component {
   Ref<Image> image_;
 };
 
+// Builds the settings screen over the paused battle when first asked for, then opens it over the
+// pause panel (its own object); the backdrop stays behind it as behind the panels.
+class SettingsOpener : public Component {
+  TF_COMPONENT(SettingsOpener)
+ public:
+  Ref<SceneObject> canvas;
+  Ref<PanelBackdrop> backdrop;
+  void Open() {
+    if (!screen_) {
+      if (!canvas) return;
+      screen_ = build_settings_screen(world(), canvas.get(), &object(), {{}, "click"});
+      if (PanelBackdrop* b = backdrop.get()) b->panels.push_back(Ref<SceneObject>(&screen_->object()));
+    }
+    if (SettingsScreen* s = screen_.get()) s->Open();
+  }
+
+ private:
+  Ref<SettingsScreen> screen_;
+};
+
 // Keeps a group of widgets clear of the ads the battle shows over them: the banner the intro
 // puts in the top-left corner for the whole battle, and the medium rectangle the pause, win and
 // fail panels bring up in the bottom-left one. Just before each layout the group moves down (or
@@ -519,6 +539,10 @@ TF_COMPONENT_TYPE(ReloadRingView) {
   t.field("lock", &ReloadRingView::lock);
 }
 TF_COMPONENT_TYPE(WinSummary) { t.field("count_seconds", &WinSummary::count_seconds); }
+TF_COMPONENT_TYPE(SettingsOpener) {
+  t.field("canvas", &SettingsOpener::canvas);
+  t.handler("Open", &SettingsOpener::Open);
+}
 TF_COMPONENT_TYPE(PanelBackdrop) {
   t.field("gameplay", &PanelBackdrop::gameplay);
   t.field("panels", &PanelBackdrop::panels);
@@ -820,11 +844,13 @@ void add_pause_panel(HudBuild& b, const StyledUi& ui) {
   b.settings_button = panel_button(ui, p.card, "SettingsButton", "SETTINGS", "gear", 0, 376, 450, "", ButtonLook::Steel);
 }
 
-// The settings screen over the paused battle: opened from the pause panel, back to it.
+// The settings screen over the paused battle: opened from the pause panel, back to it; built the
+// first time it is asked for (most battles never open it, and the bot's never do).
 void add_settings_screen(HudBuild& b) {
   BattleHud& h = b.h;
-  h.settings_screen = &build_settings_screen(b.w, h.canvas, h.pause_panel, {{}, "click"})->object();
-  b.settings_button->bind(h.settings_screen, "Open", "SettingsScreen");
+  auto* opener = h.pause_panel->add_component<SettingsOpener>();
+  opener->canvas = h.canvas;
+  b.settings_button->bind(h.pause_panel, "Open", "SettingsOpener");
 }
 
 // The win panel: the tank and the cash (the stored total, as the manager writes it, and what this
@@ -891,8 +917,8 @@ void clear_panels_and_backdrop(HudBuild& b) {
 
   auto* backdrop = h.backdrop->add_component<PanelBackdrop>();
   backdrop->gameplay = h.gameplay;
-  for (SceneObject* p : {h.pause_panel, h.win_panel, h.fail_panel, h.settings_screen})
-    backdrop->panels.push_back(Ref<SceneObject>(p));
+  for (SceneObject* p : {h.pause_panel, h.win_panel, h.fail_panel}) backdrop->panels.push_back(Ref<SceneObject>(p));
+  h.pause_panel->get_component<SettingsOpener>()->backdrop = backdrop;
 }
 
 }  // namespace

@@ -51,7 +51,6 @@ struct BattleHud {
   SceneObject* backdrop = nullptr;
   SceneObject* markers = nullptr;
   SceneObject* minimap_overlay = nullptr;
-  SceneObject* settings_screen = nullptr;  // opened from the pause panel
   Widget* captions = nullptr;              // the radio chatter's captions
 };
 

@@ -91,6 +91,11 @@ TEST_F(UiScale, TheBattleInterfaceAndItsPanelsStayOnTheScreenAndUsable) {
       SceneObject* gameplay = canvas->find_child("Gameplay");
       ASSERT_NE(gameplay, nullptr);
       expect_usable(gameplay, where + " battle");
+      // The settings screen is built when the pause panel first asks for it.
+      run("press name:PauseButton");
+      run("press name:SettingsButton");
+      run("press name:SettingsBackButton");
+      run("press name:ResumeButton");
       for (const char* name : {"PausePanel", "WinPanel", "LoosePanel", "SettingsScreen", "ControlsHelp"}) {
         SceneObject* panel = canvas->find_child(name);
         ASSERT_NE(panel, nullptr) << name;
