@@ -90,6 +90,10 @@ class InputModule : public EngineModule {
   bool key(std::string_view name) const;
   bool key_down(std::string_view name) const;
   bool key_up(std::string_view name) const;
+  // Every key (and mouse button, "mouse0".."mouse2") that went down this frame.
+  const std::set<std::string, std::less<>>& keys_down_now() const { return keys_down_; }
+  // Game controllers plugged in now.
+  int connected_gamepads() const { return backend_->connected_gamepads(); }
   // ---- named buttons ("Fire1", "Fire2", "Fire3", "Jump", "Pause", the shoulders
   // "PreviousItem", "NextItem", the triggers "LeftTrigger", "RightTrigger", and "Mouse0" in
   // relative mouse mode), fed by keys and gamepads
@@ -173,8 +177,6 @@ class InputModule : public EngineModule {
   bool rumble(float low, float high, float seconds) {
     return backend_->rumble(low, high, static_cast<int>(seconds * 1000.f));
   }
-  // Game controllers plugged in now.
-  int connected_gamepads() const { return backend_->connected_gamepads(); }
   InputBackend& backend() { return *backend_; }
   // Something went down this frame: a key, a named button, the pointer, a touch or the wheel.
   bool any_input_down() const;

@@ -33,7 +33,7 @@ Vec2 Joystick::shape(Vec2 raw) const {
 }
 
 void Joystick::pointer_drag(Vec2 p) {
-  Vec2 d = (p - centre()) / std::max(1.f, radius);
+  Vec2 d = (p - centre()) / std::max(1.f, radius * layout_scale());
   // Canvas y runs down; the stick's vertical runs up.
   d.y = -d.y;
   float m = glm::length(d);
@@ -70,7 +70,7 @@ void Joystick::on_deactivate() {
 void Joystick::draw(const UiPainter& p) {
   Vec2 c = centre();
   p.circle(c, radius, base_color, true);
-  p.circle(c + Vec2(horizontal, -vertical) * radius, radius * 0.4f, knob_color, true);
+  p.circle(c + Vec2(horizontal, -vertical) * p.u(radius), radius * 0.4f, knob_color, true);
 }
 
 }  // namespace tf

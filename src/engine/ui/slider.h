@@ -16,6 +16,10 @@ class Slider : public Widget {
   Color background_color{0.15f, 0.15f, 0.18f, 0.9f};
   Color fill_color{0.35f, 0.65f, 0.3f, 1};
   Color handle_color{0.95f, 0.95f, 0.95f, 1};
+  // Dark ticks dividing the track into this many parts (0: none), and an outline round it (none
+  // while clear): a bar that reads by its marks, not its colour alone.
+  int ticks = 0;
+  Color outline_color{0, 0, 0, 0};
   std::vector<UiBinding> on_value_changed;
 
   // Clamps (and rounds for whole numbers); calls the handlers when the value changed.

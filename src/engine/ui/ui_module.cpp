@@ -1,6 +1,7 @@
 #include "engine/ui/ui_module.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -46,7 +47,15 @@ float UiModule::canvas_scale() const {
   float sx = static_cast<float>(s.width) / Screen::kVirtualWidth;
   float sy = static_cast<float>(s.height) / Screen::kVirtualHeight;
   float k = std::min(sx, sy);
-  return k > 0 ? k : 1.f;
+  return (k > 0 ? k : 1.f) * ui_scale_;
+}
+
+void UiModule::set_ui_scale(float scale) {
+  if (!std::isfinite(scale)) return;
+  scale = std::clamp(scale, kMinUiScale, kMaxUiScale);
+  if (scale == ui_scale_) return;
+  ui_scale_ = scale;
+  invalidate_layout();
 }
 
 Vec2 UiModule::canvas_size() const {
@@ -73,20 +82,34 @@ const UiRect& Widget::rect() const {
 const UiRect& UiModule::rect_of(Widget* w) {
   if (w->layout_frame_ == layout_stamp_) return w->rect_;
   w->layout_frame_ = layout_stamp_;  // set first: a cycle cannot recurse forever
-  if (Component* c = w->placer_.get(); c && c->is_active_and_enabled())
-    if (auto* placer = dynamic_cast<WidgetPlacer*>(c)) world_->guarded(c, "place", [&] { placer->place(*w); });
   Vec2 size = canvas_size();
   UiRect parent{0, 0, size.x, size.y};
-  if (!dynamic_cast<Canvas*>(w)) {
+  float parent_scale = 1;
+  const bool canvas = dynamic_cast<Canvas*>(w) != nullptr;
+  if (!canvas) {
     for (SceneObject* o = w->object().parent(); o; o = o->parent()) {
       if (Widget* pw = o->get_component<Widget>()) {
         parent = rect_of(pw);
+        parent_scale = pw->scale_;
         break;
       }
     }
   }
-  w->rect_ = dynamic_cast<Canvas*>(w) ? parent : w->layout_in(parent);
+  // The scale first (a placer may read it), then again once the placer has placed it.
+  w->scale_ = scale_of(*w, parent, parent_scale);
+  if (Component* c = w->placer_.get(); c && c->is_active_and_enabled())
+    if (auto* placer = dynamic_cast<WidgetPlacer*>(c)) {
+      world_->guarded(c, "place", [&] { placer->place(*w); });
+      w->scale_ = scale_of(*w, parent, parent_scale);
+    }
+  w->rect_ = canvas ? parent : w->layout_in(parent, w->scale_);
   return w->rect_;
+}
+
+float UiModule::scale_of(const Widget& w, const UiRect& parent, float parent_scale) const {
+  float s = w.scale_in(parent, parent_scale);
+  if (w.max_ui_scale > 0) s = std::min(s, w.max_ui_scale / ui_scale_);
+  return s;
 }
 
 void UiModule::layout() {
@@ -249,8 +272,11 @@ void UiModule::on_gui_begin(World& world) {
   if (backend_->shows_widgets()) {
     layout();
     UiPainter p = painter();
-    for (Widget* w : draw_order())
-      if (w->drawn) world.guarded(w, "draw", [&] { w->draw(p); });
+    for (Widget* w : draw_order()) {
+      if (!w->drawn) continue;
+      p.local = w->scale_;
+      world.guarded(w, "draw", [&] { w->draw(p); });
+    }
   }
   if (console_ && console_open_) backend_->console_window(*console_, console_open_);
 }

@@ -32,9 +32,17 @@ class UiModule : public EngineModule {
   static UiModule* of(World& world);
 
   // ---- canvas
-  // Pixels per canvas unit (the canvas keeps its 16:9 units inside any window shape).
+  // Pixels per canvas unit: the canvas keeps its 16:9 units inside any window shape, times the
+  // interface scale.
   float canvas_scale() const;
-  // Canvas size in units: 1280x720 at 16:9, wider or taller otherwise.
+  // The interface scale (the player's setting, 1 to 2): every widget grows by it, since the
+  // canvas has that many times fewer units; layouts made for 1280x720 keep on the screen
+  // through Widget::fit_size. Takes effect at the next layout.
+  void set_ui_scale(float scale);
+  float ui_scale() const { return ui_scale_; }
+  static constexpr float kMinUiScale = 1, kMaxUiScale = 2;
+  // Canvas size in units: 1280x720 at 16:9, wider or taller otherwise, divided by the interface
+  // scale.
   Vec2 canvas_size() const;
   // Screen pixels (origin bottom-left, as touches) to canvas units (origin top-left).
   Vec2 screen_to_canvas(Vec2 screen_px) const;
@@ -74,9 +82,12 @@ class UiModule : public EngineModule {
  private:
   friend class Widget;
   const UiRect& rect_of(Widget* w);
+  // The scale `w` lays out at in `parent` (its fit, and its limit on the interface scale).
+  float scale_of(const Widget& w, const UiRect& parent, float parent_scale) const;
   void route_pointer(World& world);
 
   World* world_ = nullptr;
+  float ui_scale_ = 1;
   std::unique_ptr<UiBackend> backend_;
   std::vector<Widget*> widgets_;
   std::vector<Widget*> order_;

@@ -1,5 +1,7 @@
 #include "engine/ui/widget.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/scratch.h"
 #include "engine/scene/world.h"
@@ -16,6 +18,9 @@ TF_COMPONENT_TYPE(Widget) {
   t.field("size", &Widget::size);
   t.field("raycast_target", &Widget::raycast_target);
   t.field("drawn", &Widget::drawn);
+  t.field("fit_size", &Widget::fit_size);
+  t.field("mirrored", &Widget::mirrored);
+  t.field("max_ui_scale", &Widget::max_ui_scale);
 }
 
 namespace {
@@ -23,23 +28,23 @@ UiRect to_px(const UiRect& r, float s) { return {r.x * s, r.y * s, r.w * s, r.h 
 }  // namespace
 
 void UiPainter::fill(const UiRect& r, const Color& c, float rounding) const {
-  if (backend && c.a > 0) backend->fill_rect(to_px(r, scale), c, rounding * scale);
+  if (backend && c.a > 0) backend->fill_rect(to_px(r, scale), c, rounding * local * scale);
 }
 void UiPainter::image(const UiRect& r, const Texture& t, const Color& tint, Vec2 uv0, Vec2 uv1) const {
   if (backend) backend->image(to_px(r, scale), t, tint, uv0, uv1);
 }
 void UiPainter::text(const UiRect& r, std::string_view s, float size, const Color& c, TextAlign align) const {
-  if (backend && !s.empty()) backend->text(to_px(r, scale), s, size * scale, c, align);
+  if (backend && !s.empty()) backend->text(to_px(r, scale), s, size * local * scale, c, align);
 }
 void UiPainter::circle(Vec2 center, float radius, const Color& c, bool filled) const {
-  if (backend) backend->circle(center * scale, radius * scale, c, filled);
+  if (backend) backend->circle(center * scale, radius * local * scale, c, filled);
 }
 void UiPainter::polygon(std::span<const Vec2> points, const Color& fill, const Color& outline, float width) const {
   constexpr size_t kMax = 16;
   if (!backend || points.size() < 3 || points.size() > kMax) return;
   Vec2 px[kMax];
   for (size_t i = 0; i < points.size(); ++i) px[i] = points[i] * scale;
-  backend->polygon({px, points.size()}, fill, outline, width * scale);
+  backend->polygon({px, points.size()}, fill, outline, width * local * scale);
 }
 
 std::string FieldTraits<UiBinding>::to_text(const UiBinding& b) {
@@ -96,13 +101,37 @@ void Widget::stretch(float inset) {
   size = {-2 * inset, -2 * inset};
 }
 
-UiRect Widget::layout_in(const UiRect& p) const {
+UiRect Widget::layout_in(const UiRect& p, float scale) const {
   float ax0 = p.x + anchor_min.x * p.w, ax1 = p.x + anchor_max.x * p.w;
   float ay0 = p.y + anchor_min.y * p.h, ay1 = p.y + anchor_max.y * p.h;
-  float w = (ax1 - ax0) + size.x, h = (ay1 - ay0) + size.y;
-  float px = ax0 + (ax1 - ax0) * pivot.x + position.x;
-  float py = ay0 + (ay1 - ay0) * pivot.y + position.y;
-  return {px - w * pivot.x, py - h * pivot.y, w, h};
+  float w = (ax1 - ax0) + size.x * scale, h = (ay1 - ay0) + size.y * scale;
+  float px = ax0 + (ax1 - ax0) * pivot.x + position.x * scale;
+  float py = ay0 + (ay1 - ay0) * pivot.y + position.y * scale;
+  float x = px - w * pivot.x;
+  if (mirrored) x = p.x + p.w - (x - p.x) - w;
+  return {x, py - h * pivot.y, w, h};
+}
+
+float Widget::scale_in(const UiRect& parent, float parent_scale) const {
+  float s = parent_scale;
+  if (fit_size.x <= 0 && fit_size.y <= 0) return s;
+  for (int a = 0; a < 2; ++a) {
+    if (fit_size[a] <= 0) continue;
+    if (anchor_min[a] != anchor_max[a]) {
+      // A layer over its parent: its children were laid out for a box of fit_size.
+      s = std::min(s, (parent.w * (1 - a) + parent.h * a) / fit_size[a]);
+      continue;
+    }
+    // A box at a point of the parent: the largest scale that keeps both its edges inside,
+    // `fit_size - size` apart from the parent's edges in all.
+    const float lo = a == 0 ? parent.x : parent.y, span = a == 0 ? parent.w : parent.h;
+    const float margin = std::max(0.f, fit_size[a] - size[a]) * 0.5f;
+    const float at = lo + anchor_min[a] * span;
+    const float before = size[a] * pivot[a] - position[a], after = size[a] * (1 - pivot[a]) + position[a];
+    if (before > 0) s = std::min(s, (at - lo) / (before + margin));
+    if (after > 0) s = std::min(s, (lo + span - at) / (after + margin));
+  }
+  return s > 0 ? s : parent_scale;
 }
 
 void Widget::on_activate() {

@@ -25,6 +25,11 @@ class Texture;
 struct UiPainter {
   UiBackend* backend = nullptr;
   float scale = 1;  // pixels per canvas unit
+  // The drawn widget's own scale (Widget::layout_scale): text sizes, radii, roundings and line
+  // widths are multiplied by it; rectangles already carry it.
+  float local = 1;
+  // A length in the drawn widget's units, in canvas units.
+  float u(float units) const { return units * local; }
   void fill(const UiRect& r, const Color& c, float rounding = 0) const;
   void image(const UiRect& r, const Texture& t, const Color& tint, Vec2 uv0 = {0, 0}, Vec2 uv1 = {1, 1}) const;
   void text(const UiRect& r, std::string_view s, float size, const Color& c, TextAlign align) const;
@@ -87,6 +92,18 @@ class Widget : public Component {
   bool raycast_target = true;
   // False: laid out and hit-tested as ever, but not drawn (controls hidden from view).
   bool drawn = true;
+  // When set, this widget and its children shrink (keeping their layout) to stay inside the
+  // parent's rectangle when the interface scale makes units larger: a widget at a point of its
+  // parent keeps its whole box inside, (fit_size - size) / 2 clear of the parent's edges; a
+  // layer over its parent (a screen laid out for the 1280x720 canvas) treats the parent as
+  // fit_size units. They never grow past the parent's scale.
+  Vec2 fit_size{0, 0};
+  // Grows with the interface scale up to this much only (0: as much as it goes), for a piece
+  // that would crowd the screen at 200% (its position from its anchor shrinks with it).
+  float max_ui_scale = 0;
+  // Laid out as its mirror image across the parent's vertical middle line (a left-handed
+  // layout), whatever its anchors and position say; its children lay out in the mirrored place.
+  bool mirrored = false;
 
   // Fixed-size rectangle at a point of the parent (x, y in 0..1 of the parent).
   void place(Vec2 anchor, Vec2 offset, Vec2 sz, Vec2 piv = {0.5f, 0.5f});
@@ -96,8 +113,14 @@ class Widget : public Component {
   // The rectangle from the last layout, in canvas units. Layout is computed when asked for: a
   // widget that was active at the frame's layout point is laid out on its first query.
   const UiRect& rect() const;
-  // Lays this widget out in a parent rectangle.
-  UiRect layout_in(const UiRect& parent) const;
+  // Lays this widget out in a parent rectangle; `scale` multiplies its size and position (the
+  // scale it lays out at, see layout_scale).
+  UiRect layout_in(const UiRect& parent, float scale = 1) const;
+  // The scale this widget lays out and draws at inside `parent`, whose own scale is
+  // `parent_scale`: that, reduced where fit_size asks.
+  float scale_in(const UiRect& parent, float parent_scale) const;
+  // The scale of the last layout (1 at the canvas and below it, unless a fit shrank it).
+  float layout_scale() const { return scale_; }
   // The component that places this widget before each layout (it must be a WidgetPlacer);
   // it places only while active and enabled.
   void set_placer(Component* placer) { placer_ = placer; }
@@ -117,6 +140,7 @@ class Widget : public Component {
  private:
   friend class UiModule;
   UiRect rect_;
+  float scale_ = 1;
   uint64_t layout_frame_ = 0;
   // The layout this widget is due in (set while it is registered with the UI module).
   uint64_t due_frame_ = 0;

@@ -5,6 +5,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_module.h"
 #include "game/core/identifiers.h"
 #include "game/settings/settings.h"
 
@@ -79,6 +80,7 @@ void apply_engine_settings(World& world) {
   if (g_applied_world != &world) g_window = {};
   if (AudioModule* audio = AudioModule::of(world)) apply_audio(world, *audio);
   if (RenderModule* render = RenderModule::of(world)) apply_window(world, *render);
+  if (UiModule* ui = UiModule::of(world)) ui->set_ui_scale(static_cast<float>(get(world, Setting::UiScale)) / 100.f);
   g_applied = stamp(world);
   g_applied_world = &world;
 }

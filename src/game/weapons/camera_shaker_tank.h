@@ -1,7 +1,10 @@
 #pragma once
 // CameraShakerTank: a decaying oscillation on the camera rig. A shake request replaces the
 // running amplitude; each frame the amplitude loses 5 x frame time of itself and the offset
-// ShakeMagnitude oscillates with cos(game time x 80).
+// ShakeMagnitude oscillates with cos(game time x 80). With the player's reduced camera shake on,
+// the offset is a quarter as wide (the amplitude itself decays as ever).
+#include <cstdint>
+
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -24,8 +27,14 @@ class CameraShakerTank : public Component {
 
   void on_first_frame() override;
   void on_frame() override;
+  // How much of the shake reaches the camera with reduced shake on.
+  static constexpr float kReducedScale = 0.25f;
 
  private:
+  float shake_scale();
+  uint64_t seen_settings_ = 0;
+  bool read_setting_ = false;
+  bool reduced_ = false;
   Vec3 positionTmp{0};
   Vec3 forcePower{0};
 };

@@ -18,6 +18,8 @@
 #include "game/battle/damage_manager_tank.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/player_health.h"
+#include "game/cinematics/camera_manager.h"
+#include "engine/audio/sound_source.h"
 #include "game/weapons/weapon_controller_tank.h"
 #include "game/weapons/weapon_launcher_tank.h"
 #include "scenes/battle/health_bar_follow.h"
@@ -369,9 +371,62 @@ TF_COMPONENT_TYPE(BattleCuesView) {
   t.field("keep_clear", &BattleCuesView::keep_clear);
 }
 
+TF_COMPONENT_TYPE(RadioCaptions) { t.inherit<Widget>(); }
+
+namespace {
+// What each of the intro's three chatter sources says, in order.
+constexpr const char* kChatterLines[] = {
+    "COMMAND:  Armour, you are cleared to the start line. Keep this channel open.",
+    "SCOUT:  Contacts ahead, dug in along the road. Marking them for you now.",
+    "COMMAND:  All units, weapons free. Good hunting.",
+};
+}  // namespace
+
+std::string_view RadioCaptions::current_line() {
+  if (!looked_) {
+    looked_ = true;
+    if (auto* cm = world().find_component<CameraManager>(true))
+      for (const Ref<SoundSource>* s : {&cm->RadioChatter1, &cm->RadioChatter2, &cm->RadioChatter3})
+        sources_.push_back(*s);
+  }
+  // A line that starts shows for long enough to be read, even past its short burst of sound.
+  const double now = time().time;
+  for (long long i = 0; i < static_cast<long long>(sources_.size()) && i < 3; ++i)
+    if (SoundSource* s = sources_[i].get(); s && s->is_playing() && shown_ != i) {
+      shown_ = static_cast<int>(i);
+      until_ = now + kReadSeconds;
+    }
+  if (shown_ < 0 || now > until_ || captions_.get(world()) == 0) return {};
+  return kChatterLines[shown_];
+}
+
+void RadioCaptions::draw(const UiPainter& p) {
+  const std::string_view line = current_line();
+  if (line.empty()) return;
+  const UiRect r = rect();
+  p.fill(r, {0.02f, 0.03f, 0.04f, 0.78f}, 8);
+  p.fill({r.x, r.y, p.u(4), r.h}, {0.93f, 0.58f, 0.13f, 1}, 0);
+  p.text({r.x + p.u(18), r.y, r.w - p.u(30), r.h}, line, 24, {1, 0.96f, 0.86f, 1}, TextAlign::MiddleLeft);
+}
+
+void draw_diamond(const UiPainter& p, Vec2 c, float r, const Color& fill) {
+  const Vec2 pts[] = {c + Vec2(0, -r), c + Vec2(r, 0), c + Vec2(0, r), c + Vec2(-r, 0)};
+  p.polygon(pts, fill, {1, 1, 1, fill.a}, 2);
+  p.circle(c, r * 0.3f, {0.03f, 0.03f, 0.04f, fill.a}, true);
+}
+
+void draw_ticks(const UiPainter& p, const UiRect& bar, int count) {
+  for (int i = 1; i < count; ++i) {
+    const float x = bar.x + bar.w * static_cast<float>(i) / static_cast<float>(count);
+    p.fill({x - 0.75f, bar.y, 1.5f, bar.h}, {0.02f, 0.02f, 0.03f, 0.85f});
+  }
+}
+
 void BattleCuesView::draw(const UiPainter& p) {
   World& w = world();
   const UiRect r = rect();
+  const bool safe = safe_.get(w) != 0;
+  damage_.safe = markers_.safe = map_.safe = safe;
   damage_.draw(w, r, p);
   clear_boxes_.clear();
   for (const Ref<Widget>& k : keep_clear)
@@ -392,21 +447,28 @@ void BattleCuesView::draw(const UiPainter& p) {
     }
   }
   if (Slider* s = health.get())
-    if (s->is_active_and_enabled()) draw_health(p, *s);
+    if (s->is_active_and_enabled()) draw_health(p, *s, safe);
   // The reminder of the controls, bottom left.
   p.text({r.x + 20, r.y + r.h - 28, 220, 24}, "F1/H: controls", 17, {1, 1, 1, 0.55f}, TextAlign::MiddleLeft);
 }
 
 // The player's health as a plain bar with its number, over the health slider (which stays
 // underneath, drawn clear, for what reads and writes it).
-void BattleCuesView::draw_health(const UiPainter& p, const Slider& s) {
+void BattleCuesView::draw_health(const UiPainter& p, const Slider& s, bool safe) {
   UiRect r = s.rect();
   float f = std::clamp(s.normalized(), 0.f, 1.f);
   p.fill(r, {0.04f, 0.05f, 0.06f, 0.85f}, 5);
   UiRect in{r.x + 3, r.y + 3, (r.w - 6) * f, r.h - 6};
-  // Green when healthy, amber below half, red below a quarter.
+  // Green when healthy, amber below half, red below a quarter; colour-blind-safe, blue, amber
+  // and orange, with tenths marked and the low part striped.
   Color c = f > 0.5f ? Color{0.3f, 0.82f, 0.32f, 1} : f > 0.25f ? Color{0.95f, 0.7f, 0.15f, 1} : Color{0.92f, 0.2f, 0.15f, 1};
+  if (safe) c = f > 0.5f ? Color{0.25f, 0.6f, 1, 1} : f > 0.25f ? Color{1, 0.8f, 0.25f, 1} : kSafeEnemy;
   if (in.w > 0) p.fill(in, c, 3);
+  if (safe && in.w > 0) {
+    if (f <= 0.25f)
+      for (float x = in.x + 4; x < in.x + in.w; x += 9) p.fill({x, in.y, 3, in.h}, {0.02f, 0.02f, 0.03f, 0.55f});
+    draw_ticks(p, {r.x + 3, r.y + 3, r.w - 6, r.h - 6}, 10);
+  }
   int value = static_cast<int>(std::lround(s.value)), max = static_cast<int>(std::lround(s.max_value));
   if (value != health_shown_ || max != health_max_shown_) {
     health_shown_ = value;
@@ -460,6 +522,12 @@ void DamageCueView::draw(World& world, const UiRect& r, const UiPainter& p) {
   if (!cam || !tank) return;
   Vec2 dir = FlatBasis(*cam).direction(tank->transform().position() + fb->damage_from() * 10.f);
   Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  if (safe) {
+    // Two chevrons, white edged: a shape no marker of an enemy has.
+    draw_chevron(p, centre + dir * 230.f, dir, 40, {1, 1, 1, 0.9f * a});
+    draw_chevron(p, centre + dir * 206.f, dir, 40, {kSafeEnemy.r, kSafeEnemy.g, kSafeEnemy.b, 0.9f * a});
+    return;
+  }
   draw_chevron(p, centre + dir * 230.f, dir, 46, {1, 0.15f, 0.1f, 0.9f * a});
 }
 
@@ -481,7 +549,9 @@ void EnemyMarkersView::draw(World& world, const UiRect& r, const UiPainter& p, c
     bool inside = front && s.x > r.x + 20 && s.x < r.x + r.w - 20 && s.y > r.y + 20 && s.y < r.y + r.h - 20;
     if (inside) {
       // A red dot above the enemy's bar, unless an interface piece stands over the enemy.
-      if (!in_any(keep_clear, s + Vec2(0, 8))) p.circle(s + Vec2(0, 8), 5, kEnemyRed, true);
+      if (in_any(keep_clear, s + Vec2(0, 8))) continue;
+      if (safe) draw_diamond(p, s + Vec2(0, 2), 9, kSafeEnemy);
+      else p.circle(s + Vec2(0, 8), 5, kEnemyRed, true);
     } else {
       off_.push_back({glm::distance(at, pos), flat.direction(pos)});
     }
@@ -502,7 +572,10 @@ void EnemyMarkersView::draw(World& world, const UiRect& r, const UiPainter& p, c
     const float size = i == 0 ? 38.f : 30.f;
     Vec2 tip = clear_of_all(boxes_, size * 0.65f, r, off_[i].direction, edge_point(r, off_[i].direction, 14));
     float fade = i == 0 ? 1.f : 0.75f;
-    draw_chevron(p, tip, off_[i].direction, size, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, fade});
+    const Color& hue = safe ? kSafeEnemy : kEnemyRed;
+    draw_chevron(p, tip, off_[i].direction, size, {hue.r, hue.g, hue.b, fade});
+    // Colour-blind-safe: a hole in the arrow, where the friendly one has none.
+    if (safe) p.circle(tip - off_[i].direction * (size * 0.45f), size * 0.12f, {0.03f, 0.03f, 0.04f, fade}, true);
   }
 }
 
@@ -527,7 +600,12 @@ void MiniMapOverlay::draw(World&, const UiRect& r, const UiPainter& p) {
     if (!BattleFeedback::on_field(e)) continue;
     Vec2 d = on_map(e.position);
     if (inside(d)) {
-      p.circle(d, 4.5f, kEnemyRed, true);
+      if (safe) {
+        p.fill({d.x - 5.5f, d.y - 5.5f, 11, 11}, {1, 1, 1, 1});
+        p.fill({d.x - 3.5f, d.y - 3.5f, 7, 7}, kSafeEnemy);
+      } else {
+        p.circle(d, 4.5f, kEnemyRed, true);
+      }
     } else {
       // Beyond the map's reach: a smaller dot on its rim, toward the enemy.
       Vec2 mid{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
@@ -535,7 +613,8 @@ void MiniMapOverlay::draw(World&, const UiRect& r, const UiPainter& p) {
       float l = glm::length(dir);
       if (l < 1e-3f) continue;
       Vec2 rim = edge_point(r, dir / l, 6);
-      p.circle(rim, 3.5f, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, 0.75f}, true);
+      if (safe) p.fill({rim.x - 3.5f, rim.y - 3.5f, 7, 7}, {kSafeEnemy.r, kSafeEnemy.g, kSafeEnemy.b, 0.85f});
+      else p.circle(rim, 3.5f, {kEnemyRed.r, kEnemyRed.g, kEnemyRed.b, 0.75f}, true);
     }
   }
   Vec2 c = o;

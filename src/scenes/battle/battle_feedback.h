@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/class_statics.h"
+#include "scenes/common/setting_watch.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/ui/widget.h"
@@ -21,6 +22,7 @@ class Camera;
 class DamageManagerTank;
 class AnimationController;
 class Slider;
+class SoundSource;
 
 // True while someone sees the battle: a window, or a headless world that keeps its frames (the
 // tests'). The headless game keeps none, and leaves out what only the eye would take in.
@@ -124,6 +126,7 @@ struct HitMarkerView {
 
 // Red screen edges and a chevron toward the shooter.
 struct DamageCueView {
+  bool safe = false;  // colour-blind-safe: a double chevron
   void draw(World& world, const UiRect& area, const UiPainter& p);
 };
 
@@ -132,6 +135,9 @@ struct DamageCueView {
 struct EnemyMarkersView {
   // Arrows for at most this many enemies out of view, nearest first.
   int max_arrows = 3;
+  // Colour-blind-safe: outlined diamonds over enemies and arrows with a hole, in a hue apart
+  // from the friendly arrow's.
+  bool safe = false;
   void draw(World& world, const UiRect& area, const UiPainter& p, const std::vector<UiRect>& keep_clear);
 
  private:
@@ -145,6 +151,7 @@ struct EnemyMarkersView {
 
 // The player's arrow and the enemies' dots over the mini-map.
 struct MiniMapOverlay {
+  bool safe = false;  // colour-blind-safe: enemies as outlined squares, not dots
   void draw(World& world, const UiRect& area, const UiPainter& p);
 };
 
@@ -169,7 +176,39 @@ class BattleCuesView : public Widget {
   std::vector<UiRect> clear_boxes_;  // reused
   std::string health_text_;
   int health_shown_ = -1, health_max_shown_ = -1;
-  void draw_health(const UiPainter& p, const Slider& s);
+  SettingWatch safe_{settings::Setting::ColourBlindMarkers};
+  void draw_health(const UiPainter& p, const Slider& s, bool safe);
+};
+
+// The colour-blind-safe markers: the enemies' hue (apart from the friendly arrow's cyan on
+// every kind of colour sight) and a shape for each that does not need colour to read.
+inline constexpr Color kSafeEnemy{1, 0.55f, 0.05f, 1};
+// An outlined diamond (an enemy in view) centred at `c`, `r` from middle to tip.
+void draw_diamond(const UiPainter& p, Vec2 c, float r, const Color& fill);
+// Dark ticks across a bar each tenth of its length, so that its fill reads without its hue.
+void draw_ticks(const UiPainter& p, const UiRect& bar, int count);
+
+// Captions for the radio chatter the level's intro plays (the player's captions setting, on by
+// default): while one of the intro's chatter sources plays, its line shows in a strip at the top
+// of the screen, below the intro's top bar. It finds the sources on the intro controller when it
+// is first drawn, so it costs nothing in a battle no one watches.
+class RadioCaptions : public Widget {
+  TF_COMPONENT(RadioCaptions)
+ public:
+  RadioCaptions() { raycast_target = false; }
+  // Seconds a line stays up from when its chatter starts.
+  static constexpr double kReadSeconds = 4.5;
+  // The line to show now: empty while no chatter has started in the last kReadSeconds or
+  // captions are off.
+  std::string_view current_line();
+  void draw(const UiPainter& p) override;
+
+ private:
+  Array<Ref<SoundSource>> sources_;
+  bool looked_ = false;
+  int shown_ = -1;  // the source whose line shows
+  double until_ = 0;
+  SettingWatch captions_{settings::Setting::Captions};
 };
 
 // The points of an arrow head pointing along `dir` (unit, canvas axes), tip first, `size` long

@@ -28,7 +28,10 @@
 #include "game/weapons/weapon_controller_tank.h"
 #include "game/weapons/weapon_launcher_tank.h"
 #include "scenes/battle/battle_feedback.h"
+#include "scenes/common/ad_visibility.h"
 #include "scenes/common/menu_icons.h"
+#include "scenes/common/setting_watch.h"
+#include "scenes/common/settings_screen.h"
 #include "scenes/common/styled_ui.h"
 
 namespace tf {
@@ -38,6 +41,8 @@ namespace {
 // A panel card's places: its middle, and the middle of its top edge.
 constexpr Vec2 kMiddle{0.5f, 0.5f};
 constexpr Vec2 kTop{0.5f, 0};
+// How far the commander card and the joystick grow with the interface scale.
+constexpr float kCardScale = 1.35f, kJoystickScale = 1.6f;
 
 // "k / n", n the win count of the stored level's row of the kill table; "k" without a row.
 std::string kills_of(int kills, int stored_level) {
@@ -179,6 +184,7 @@ class ReloadRingView : public Widget {
     ReloadFireLock* l = lock.get();
     WeaponLauncherTank* w = l ? l->weapon() : nullptr;
     float done = w && w->Reloading ? std::clamp(1 - w->ReloadingProcess, 0.f, 1.f) : 1.f;
+    const bool safe = safe_watch_.get(world()) != 0;
     UiRect r = rect();
     Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
     float radius = std::min(r.w, r.h) * 0.5f;
@@ -189,9 +195,14 @@ class ReloadRingView : public Widget {
       float a = t * 6.2831853f - 1.5707963f;
       Vec2 at = c + Vec2(std::cos(a), std::sin(a)) * radius;
       Color col = t < done ? Color{1, 0.78f, 0.25f, 1} : Color{0.35f, 0.35f, 0.38f, 0.8f};
-      p.circle(at, 6.5f, col, true);
+      // Colour-blind-safe: the part still to load is hollow rings, not a paler hue.
+      const bool hollow = safe && t >= done;
+      p.circle(at, 6.5f, hollow ? Color{0.85f, 0.85f, 0.88f, 0.9f} : col, !hollow);
     }
   }
+
+ private:
+  SettingWatch safe_watch_{settings::Setting::ColourBlindMarkers};
 };
 
 // The win panel's second line: the cash earned counting up, then kills and time.
@@ -280,6 +291,27 @@ class PanelBackdrop : public Component {
   Ref<Image> image_;
 };
 
+// Builds the settings screen over the paused battle when first asked for, then opens it over the
+// pause panel (its own object); the backdrop stays behind it as behind the panels.
+class SettingsOpener : public Component {
+  TF_COMPONENT(SettingsOpener)
+ public:
+  Ref<SceneObject> canvas;
+  Ref<PanelBackdrop> backdrop;
+  void Open() {
+    if (!screen_) {
+      if (!canvas) return;
+      screen_ = build_settings_screen(world(), canvas.get(), &object(), {{}, "click"});
+      if (PanelBackdrop* b = backdrop.get()) b->panels.push_back(Ref<SceneObject>(&screen_->object()));
+      hang_late_ad_rows(world(), battle_late_ad_rows());
+    }
+    if (SettingsScreen* s = screen_.get()) s->Open();
+  }
+
+ private:
+  Ref<SettingsScreen> screen_;
+};
+
 // Keeps a group of widgets clear of the ads the battle shows over them: the banner the intro
 // puts in the top-left corner for the whole battle, and the medium rectangle the pause, win and
 // fail panels bring up in the bottom-left one. Just before each layout the group moves down (or
@@ -315,8 +347,10 @@ class AdClearance : public Component, public WidgetPlacer {
     }
     // Plus the slide its object's position gives it (an intro controller slides pieces in).
     const Vec3 slide = w.transform().local_position();
+    // The shift is in canvas units; the position is in the widget's own, which its scale sizes.
+    const float k = w.layout_scale() > 0 ? w.layout_scale() : 1;
     for (const Member& m : members_)
-      if (m.widget.get() == &w) w.position = m.position + shift_ + Vec2(slide.x, slide.y);
+      if (m.widget.get() == &w) w.position = m.position + (shift_ + Vec2(slide.x, slide.y)) / k;
   }
 
  private:
@@ -349,7 +383,7 @@ class AdClearance : public Component, public WidgetPlacer {
       if (!w) continue;
       Vec2 keep = w->position;
       w->position = m.position;
-      UiRect r = w->layout_in(whole);
+      UiRect r = w->layout_in(whole, w->layout_scale());
       w->position = keep;
       lo = any ? glm::min(lo, Vec2(r.x, r.y)) : Vec2(r.x, r.y);
       hi = any ? glm::max(hi, Vec2(r.x + r.w, r.y + r.h)) : Vec2(r.x + r.w, r.y + r.h);
@@ -416,8 +450,77 @@ class AdClearance : public Component, public WidgetPlacer {
   Vec2 shift_{0};
 };
 
+// Places the mini-map in the right-hand column between the pause button above it and the
+// highest of the controls below it on that side (the weapon readout over fire, or the joystick
+// when left-handed): its full size while there is room, smaller when a large interface scale
+// leaves less, and beside the pause button when even that would be cramped. At the usual scale
+// it sits where it always has, under pause.
+class MiniMapPlace : public Component, public WidgetPlacer {
+  TF_COMPONENT(MiniMapPlace)
+ public:
+  Ref<Widget> pause;
+  Array<Ref<Widget>> below;
+  static constexpr float kFull = 200, kLeast = 120, kGap = 5, kEdge = 30;
+  void place(Widget& w) override {
+    Widget* p = pause.get();
+    UiModule* ui = UiModule::of(world());
+    if (!p || !ui) return;
+    const float half = ui->canvas_size().x * 0.5f;
+    UiRect foot{0, ui->canvas_size().y, 0, 0};
+    for (const Ref<Widget>& r : below)
+      if (Widget* b = r.get(); b && b->object().active_in_hierarchy() && b->rect().center().x > half)
+        foot.y = std::min(foot.y, b->rect().y);
+    const UiRect top = p->rect();
+    const float room = foot.y - kGap - (top.y + top.h + kGap);
+    w.anchor_min = w.anchor_max = {1, 0};
+    w.pivot = {1, 0};
+    // Plus the slide its object's position gives it (the intro slides it in).
+    const Vec3 slide = w.transform().local_position();
+    if (room >= kLeast) {
+      const float size = std::min(kFull, room);
+      w.size = {size, size};
+      w.position = Vec2(-kEdge, top.y + top.h + kGap) + Vec2(slide.x, slide.y);
+    } else {
+      // Beside pause, as tall as reaches down to the readout.
+      const float size = std::clamp(foot.y - kGap - top.y, 40.f, kFull);
+      w.size = {size, size};
+      w.position = Vec2(top.x - ui->canvas_size().x - 3 * kGap, top.y) + Vec2(slide.x, slide.y);
+    }
+  }
+};
+
+// The left-handed layout: the drive and fire controls change sides (the joystick bottom-right,
+// fire, switch and the weapon readout bottom-left), each laid out as its mirror image.
+class LeftHandedLayout : public Component {
+  TF_COMPONENT(LeftHandedLayout)
+ public:
+  Array<Ref<Widget>> pieces;
+  void on_frame() override {
+    bool changed = false;
+    const bool left = watch_.get(world(), &changed) != 0;
+    if (changed) apply(left);
+  }
+  void apply(bool left) {
+    for (const Ref<Widget>& r : pieces) {
+      Widget* w = r.get();
+      if (!w) continue;
+      w->mirrored = left;
+      // Text set against the screen's edge follows it to the other side.
+      if (auto* l = dynamic_cast<Label*>(w); l && static_cast<int>(l->alignment) % 3 != 1) {
+        const int row = static_cast<int>(l->alignment) / 3;
+        l->alignment = static_cast<TextAlign>(row * 3 + (left ? 0 : 2));
+      }
+    }
+  }
+
+ private:
+  SettingWatch watch_{settings::Setting::LeftHanded};
+};
+
 }  // namespace
 
+TF_COMPONENT_TYPE(LeftHandedLayout) { t.field("pieces", &LeftHandedLayout::pieces); }
+TF_COMPONENT_TYPE(MiniMapPlace) {}
 TF_COMPONENT_TYPE(AdClearance) {
   t.field("axis", &AdClearance::axis);
   t.field("clear_rectangle", &AdClearance::clear_rectangle);
@@ -439,6 +542,10 @@ TF_COMPONENT_TYPE(ReloadRingView) {
   t.field("lock", &ReloadRingView::lock);
 }
 TF_COMPONENT_TYPE(WinSummary) { t.field("count_seconds", &WinSummary::count_seconds); }
+TF_COMPONENT_TYPE(SettingsOpener) {
+  t.field("canvas", &SettingsOpener::canvas);
+  t.handler("Open", &SettingsOpener::Open);
+}
 TF_COMPONENT_TYPE(PanelBackdrop) {
   t.field("gameplay", &PanelBackdrop::gameplay);
   t.field("panels", &PanelBackdrop::panels);
@@ -476,6 +583,7 @@ struct HudBuild {
   int stored_level;  // as the battle's build read it
   BattleHud& h;
   AdClearance* top_clear = nullptr;  // the top centre's group
+  MenuButton* settings_button = nullptr;  // the pause panel's
 };
 
 // The canvas, the layer of the bars over enemies, and the gameplay group over it.
@@ -500,7 +608,10 @@ void add_drive_and_fire_controls(HudBuild& b) {
   World& w = b.w;
   BattleHud& h = b.h;
   h.joystick = w.create_object("Joystick", h.gameplay);
-  h.joystick->add_component<Joystick>();
+  // Its middle a fixed way in from the bottom-left corner, so that it stays whole at any scale.
+  auto* stick = h.joystick->add_component<Joystick>();
+  stick->place({0, 1}, {192, -180}, {220, 220});
+  stick->max_ui_scale = kJoystickScale;
 
   Button* fire = button(w, h.gameplay, "FireButton", "FIRE", {1, 1}, {-130, -120}, {150, 150}, nullptr, "");
   fire->normal_color = {0.65f, 0.15f, 0.1f, 0.85f};
@@ -527,6 +638,9 @@ void add_drive_and_fire_controls(HudBuild& b) {
   h.switch_button = &sw->object();
   Label* readout = text(w, h.gameplay, "WeaponReadout", "", {1, 1}, {-215, -215}, {320, 34}, 24, TextAlign::MiddleRight);
   readout->object().add_component<WeaponReadout>();
+  auto* hands = h.canvas->add_component<LeftHandedLayout>();
+  for (Widget* piece : std::initializer_list<Widget*>{h.joystick->get_component<Widget>(), fire, ring, loading, sw, readout})
+    hands->pieces.push_back(Ref<Widget>(piece));
 }
 
 // Top-left: commander, avatar, flag, health; the card goes below the banner the battle keeps in
@@ -558,6 +672,10 @@ void add_commander_card(HudBuild& b) {
     for (const Ref<SceneObject>& o : *list) card_clear->add(o->get_component<Widget>());
   card_clear->add(h.player_name);
   card_clear->add(h.health_bar);
+  // The card is a wide strip: at a large interface scale it grows less, leaving the joystick room.
+  frame->max_ui_scale = h.player_name->max_ui_scale = h.health_bar->max_ui_scale = kCardScale;
+  for (auto* list : {&h.avatars, &h.flags})
+    for (const Ref<SceneObject>& o : *list) o->get_component<Widget>()->max_ui_scale = kCardScale;
 }
 
 // Top centre: level, kills and the objective; top right: pause. The kill flash joins the top
@@ -587,6 +705,11 @@ void add_minimap_and_cues(HudBuild& b) {
   BattleHud& h = b.h;
   h.minimap = widget<Image>(w, h.gameplay, "MiniMap", {1, 0}, {-130, 190}, {200, 200});
   h.minimap->color = {1, 1, 1, 1};
+  auto* place = h.minimap->object().add_component<MiniMapPlace>();
+  place->pause = h.pause_button->get_component<Widget>();
+  for (const char* piece : {"WeaponReadout", "Joystick", "FireLock/ReloadRing"})
+    place->below.push_back(Ref<Widget>(h.gameplay->find_child(piece)->get_component<Widget>()));
+  h.minimap->set_placer(place);
   // Over the HUD so far: the damage cue, the enemy markers and arrows, the hit marker and the
   // mini-map's arrow and dots.
   h.markers = w.create_object("BattleCues", h.gameplay);
@@ -632,6 +755,11 @@ void add_controls_help(HudBuild& b) {
   World& w = b.w;
   BattleHud& h = b.h;
   h.help_overlay = w.create_object("ControlsHelp", h.canvas);
+  // Laid out round the canvas's middle; whole on the screen at a large interface scale.
+  auto* layer = h.help_overlay->add_component<Widget>();
+  layer->stretch();
+  layer->raycast_target = false;
+  layer->fit_size = {700, 440};
   Image* help = widget<Image>(w, h.help_overlay, "ControlsHelpCard", {0.5f, 0.5f}, {0, 25}, {640, 380});
   help->color = {0.03f, 0.05f, 0.08f, 0.88f};
   help->raycast_target = false;
@@ -648,6 +776,15 @@ void add_controls_help(HudBuild& b) {
     text(w, h.help_overlay, "ControlsHelpLine" + std::to_string(i), kHelpLines[i], {0.5f, 0.5f}, {0, -60 + 44.f * i},
          {600, 36}, i == 5 ? 22 : 21);
   h.help_overlay->set_active(false);
+}
+
+// The radio chatter's captions, at the top under the intro's bar; outside the gameplay group, as
+// the chatter plays while the intro holds the rest of the interface back.
+void add_captions(HudBuild& b) {
+  auto* captions = widget<RadioCaptions>(b.w, b.h.canvas, "RadioCaptions", {0.5f, 0}, {0, 124}, {980, 52});
+  captions->max_ui_scale = 1.5f;
+  captions->fit_size = {1000, 0};
+  b.h.captions = captions;
 }
 
 // Behind the panels: the battlefield as it was when they came up.
@@ -697,7 +834,7 @@ Label* figure(const StyledUi& ui, MenuCard* card, const std::string& name, const
 }
 
 void add_pause_panel(HudBuild& b, const StyledUi& ui) {
-  PanelParts p = panel(ui, b.h.canvas, "PausePanel", "PAUSED", {540, 370});
+  PanelParts p = panel(ui, b.h.canvas, "PausePanel", "PAUSED", {540, 446});
   b.h.pause_panel = p.root;
   auto* readout = p.root->add_component<PanelReadout>();
   readout->stored_level = b.stored_level;
@@ -710,6 +847,16 @@ void add_pause_panel(HudBuild& b, const StyledUi& ui) {
   panel_button(ui, p.card, test ? "BackToEditorButton" : "HomeButton", test ? "BACK TO EDITOR" : "MAIN MENU",
                test ? "grid" : "home", 115, 300, 220, test ? "BackToEditor" : "HomesFn", ButtonLook::Steel)
       ->font_size = test ? 21.f : 26.f;
+  b.settings_button = panel_button(ui, p.card, "SettingsButton", "SETTINGS", "gear", 0, 376, 450, "", ButtonLook::Steel);
+}
+
+// The settings screen over the paused battle: opened from the pause panel, back to it; built the
+// first time it is asked for (most battles never open it, and the bot's never do).
+void add_settings_screen(HudBuild& b) {
+  BattleHud& h = b.h;
+  auto* opener = h.pause_panel->add_component<SettingsOpener>();
+  opener->canvas = h.canvas;
+  b.settings_button->bind(h.pause_panel, "Open", "SettingsOpener");
 }
 
 // The win panel: the tank and the cash (the stored total, as the manager writes it, and what this
@@ -760,6 +907,7 @@ void add_panels(HudBuild& b) {
   add_pause_panel(b, ui);
   add_win_panel(b, ui);
   add_fail_panel(b, ui);
+  add_settings_screen(b);
 }
 
 // The panels bring up the medium rectangle in the bottom-left corner: their cards go to the
@@ -776,6 +924,7 @@ void clear_panels_and_backdrop(HudBuild& b) {
   auto* backdrop = h.backdrop->add_component<PanelBackdrop>();
   backdrop->gameplay = h.gameplay;
   for (SceneObject* p : {h.pause_panel, h.win_panel, h.fail_panel}) backdrop->panels.push_back(Ref<SceneObject>(p));
+  h.pause_panel->get_component<SettingsOpener>()->backdrop = backdrop;
 }
 
 }  // namespace
@@ -791,6 +940,7 @@ BattleHud build_battle_hud(World& w, SceneObject* gm, int stored_level) {
   add_kill_flash(b);
   keep_cues_clear(b);
   add_controls_help(b);
+  add_captions(b);
   add_panel_backdrop(b);
   add_panels(b);
   clear_panels_and_backdrop(b);

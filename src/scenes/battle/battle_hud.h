@@ -16,6 +16,7 @@ class Label;
 class Slider;
 class Image;
 class Button;
+class Widget;
 
 struct BattleHud {
   SceneObject* canvas = nullptr;
@@ -50,6 +51,7 @@ struct BattleHud {
   SceneObject* backdrop = nullptr;
   SceneObject* markers = nullptr;
   SceneObject* minimap_overlay = nullptr;
+  Widget* captions = nullptr;              // the radio chatter's captions
 };
 
 // Builds the interface for the battle of `stored_level` (the stored level as the battle's build

@@ -3,7 +3,9 @@
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_module.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/widget.h"
+#include "scenes/battle/battle_feedback.h"
 
 namespace tf {
 
@@ -37,6 +39,13 @@ void HealthBarFollow::place(Widget& widget) {
   bar->position = c;
   float s = std::clamp(40.f / p.z, 0.5f, 1.6f);
   bar->size = {70 * s, 8 * s};
+  bool changed = false;
+  const bool safe = safe_.get(world(), &changed) != 0;
+  if (auto* slider = dynamic_cast<Slider*>(bar); slider && changed) {
+    slider->fill_color = safe ? kSafeEnemy : Color{0.85f, 0.2f, 0.15f, 1};
+    slider->ticks = safe ? 10 : 0;
+    slider->outline_color = safe ? Color{1, 1, 1, 0.9f} : Color{0, 0, 0, 0};
+  }
 }
 
 }  // namespace tf

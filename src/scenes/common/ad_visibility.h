@@ -21,6 +21,8 @@
 //   battle  PausePanel             hidden  showGPbanenr
 //   battle  WinPanel               shown   hideGPbanenr
 //   battle  LoosePanel             shown   hideGPbanenr
+//   battle  SettingsScreen         shown   hideGPbannehiderrectangle   (opened from pause)
+//   battle  SettingsScreen         hidden  hideGPbannershowrectangle
 #include <span>
 #include <string_view>
 
@@ -42,9 +44,14 @@ struct PanelAdRow {
 // The rows of each scene.
 std::span<const PanelAdRow> menu_ad_rows();
 std::span<const PanelAdRow> battle_ad_rows();
+// Rows of the battle's panels built when first opened (the settings screen).
+std::span<const PanelAdRow> battle_late_ad_rows();
 
 // Adds the scene's AdsShowHideBannerRectF object and hangs each row on its panel (found by name,
 // inactive ones too). Returns the object.
 SceneObject* add_ad_visibility(World& world, std::span<const PanelAdRow> rows);
+// Hangs rows on panels built after the scene (each once, when it is built), on the scene's
+// AdsShowHideBannerRectF object; nothing without one.
+void hang_late_ad_rows(World& world, std::span<const PanelAdRow> rows);
 
 }  // namespace tf

@@ -43,29 +43,30 @@ MenuButton::MenuButton() {
 }
 
 void MenuButton::draw_face(const UiPainter& p, const UiRect& r, Color base) const {
-  const float round = std::min(12.f, r.h * 0.3f);
+  const float round = std::min(p.u(12), r.h * 0.3f);
   const bool down = pressed();
-  const float sink = down ? 3.f : 0.f;
-  UiRect body{r.x, r.y + sink, r.w, r.h - 5};
+  const float sink = down ? p.u(3) : 0.f;
+  UiRect body{r.x, r.y + sink, r.w, r.h - p.u(5)};
   // Drop shadow and the darker lip under the face, which the face covers when held.
-  p.fill({r.x + 2, r.y + 6, r.w - 4, r.h - 2}, {0, 0, 0, 0.35f}, round);
-  p.fill({r.x, r.y + 5, r.w, r.h - 5}, shade(base, 0.55f), round);
-  p.fill(body, down ? shade(base, 0.82f) : base, round);
+  p.fill({r.x + p.u(2), r.y + p.u(6), r.w - p.u(4), r.h - p.u(2)}, {0, 0, 0, 0.35f}, round / p.local);
+  p.fill({r.x, r.y + p.u(5), r.w, r.h - p.u(5)}, shade(base, 0.55f), round / p.local);
+  p.fill(body, down ? shade(base, 0.82f) : base, round / p.local);
   // The lit upper half, and a thin bright edge along the top.
-  p.fill({body.x + 3, body.y + 2, body.w - 6, body.h * 0.46f}, {1, 1, 1, down ? 0.04f : 0.10f}, round * 0.8f);
-  p.fill({body.x + round, body.y + 1, body.w - 2 * round, 2}, {1, 1, 1, 0.22f}, 1);
+  p.fill({body.x + p.u(3), body.y + p.u(2), body.w - p.u(6), body.h * 0.46f}, {1, 1, 1, down ? 0.04f : 0.10f},
+         round * 0.8f / p.local);
+  p.fill({body.x + round, body.y + p.u(1), body.w - 2 * round, p.u(2)}, {1, 1, 1, 0.22f}, 1);
   if (selected) {
-    p.fill({r.x - 4, r.y - 4, r.w + 8, 3}, menu_style::kGold, 1);
-    p.fill({r.x - 4, r.y + r.h + 1, r.w + 8, 3}, menu_style::kGold, 1);
+    p.fill({r.x - p.u(4), r.y - p.u(4), r.w + p.u(8), p.u(3)}, menu_style::kGold, 1);
+    p.fill({r.x - p.u(4), r.y + r.h + p.u(1), r.w + p.u(8), p.u(3)}, menu_style::kGold, 1);
   }
 }
 
 void MenuButton::draw_tile(const UiPainter& p, const UiRect& r) const {
   const bool down = pressed();
-  UiRect face = down ? inset(r, 4) : r;
-  p.fill({r.x + 3, r.y + 6, r.w, r.h}, {0, 0, 0, 0.4f}, 10);
+  UiRect face = down ? inset(r, p.u(4)) : r;
+  p.fill({r.x + p.u(3), r.y + p.u(6), r.w, r.h}, {0, 0, 0, 0.4f}, 10);
   Color frame = selected ? menu_style::kGold : (interactable ? menu_style::kEdge : Color{0.3f, 0.3f, 0.3f, 0.6f});
-  p.fill(inset(face, -3), frame, 12);
+  p.fill(inset(face, -p.u(3)), frame, 12);
   Color tint = interactable ? (down ? Color{0.8f, 0.8f, 0.8f, 1} : Color{1, 1, 1, 1}) : Color{0.38f, 0.38f, 0.38f, 1};
   if (texture) p.image(face, *texture, tint);
   else p.fill(face, interactable ? normal_color : disabled_color, 10);
@@ -73,19 +74,19 @@ void MenuButton::draw_tile(const UiPainter& p, const UiRect& r) const {
   p.fill({face.x, face.y + face.h * 0.62f, face.w, face.h * 0.38f}, {0.02f, 0.03f, 0.04f, 0.72f}, 0);
   Color tc = text_color;
   if (!interactable) tc.a *= 0.55f;
-  UiRect title{face.x + 14, face.y + face.h * 0.62f, face.w - 28, face.h * 0.21f};
+  UiRect title{face.x + p.u(14), face.y + face.h * 0.62f, face.w - p.u(28), face.h * 0.21f};
   p.text(title, text, font_size, tc, TextAlign::MiddleLeft);
   if (!subtitle.empty()) {
-    UiRect sub{face.x + 14, face.y + face.h * 0.81f, face.w - 28, face.h * 0.15f};
+    UiRect sub{face.x + p.u(14), face.y + face.h * 0.81f, face.w - p.u(28), face.h * 0.15f};
     p.text(sub, subtitle, font_size * 0.62f, interactable ? menu_style::kMuted : Color{0.6f, 0.6f, 0.6f, 0.5f},
            TextAlign::MiddleLeft);
   }
 }
 
 void MenuButton::draw_picture(const UiPainter& p, const UiRect& r) const {
-  UiRect face = pressed() ? inset(r, 3) : r;
-  p.fill({r.x + 2, r.y + 4, r.w, r.h}, {0, 0, 0, 0.4f}, 6);
-  p.fill(inset(face, -2), selected ? menu_style::kGold : Color{0.1f, 0.12f, 0.14f, 1}, 6);
+  UiRect face = pressed() ? inset(r, p.u(3)) : r;
+  p.fill({r.x + p.u(2), r.y + p.u(4), r.w, r.h}, {0, 0, 0, 0.4f}, 6);
+  p.fill(inset(face, -p.u(2)), selected ? menu_style::kGold : Color{0.1f, 0.12f, 0.14f, 1}, 6);
   if (texture) p.image(face, *texture, pressed() ? Color{0.8f, 0.8f, 0.8f, 1} : Color{1, 1, 1, 1});
 }
 
@@ -101,22 +102,22 @@ void MenuButton::draw(const UiPainter& p) {
   }
   Color base = interactable ? base_of(look) : disabled_color;
   draw_face(p, r, base);
-  const float sink = pressed() ? 3.f : 0.f;
-  UiRect body{r.x, r.y + sink, r.w, r.h - 5};
+  const float sink = pressed() ? p.u(3) : 0.f;
+  UiRect body{r.x, r.y + sink, r.w, r.h - p.u(5)};
   Color tc = text_color;
   if (!interactable) tc.a *= 0.5f;
-  float left = body.x + 18;
+  float left = body.x + p.u(18);
   if (icon) {
     float s = body.h * 0.58f;
     bool alone = text.empty();
     float ix = alone ? body.x + (body.w - s) * 0.5f : left;
     p.image({ix, body.y + (body.h - s) * 0.5f, s, s}, *icon, icon_tint);
-    left = ix + s + 12;
+    left = ix + s + p.u(12);
   }
   if (text.empty()) return;
   TextAlign a = icon ? TextAlign::MiddleLeft : align;
-  UiRect text_rect = a == TextAlign::MiddleLeft ? UiRect{left, body.y, body.x + body.w - left - 12, body.h}
-                                                : UiRect{body.x + 12, body.y, body.w - 24, body.h};
+  UiRect text_rect = a == TextAlign::MiddleLeft ? UiRect{left, body.y, body.x + body.w - left - p.u(12), body.h}
+                                                : UiRect{body.x + p.u(12), body.y, body.w - p.u(24), body.h};
   if (subtitle.empty()) {
     p.text(text_rect, text, font_size, tc, a);
     return;
@@ -132,13 +133,15 @@ void MenuButton::draw(const UiPainter& p) {
 
 void MenuCard::draw(const UiPainter& p) {
   const UiRect& r = rect();
-  p.fill({r.x + 4, r.y + 8, r.w, r.h}, {0, 0, 0, 0.35f}, 14);
-  p.fill(inset(r, -2), edge, 14);
+  // Lengths in the card's own units (p.u), as its rectangle is.
+  const float strip_h = p.u(strip_height);
+  p.fill({r.x + p.u(4), r.y + p.u(8), r.w, r.h}, {0, 0, 0, 0.35f}, 14);
+  p.fill(inset(r, -p.u(2)), edge, 14);
   p.fill(r, color, 12);
   if (title.empty()) return;
-  p.fill({r.x, r.y, r.w, strip_height}, strip, 12);
-  p.fill({r.x, r.y + strip_height - 3, r.w, 3}, accent, 0);
-  p.text({r.x + 24, r.y, r.w - 48, strip_height}, title, title_size, menu_style::kText, TextAlign::MiddleLeft);
+  p.fill({r.x, r.y, r.w, strip_h}, strip, 12);
+  p.fill({r.x, r.y + strip_h - p.u(3), r.w, p.u(3)}, accent, 0);
+  p.text({r.x + p.u(24), r.y, r.w - p.u(48), strip_h}, title, title_size, menu_style::kText, TextAlign::MiddleLeft);
 }
 
 }  // namespace tf

@@ -38,6 +38,9 @@ MenuCard* StyledUi::card(SceneObject* parent, const std::string& name, const std
   auto* c = o->add_component<MenuCard>();
   c->place(anchor, offset, size);
   c->title = title;
+  // Whole on the screen at any interface scale, 10 units clear of its edges (as the battle keeps
+  // its panels from the ads).
+  c->fit_size = size + Vec2(20, 20);
   return c;
 }
 

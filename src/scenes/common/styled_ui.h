@@ -27,7 +27,8 @@ struct StyledUi {
   // Left-aligned text starts at `offset`, right-aligned text ends there, other text centres on it.
   Label* text(SceneObject* parent, const std::string& name, const std::string& s, Vec2 anchor, Vec2 offset, Vec2 size,
               float font, TextAlign align = TextAlign::MiddleCenter, Color color = menu_style::kText) const;
-  // A bordered card, with a title strip when `title` is not empty.
+  // A bordered card, with a title strip when `title` is not empty; it shrinks to stay on the
+  // screen at a large interface scale.
   MenuCard* card(SceneObject* parent, const std::string& name, const std::string& title, Vec2 anchor, Vec2 offset,
                  Vec2 size) const;
   // A picture that lets the pointer through.

@@ -39,6 +39,8 @@ void build_main_menu_scene(World& w) {
   build_loading_panel(m);
   add_ad_visibility(w, menu_ad_rows());
   add_menu_analytics(w);
+  build_settings_screen_panel(m);
+  fit_panels_to_screen(m);
 }
 
 }  // namespace tf

@@ -15,6 +15,7 @@
 #include "game/menus/main_menu.h"
 #include "game/settings/control_hints.h"
 #include "scenes/common/menu_icons.h"
+#include "scenes/common/settings_screen.h"
 #include "scenes/main_menu/menu_parts.h"
 #include "scenes/main_menu/menu_widgets.h"
 #include "scenes/main_menu/video_button.h"
@@ -44,6 +45,15 @@ MenuButton* closer(const MenuParts& m, SceneObject* parent, SceneObject* panel, 
   c->target = panel;
   b->on_click.insert(b->on_click.begin(), UiBinding{&b->object(), "PanelCloser", "Close", "", false});
   return b;
+}
+
+// A settings row's icon, label and the note under it, at height `y` of the card.
+void settings_row(const MenuParts& m, SceneObject* card, const std::string& name, const char* label, const char* note,
+                  const char* icon, float y) {
+  m.ui.image(card, name + "Icon", menu_icon(icon), kCentre, {-270, y}, {40, 40}, menu_style::kMuted);
+  m.ui.text(card, name + "Label", label, kCentre, {-234, y - 12}, {300, 40}, 28, TextAlign::MiddleLeft);
+  m.ui.text(card, name + "Note", note, kCentre, {-234, y + 20}, {300, 26}, 18, TextAlign::MiddleLeft,
+            menu_style::kMuted);
 }
 
 }  // namespace
@@ -237,40 +247,55 @@ void build_settings_panel(MenuParts& m) {
   SceneObject* panel = ui.modal(m.canvas, "SettingPanel");
   menu.SettingPanel = panel;
   SceneObject* card = &ui.card(panel, "Card", "SETTINGS", kCentre, {kBesideRect, 0}, {640, 540})->object();
+  // Each switch says what it silences: music in every scene, the interface's clicks.
   struct Switch {
+    const char* name;
     const char* label;
+    const char* note;
     const char* icon;
     Ref<SceneObject>* on;
     Ref<SceneObject>* off;
     const char* turn_off;
     const char* turn_on;
-  } switches[] = {{"Music", "music", &menu.MusicOnBtn, &menu.MusicOffBtn, "MusicOffFn", "MusicOnFN"},
-                  {"Sound effects", "speaker", &menu.SoundOnBtn, &menu.SoundOffBtn, "SoundOffFn", "SoundOnFN"}};
-  float y = -160;
+  } switches[] = {{"Music", "Music", "Background music, every scene", "music", &menu.MusicOnBtn, &menu.MusicOffBtn,
+                   "MusicOffFn", "MusicOnFN"},
+                  {"Sound effects", "Interface sounds", "Buttons and panels", "speaker", &menu.SoundOnBtn,
+                   &menu.SoundOffBtn, "SoundOffFn", "SoundOnFN"}};
+  float y = -166;
   for (const Switch& s : switches) {
-    ui.image(card, std::string(s.label) + "Icon", menu_icon(s.icon), kCentre, {-270, y}, {40, 40}, menu_style::kMuted);
-    ui.text(card, std::string(s.label) + "Label", s.label, kCentre, {-234, y}, {300, 44}, 30, TextAlign::MiddleLeft);
-    MenuButton* on = ui.button(card, std::string(s.label) + "On", "ON", kCentre, {200, y}, {170, 62}, s.turn_off,
+    settings_row(m, card, s.name, s.label, s.note, s.icon, y);
+    MenuButton* on = ui.button(card, std::string(s.name) + "On", "ON", kCentre, {200, y}, {170, 62}, s.turn_off,
                                ButtonLook::Normal, click::Normal);
-    MenuButton* off = ui.button(card, std::string(s.label) + "Off", "OFF", kCentre, {200, y}, {170, 62}, s.turn_on,
+    MenuButton* off = ui.button(card, std::string(s.name) + "Off", "OFF", kCentre, {200, y}, {170, 62}, s.turn_on,
                                 ButtonLook::Steel, click::Normal);
     off->text_color = menu_style::kMuted;
     *s.on = &on->object();
     *s.off = &off->object();
     off->object().set_active(false);
-    y += 86;
+    y += 84;
   }
-  ui.text(card, "GraphicsLabel", "Graphics", kCentre, {-234, y}, {300, 44}, 30, TextAlign::MiddleLeft);
-  ui.image(card, "GraphicsIcon", menu_icon("gear"), kCentre, {-270, y}, {40, 40}, menu_style::kMuted);
-  ui.button(card, "LiteButton", "LITE MODE", kCentre, {200, y}, {170, 62}, "MegaLitePanelFn", ButtonLook::Steel,
-            click::Open)->font_size = 22;
-  y += 86;
-  ui.text(card, "FpsLabel", "Frame rate", kCentre, {-234, y}, {300, 44}, 30, TextAlign::MiddleLeft);
-  ui.image(card, "FpsIcon", menu_icon("video"), kCentre, {-270, y}, {40, 40}, menu_style::kMuted);
+  settings_row(m, card, "Graphics", "Quality preset", "Detail, shadows and effects", "gear", y);
+  MenuButton* quality = ui.button(card, "LiteButton", "", kCentre, {200, y}, {170, 62}, "MegaLitePanelFn",
+                                  ButtonLook::Steel, click::Open);
+  quality->font_size = 22;
+  quality->object().add_component<QualityPresetText>();
+  y += 84;
+  settings_row(m, card, "Fps", "Frame rate", "Measured live", "video", y);
   ui.button(card, "FpsButton", "SHOW", kCentre, {200, y}, {170, 62}, "FpsPanelFn", ButtonLook::Steel, click::Open)
       ->font_size = 22;
-  ui.button(card, "DoneButton", "DONE", kCentre, {0, 214}, {260, 70}, "SettingBack", ButtonLook::Primary, click::Close)
+  MenuButton* all = ui.button(card, "AllSettingsButton", "ALL SETTINGS", kCentre, {-150, 214}, {260, 70}, "",
+                              ButtonLook::Normal, click::Open);
+  all->icon = menu_icon("gear");
+  all->font_size = 26;
+  m.all_settings = all;
+  ui.button(card, "DoneButton", "DONE", kCentre, {150, 214}, {260, 70}, "SettingBack", ButtonLook::Primary, click::Close)
       ->font_size = 32;
+}
+
+void build_settings_screen_panel(MenuParts& m) {
+  SettingsScreen* screen =
+      build_settings_screen(m.w, m.canvas, m.menu->SettingPanel.get(), {m.menu->NormalClick, ""});
+  if (m.all_settings) m.all_settings->bind(&screen->object(), "Open", "SettingsScreen");
 }
 
 void build_loading_panel(MenuParts& m) {
@@ -343,7 +368,7 @@ void build_fps_and_lite_panels(MenuParts& m) {
   m.menu->MegaLitePanel = lite;
   card = &ui.card(lite, "Card", "GRAPHICS", kCentre, {0, 0}, {660, 340})->object();
   auto* choice = lite->add_component<QualityChoice>();
-  static const char* const kNames[] = {"LITE", "BALANCED", "FULL"};
+  static const char* const kNames[] = {"LOW", "MEDIUM", "HIGH"};
   static const char* const kHandlers[] = {"Lite", "Balanced", "Full"};
   for (int q = 0; q < 3; ++q) {
     MenuButton* b = ui.button(card, std::string(kNames[q]) + "Button", kNames[q], kCentre, {(q - 1) * 200.f, -36},
@@ -354,6 +379,18 @@ void build_fps_and_lite_panels(MenuParts& m) {
   }
   choice->current = ui.text(card, "Current", "", kCentre, {0, 40}, {600, 36}, 24, TextAlign::MiddleCenter, menu_style::kMuted);
   closer(m, card, lite, {0, 110});
+}
+
+void fit_panels_to_screen(MenuParts& m) {
+  MainMenu& menu = *m.menu;
+  for (const Ref<SceneObject>* p : {&menu.MainMenuPanel, &menu.TankSelectionPanel, &menu.ModeSelection,
+                                    &menu.JungleLevelSelection, &menu.CityLevelSelection, &menu.DesertLevelSelection,
+                                    &menu.PlayerSelectionPanel, &menu.LoadingPanel})
+    if (Widget* w = p->get() ? p->get()->get_component<Widget>() : nullptr) w->fit_size = {1280, 720};
+  if (SceneObject* start = m.canvas->find_child("LevelStart")) start->get_component<Widget>()->fit_size = {1280, 720};
+  // The main panel's pieces keep to its corners and its left column: they need its height, but
+  // not its width, and so grow on a taller screen.
+  if (Widget* w = menu.MainMenuPanel->get_component<Widget>()) w->fit_size = {860, 720};
 }
 
 }  // namespace tf

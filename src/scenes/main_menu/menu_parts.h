@@ -14,6 +14,7 @@ struct MenuParts {
   MainMenu* menu = nullptr;
   SceneObject* canvas = nullptr;
   MenuBackdrop backdrop;
+  MenuButton* all_settings = nullptr;  // the settings panel's way to the full settings screen
 };
 
 void build_menu_sounds(MenuParts& m);
@@ -22,6 +23,10 @@ void build_garage_panel(MenuParts& m);
 void build_mode_panel(MenuParts& m);
 void build_level_panels(MenuParts& m);
 void build_settings_panel(MenuParts& m);
+// The full settings screen, opened from the settings panel and returning to it.
+void build_settings_screen_panel(MenuParts& m);
+// Full-screen panels laid out for the 1280x720 canvas shrink to fit it at a large interface scale.
+void fit_panels_to_screen(MenuParts& m);
 void build_loading_panel(MenuParts& m);
 void build_exit_panel(MenuParts& m);
 void build_coins_and_shop_panels(MenuParts& m);

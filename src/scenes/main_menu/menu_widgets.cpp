@@ -14,6 +14,7 @@
 #include "game/core/progress_math.h"
 #include "game/core/stored_level.h"
 #include "game/menus/tank_selection.h"
+#include "game/settings/settings.h"
 #include "scenes/common/level_data.h"
 #include "scenes/common/menu_style.h"
 #include "scenes/main_menu/menu_parts.h"
@@ -46,6 +47,7 @@ TF_COMPONENT_TYPE(QualityChoice) {
   t.handler("Balanced", &QualityChoice::Balanced);
   t.handler("Full", &QualityChoice::Full);
 }
+TF_COMPONENT_TYPE(QualityPresetText) {}
 TF_COMPONENT_TYPE(Turntable) { t.field("speed", &Turntable::speed); }
 TF_COMPONENT_TYPE(PulseAlpha) {}
 TF_COMPONENT_TYPE(LabelMirror) { t.field("source", &LabelMirror::source); }
@@ -161,21 +163,36 @@ void FrameRateLabel::on_frame() {
   elapsed_ = 0;
 }
 
+namespace {
+constexpr const char* kPresetNames[] = {"LOW", "MEDIUM", "HIGH"};
+int stored_quality(World& w) { return std::clamp(settings::get(w, settings::Setting::Quality), 0, 2); }
+}  // namespace
+
+// The preset is a setting: stored, so it holds at the next start, and applied at once.
 void QualityChoice::pick(int q) {
+  settings::set(world(), settings::Setting::Quality, q);
+  settings::apply_engine_settings(world());
   if (RenderModule* r = RenderModule::of(world())) r->set_quality(static_cast<Quality>(q));
+}
+
+void QualityPresetText::on_frame() {
+  auto* button = get_component<MenuButton>();
+  const int q = stored_quality(world());
+  if (!button || q == shown_) return;
+  shown_ = q;
+  button->text = kPresetNames[q];
 }
 void QualityChoice::Lite() { pick(0); }
 void QualityChoice::Balanced() { pick(1); }
 void QualityChoice::Full() { pick(2); }
 
 void QualityChoice::on_frame() {
-  RenderModule* r = RenderModule::of(world());
-  int q = r ? static_cast<int>(r->quality()) : 1;
+  const int q = stored_quality(world());
   for (long long i = 0; i < static_cast<long long>(buttons.size()); ++i)
     if (MenuButton* b = buttons[i].get()) b->selected = i == q;
-  static const char* const kNames[] = {"Lite: fastest, for older machines", "Balanced: the default",
-                                       "Full: sharpest shadows and effects"};
-  if (Label* l = current.get()) l->text = kNames[q < 0 || q > 2 ? 1 : q];
+  static const char* const kNames[] = {"Low: fastest, for older machines", "Medium: the default",
+                                       "High: sharpest shadows and effects"};
+  if (Label* l = current.get()) l->text = kNames[q];
 }
 
 void Turntable::on_frame() {

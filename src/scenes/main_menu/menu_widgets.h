@@ -122,6 +122,16 @@ class QualityChoice : public Component {
   void pick(int q);
 };
 
+// The settings panel's quality row: the preset that is set, on its button.
+class QualityPresetText : public Component {
+  TF_COMPONENT(QualityPresetText)
+ public:
+  void on_frame() override;
+
+ private:
+  int shown_ = -1;
+};
+
 // Shows `face` while the garage's tank on display is owned.
 class OwnedBadge : public Component {
   TF_COMPONENT(OwnedBadge)

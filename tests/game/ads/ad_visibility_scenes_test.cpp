@@ -7,7 +7,10 @@
 #include <optional>
 
 #include "ads_fixture.h"
+#include "engine/ui/button.h"
 #include "game/ads/ad_calls.h"
+#include "game/battle/game_manager.h"
+#include "scenes/battle/battle_scene.h"
 #include "scenes/common/ad_visibility.h"
 #include "scenes/scene_list.h"
 
@@ -101,6 +104,35 @@ TEST_F(SceneAdVisibility, EachBattleRowReachedFromItsPanel) {
   world->load_scene_now(scenes::kBattleIndex);
   step(3);
   for (const PanelAdRow& row : battle_ad_rows()) expect_row(row);
+}
+
+// The settings screen opened from the pause panel takes the pause's rectangle away while it shows
+// (its card fills the middle) and gives it back, at bottom-left, with the pause.
+TEST_F(SceneAdVisibility, TheSettingsScreenFromThePauseHidesTheRectangleUntilItCloses) {
+  open_menu();
+  prefs(*world).set_int(keys::CurrentLevels, 1);
+  battle_options().skip_intro = true;
+  world->load_scene_now(scenes::kBattleIndex);
+  step(3);
+  battle_options().skip_intro = false;
+  GameManager::instace->PauseFn();
+  step(3);
+  const SimPrimaryAd* banner = ad_of(AdFormat::Banner);
+  const SimPrimaryAd* rect = ad_of(AdFormat::MediumRectangle);
+  ASSERT_TRUE(banner && rect);
+  ASSERT_TRUE(rect->visible()) << "the pause shows its rectangle";
+  panel("SettingsButton")->get_component<Button>()->click();
+  step(2);
+  ASSERT_NE(panel("SettingsScreen"), nullptr);
+  ASSERT_TRUE(panel("SettingsScreen")->active_self());
+  EXPECT_FALSE(banner->visible());
+  EXPECT_FALSE(rect->visible());
+  panel("SettingsBackButton")->get_component<Button>()->click();
+  step(2);
+  ASSERT_TRUE(panel("PausePanel")->active_self());
+  EXPECT_FALSE(banner->visible());
+  EXPECT_TRUE(rect->visible());
+  EXPECT_EQ(rect->position(), AdScreenPosition::BottomLeft);
 }
 
 }  // namespace tf::testing
