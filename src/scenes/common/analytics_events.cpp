@@ -58,6 +58,7 @@ void add_battle_analytics(World& world, SceneObject& manager, int level) {
   log_when_shown(world, a, "LoosePanel", "level_" + n + "_failed");
   for (int k = 1; k <= kSkipButtons; ++k)
     also_on_click(world, "CameraManager", "Skip" + std::to_string(k) + "Fn", log_call(a, "intro_skipped"));
+  also_on_click(world, "SettingsOpener", "Open", log_call(a, "settings_opened"));
 }
 
 void log_side_game_opened(std::string_view scene_name) {

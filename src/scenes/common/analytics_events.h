@@ -4,7 +4,7 @@
 //
 //   event                      when
 //   garage_opened              the menu's play button opens the garage
-//   settings_opened            the menu's settings button
+//   settings_opened            the menu's settings button, the pause panel's settings button
 //   tank_N_bought              a garage purchase is stored
 //   rewarded_video_completed   a rewarded video has played to its end (any scene)
 //   level_N_started            the battle starts (the intro hands over, played or skipped)
