@@ -151,7 +151,7 @@ void build_custom_levels_panel(MenuParts& m) {
     MenuButton* create = ui.button(main, "CreateButton", "CREATE", {0, 0}, {530, 376}, {180, 88}, "Create", ButtonLook::Normal);
     create->icon = menu_icon("grid");
     create->font_size = 28;
-    create->subtitle = "Your own level";
+    create->subtitle = "Level editor";
   }
   if (SceneObject* mode = m.menu->ModeSelection.get())
     ui.button(mode, "CustomTab", "CUSTOM LEVELS", kCentre, {0, 292}, {420, 64}, "Open", ButtonLook::Steel)->font_size = 26;
