@@ -187,8 +187,9 @@ void EditorController::refresh_panels() {
   for (int r = 0; r < 5; ++r)
     if (setting_rows[r]) setting_rows[r]->text = rows[r];
   if (settings)
-    settings->text = std::to_string(L.enemies.size()) + " enemies, " + std::to_string(L.props.size()) + " props; the rules of level " +
-                     std::to_string(rules.row + 1) + (L.level ? ", as its copy" : "");
+    settings->text = wrapped(std::to_string(L.enemies.size()) + " enemies, " + std::to_string(L.props.size()) +
+                                 " props; the rules of level " + std::to_string(rules.row + 1) + (L.level ? ", as its copy" : ""),
+                             36);
   std::string list;
   const auto found = d.problems();
   for (size_t i = 0; i < found.size() && i < 5; ++i) list += wrapped("- " + found[i].field + ": " + found[i].what, 36) + "\n";
