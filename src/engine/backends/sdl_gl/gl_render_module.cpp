@@ -14,6 +14,7 @@
 #include "engine/backends/sdl_gl/sdl_events.h"
 #include "engine/backends/sdl_gl/window_loss.h"
 #include "engine/core/log.h"
+#include "engine/core/process_clock.h"
 #include "engine/platform/display.h"
 #include "engine/render/image_io.h"
 #include "engine/render/mesh.h"
@@ -224,6 +225,8 @@ void GlRenderModule::on_render(World& world) {
   if (frame_copy.begin(world.time().frame_count, w, h)) copy_frame_to(*frame_copy.texture(), w, h);
   stats.draw_calls = renderer_->draw_calls;
   stats.triangles = renderer_->triangles;
+  stats.shadow_draw_calls = renderer_->shadow_draw_calls;
+  stats.shadow_triangles = renderer_->shadow_triangles;
 }
 
 void GlRenderModule::on_gui_begin(World& world) {
@@ -240,6 +243,7 @@ void GlRenderModule::on_gui_end(World& world) {
     gui_open_ = false;
     return;
   }
+  double gui_from = seconds_since_start();
   if (gui_open_) {
     ImGui::Render();
     int w, h;
@@ -249,9 +253,22 @@ void GlRenderModule::on_gui_end(World& world) {
     gui_open_ = false;
   }
   if (!screenshot_path_.empty()) capture(world);
+  double swap_from = seconds_since_start();
+  stats.parts.gui += static_cast<float>(swap_from - gui_from);
   SDL_GL_SwapWindow(window_);
+  stats.parts.swap += static_cast<float>(seconds_since_start() - swap_from);
   if (!live(world)) return;
-  if (fps_cap_ > 0) {
+  cap_frame_rate();
+  // Each frame's real length runs from swap to swap, uncapped.
+  double now = seconds_since_start();
+  if (last_swap_at_ > 0) stats.add_frame_time(now - last_swap_at_);
+  else log_info("first frame shown ", static_cast<int>(now * 1000 + 0.5), " ms after start");
+  last_swap_at_ = now;
+}
+
+void GlRenderModule::cap_frame_rate() {
+  if (fps_cap_ <= 0) return;
+  {
     // Sleep off what is left of the frame's share of a second.
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t budget = freq / static_cast<uint64_t>(fps_cap_);

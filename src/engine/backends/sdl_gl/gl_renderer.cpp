@@ -15,6 +15,7 @@
 #include "engine/backends/sdl_gl/gl_shaders.h"
 #include "engine/backends/sdl_gl/gl_textures.h"
 #include "engine/core/log.h"
+#include "engine/core/process_clock.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -311,6 +312,9 @@ void GlRenderer::ensure_scale_target(int w, int h) {
 void GlRenderer::render(World& world, RenderModule& module, int width, int height) {
   draw_calls = 0;
   triangles = 0;
+  shadow_draw_calls = 0;
+  shadow_triangles = 0;
+  double started = seconds_since_start();
   // Animation time of water and clouds: real seconds, wrapped so floats stay precise.
   static const auto start = std::chrono::steady_clock::now();
   time_ = std::fmod(std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count(), 3600.f);
@@ -343,6 +347,8 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
       if (!c->target) { focus = c; break; }
     shadow_pass(module, sun, *focus);
   }
+  double shadowed = seconds_since_start();
+  module.stats.parts.shadow += static_cast<float>(shadowed - started);
   bool scaled = resolution_scale < 0.999f;
   int sw = std::max(1, static_cast<int>(width * resolution_scale));
   int sh = std::max(1, static_cast<int>(height * resolution_scale));
@@ -384,6 +390,7 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   module.drawing_camera = nullptr;
+  module.stats.parts.scene += static_cast<float>(seconds_since_start() - shadowed);
 }
 
 void GlRenderer::draw_camera(World& world, RenderModule& module, Camera& cam, int fb_w, int fb_h) {
@@ -514,8 +521,8 @@ void GlRenderer::shadow_pass(RenderModule& module, const Light* sun, const Camer
     bind_instances(*r.mesh, r.first);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(r.count));
-    ++draw_calls;
-    triangles += static_cast<int64_t>(r.mesh->triangle_count() * r.count);
+    ++shadow_draw_calls;
+    shadow_triangles += static_cast<int64_t>(r.mesh->triangle_count() * r.count);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

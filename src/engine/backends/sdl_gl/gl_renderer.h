@@ -49,9 +49,11 @@ class GlRenderer {
   float detail_distance = 1;
   // Gradient sky with sun and clouds; false clears to the flat sky colour.
   bool sky = true;
-  // This frame's figures.
+  // This frame's figures: the cameras' passes, and the shadow map's apart.
   int draw_calls = 0;
   int64_t triangles = 0;
+  int shadow_draw_calls = 0;
+  int64_t shadow_triangles = 0;
 
  private:
   struct BatchKey {
