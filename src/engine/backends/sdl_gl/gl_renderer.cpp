@@ -247,8 +247,10 @@ void GlRenderer::ensure_shadow_map() {
   }
   shadow_size_made_ = shadow_map_size;
   glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_map_size, shadow_map_size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  // 16 bits of depth over the light's 400 m are steps of 6 mm, well inside the bias: the same
+  // shadows at half the memory of 24 (stored in 32) bits.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadow_map_size, shadow_map_size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   // Linear filtering with comparison gives one hardware-filtered tap.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -350,10 +352,14 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
   double shadowed = seconds_since_start();
   module.stats.parts.shadow += static_cast<float>(shadowed - started);
   bool scaled = resolution_scale < 0.999f;
-  int sw = std::max(1, static_cast<int>(width * resolution_scale));
-  int sh = std::max(1, static_cast<int>(height * resolution_scale));
+  int sw = std::max(1, static_cast<int>(width * (scaled ? resolution_scale : 1.f)));
+  int sh = std::max(1, static_cast<int>(height * (scaled ? resolution_scale : 1.f)));
   if (msaa_samples > 1) ensure_msaa_target(sw, sh);
   bool msaa = msaa_samples > 1 && msaa_fbo_;
+  // The window has no depth buffer of its own (the GUI needs none, and anti-aliased or scaled
+  // frames are drawn elsewhere): a frame drawn at full size without anti-aliasing goes through
+  // the scale target too, copied pixel for pixel.
+  bool through_target = scaled || !msaa;
   bool screen_cleared = false;
   for (Camera* cam : cams) {
     if (cam->target) {
@@ -364,10 +370,10 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
       draw_camera(world, module, *cam, t.width(), t.height());
       continue;
     }
-    if (scaled) ensure_scale_target(sw, sh);
+    if (through_target) ensure_scale_target(sw, sh);
     // The screen's cameras draw into the multisampled target when anti-aliasing is on.
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa_fbo_ : (scaled ? scale_fbo_ : 0));
-    draw_camera(world, module, *cam, scaled ? sw : width, scaled ? sh : height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa_fbo_ : scale_fbo_);
+    draw_camera(world, module, *cam, sw, sh);
     screen_cleared = true;
   }
   if (msaa && screen_cleared) {
@@ -376,10 +382,10 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? scale_fbo_ : 0);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  if (scaled && screen_cleared) {
+  if (through_target && screen_cleared) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scale_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!screen_cleared) {
