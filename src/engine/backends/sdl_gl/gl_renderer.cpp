@@ -132,7 +132,7 @@ GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
   if (!g_context_serial) return;
-  for (GLuint p : {mesh_program_, depth_program_, particle_program_, ribbon_program_, sky_program_})
+  for (GLuint p : programs_)
     if (p) glDeleteProgram(p);
   if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
   if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
@@ -149,21 +149,43 @@ GlRenderer::~GlRenderer() {
   glDeleteRenderbuffers(1, &scale_depth_);
 }
 
-bool GlRenderer::init(std::string& error) {
+uint32_t GlRenderer::program(Program which) {
+  if (programs_[which] || program_failed_[which]) return programs_[which];
   using namespace gl_shaders;
-  mesh_program_ = link(kMeshVertex, kMeshFragment, error);
-  depth_program_ = mesh_program_ ? link(kDepthVertex, kDepthFragment, error) : 0;
-  particle_program_ = depth_program_ ? link(kParticleVertex, kParticleFragment, error) : 0;
-  ribbon_program_ = particle_program_ ? link(kRibbonVertex, kRibbonFragment, error) : 0;
-  sky_program_ = ribbon_program_ ? link(kSkyVertex, kSkyFragment, error) : 0;
-  if (!sky_program_) return false;
-  glGenVertexArrays(1, &sky_vao_);
-  glUseProgram(mesh_program_);
-  glUniform1i(loc(mesh_program_, "u_tex"), 0);
-  glUniform1i(loc(mesh_program_, "u_shadow"), 1);
-  glUseProgram(particle_program_);
-  glUniform1i(loc(particle_program_, "u_tex"), 0);
+  struct Source {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+  };
+  static constexpr Source kSources[kPrograms] = {{"mesh", kMeshVertex, kMeshFragment},
+                                                 {"depth", kDepthVertex, kDepthFragment},
+                                                 {"particle", kParticleVertex, kParticleFragment},
+                                                 {"ribbon", kRibbonVertex, kRibbonFragment},
+                                                 {"sky", kSkyVertex, kSkyFragment}};
+  std::string error;
+  GLuint p = link(kSources[which].vertex, kSources[which].fragment, error);
+  if (!p) {
+    program_failed_[which] = true;
+    log_error("render: the ", kSources[which].name, " shader: ", error, "; drawn without it");
+    return 0;
+  }
+  // Texture units: the picture on 0, the shadow map on 1.
+  glUseProgram(p);
+  if (GLint u = loc(p, "u_tex"); u >= 0) glUniform1i(u, 0);
+  if (GLint u = loc(p, "u_shadow"); u >= 0) glUniform1i(u, 1);
   glUseProgram(0);
+  programs_[which] = p;
+  return p;
+}
+
+bool GlRenderer::shaders_ready() const {
+  for (int i = 0; i < kPrograms; ++i)
+    if (!programs_[i] && !program_failed_[i]) return false;
+  return true;
+}
+
+bool GlRenderer::init(std::string&) {
+  glGenVertexArrays(1, &sky_vao_);
 
   glGenBuffers(1, &instance_vbo_);
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -339,6 +361,18 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
     if ((a->target != nullptr) != (b->target != nullptr)) return a->target != nullptr;
     return a->depth < b->depth;
   });
+  if (only_clears(module, cams)) {
+    // Nothing but clears (the loader): straight into the window, with no target and no shader.
+    // The time left makes one shader, so the next scene finds them made.
+    clear_screen_cameras(module, cams, width, height);
+    for (int i = 0; i < kPrograms; ++i)
+      if (!programs_[i] && !program_failed_[i]) {
+        program(static_cast<Program>(i));
+        break;
+      }
+    module.stats.parts.scene += static_cast<float>(seconds_since_start() - started);
+    return;
+  }
   // One shadow map a frame, around the first camera that draws the screen; cameras drawing into
   // textures (the mini-map) reuse it.
   const Light* sun = find_sun(module);
@@ -397,6 +431,34 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
   }
   module.drawing_camera = nullptr;
   module.stats.parts.scene += static_cast<float>(seconds_since_start() - shadowed);
+}
+
+bool GlRenderer::only_clears(const RenderModule& module, const std::vector<Camera*>& cams) const {
+  if (!items_.empty() || !module.line_renderers.empty() || !module.trail_renderers.empty()) return false;
+  for (const ParticleSystem* p : module.particle_systems)
+    if (p->alive()) return false;
+  for (const Camera* c : cams)
+    if (c->target || (c->use_sky_color && sky && module.settings.sky_gradient)) return false;
+  return true;
+}
+
+void GlRenderer::clear_screen_cameras(const RenderModule& module, const std::vector<Camera*>& cams, int width,
+                                      int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  const Color& sky_color = module.settings.sky_color;
+  glClearColor(sky_color.r, sky_color.g, sky_color.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  for (const Camera* cam : cams) {
+    int vx = static_cast<int>(cam->viewport.x * width), vy = static_cast<int>(cam->viewport.y * height);
+    int vw = std::max(1, static_cast<int>(cam->viewport.z * width)), vh = std::max(1, static_cast<int>(cam->viewport.w * height));
+    glScissor(vx, vy, vw, vh);
+    Color c = cam->use_sky_color ? sky_color : cam->clear_color;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::draw_camera(World& world, RenderModule& module, Camera& cam, int fb_w, int fb_h) {
@@ -518,8 +580,9 @@ void GlRenderer::shadow_pass(RenderModule& module, const Light* sun, const Camer
   glCullFace(GL_BACK);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.1f, 2.f);
-  glUseProgram(depth_program_);
-  glUniformMatrix4fv(loc(depth_program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(light_view_proj_));
+  GLuint depth_program = program(kDepth);
+  glUseProgram(depth_program);
+  glUniformMatrix4fv(loc(depth_program, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(light_view_proj_));
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(GlInstance)), upload_.data(), GL_STREAM_DRAW);
   for (const Run& r : runs) {
@@ -545,8 +608,8 @@ void GlRenderer::draw_batches(const Mat4& view_proj, const Vec3& eye, RenderModu
   }
   if (runs.empty()) return;
   std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first->key.queue < b.first->key.queue; });
-  glUseProgram(mesh_program_);
-  GLuint p = mesh_program_;
+  GLuint p = program(kMesh);
+  glUseProgram(p);
   const RenderSettings& s = module.settings;
   glUniformMatrix4fv(loc(p, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
   glUniformMatrix4fv(loc(p, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_view_proj_));
@@ -634,8 +697,8 @@ void GlRenderer::draw_batches(const Mat4& view_proj, const Vec3& eye, RenderModu
 
 void GlRenderer::draw_sky(RenderModule& module, const Mat4& view_proj, const Vec3& eye, const Light* sun) {
   const RenderSettings& s = module.settings;
-  glUseProgram(sky_program_);
-  GLuint p = sky_program_;
+  GLuint p = program(kSky);
+  glUseProgram(p);
   Mat4 inv = glm::inverse(view_proj);
   glUniformMatrix4fv(loc(p, "u_inv_view_proj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform3fv(loc(p, "u_eye"), 1, glm::value_ptr(eye));
@@ -668,10 +731,11 @@ void GlRenderer::draw_particles(RenderModule& module, const Mat4& view, const Ma
   std::stable_sort(systems.begin(), systems.end(), [&](auto* a, auto* b) { return tex_of(a) < tex_of(b); });
   Mat4 inv = glm::inverse(view);
   Vec3 right = Vec3(inv[0]), up = Vec3(inv[1]);
-  glUseProgram(particle_program_);
-  glUniformMatrix4fv(loc(particle_program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
-  glUniform3fv(loc(particle_program_, "u_right"), 1, glm::value_ptr(right));
-  glUniform3fv(loc(particle_program_, "u_up"), 1, glm::value_ptr(up));
+  GLuint particle_program = program(kParticle);
+  glUseProgram(particle_program);
+  glUniformMatrix4fv(loc(particle_program, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+  glUniform3fv(loc(particle_program, "u_right"), 1, glm::value_ptr(right));
+  glUniform3fv(loc(particle_program, "u_up"), 1, glm::value_ptr(up));
   glBindVertexArray(quad_vao_);
   size_t i = 0;
   while (i < systems.size()) {
@@ -740,8 +804,9 @@ void GlRenderer::draw_ribbons(RenderModule& module, const Vec3& eye, const Mat4&
           });
   }
   if (ribbon_data_.empty()) return;
-  glUseProgram(ribbon_program_);
-  glUniformMatrix4fv(loc(ribbon_program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+  GLuint ribbon_program = program(kRibbon);
+  glUseProgram(ribbon_program);
+  glUniformMatrix4fv(loc(ribbon_program, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
   glBindVertexArray(ribbon_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ribbon_data_.size() * sizeof(float)), ribbon_data_.data(),

@@ -32,8 +32,12 @@ class GlRenderer {
  public:
   GlRenderer();
   ~GlRenderer();
-  // Compiles shaders and makes buffers; false with `error` when GL refuses.
+  // Makes buffers; false with `error` when GL refuses. The shaders are compiled later: a frame
+  // that only clears (the loader's) compiles one of them when it is done, and a frame that needs
+  // one compiles it then, so the first frame shows before any 3D shader is made.
   bool init(std::string& error);
+  // True once every shader is compiled.
+  bool shaders_ready() const;
   // Draws every enabled camera (render targets first, then the screen, by depth) into the
   // default framebuffer of drawable size w x h.
   void render(World& world, RenderModule& module, int width, int height);
@@ -81,6 +85,12 @@ class GlRenderer {
     float radius;
   };
 
+  enum Program { kMesh, kDepth, kParticle, kRibbon, kSky, kPrograms };
+  // The program, compiled at its first use (0, with one error logged, when GL refuses it).
+  uint32_t program(Program which);
+  // True when this frame has nothing for the screen's cameras but their clear.
+  bool only_clears(const RenderModule& module, const std::vector<Camera*>& cams) const;
+  void clear_screen_cameras(const RenderModule& module, const std::vector<Camera*>& cams, int width, int height);
   void draw_camera(World& world, RenderModule& module, Camera& cam, int fb_w, int fb_h);
   void collect(World& world, RenderModule& module, Camera& cam, const Mat4& view_proj, const Vec3& eye);
   void shadow_pass(RenderModule& module, const Light* sun, const Camera& cam);
@@ -94,7 +104,8 @@ class GlRenderer {
   void ensure_scale_target(int w, int h);
   void ensure_shadow_map();
 
-  uint32_t mesh_program_ = 0, depth_program_ = 0, particle_program_ = 0, ribbon_program_ = 0, sky_program_ = 0;
+  uint32_t programs_[kPrograms] = {};
+  bool program_failed_[kPrograms] = {};
   uint32_t sky_vao_ = 0;
   uint32_t msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   int msaa_w_ = 0, msaa_h_ = 0, msaa_made_ = 0;
