@@ -13,6 +13,7 @@
 #include "engine/backends/sdl_gl/gl_renderer.h"
 #include "engine/backends/sdl_gl/sdl_events.h"
 #include "engine/backends/sdl_gl/window_loss.h"
+#include "engine/core/data_dir.h"
 #include "engine/core/log.h"
 #include "engine/core/process_clock.h"
 #include "engine/platform/display.h"
@@ -90,6 +91,7 @@ std::unique_ptr<GlRenderModule> GlRenderModule::open(const EngineConfig& config,
   Texture::gpu_release = &release_gl_texture;
   Mesh::gpu_release = &release_mesh;
   m->renderer_ = std::make_unique<GlRenderer>();
+  if (std::string data = resolve_data_dir(config.data_dir); !data.empty()) m->renderer_->program_folder = data + "/shaders";
   if (!m->renderer_->init(error)) {
     m->close();
     return nullptr;

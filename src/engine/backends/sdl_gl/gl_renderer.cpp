@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/backends/sdl_gl/gl_program_cache.h"
 #include "engine/backends/sdl_gl/gl_shaders.h"
 #include "engine/backends/sdl_gl/gl_textures.h"
 #include "engine/core/log.h"
@@ -32,48 +33,6 @@ namespace tf {
 namespace {
 
 uint32_t g_context_serial = 0;
-
-GLuint compile(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("program: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
 
 GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
@@ -163,7 +122,7 @@ uint32_t GlRenderer::program(Program which) {
                                                  {"ribbon", kRibbonVertex, kRibbonFragment},
                                                  {"sky", kSkyVertex, kSkyFragment}};
   std::string error;
-  GLuint p = link(kSources[which].vertex, kSources[which].fragment, error);
+  GLuint p = cache_->program(kSources[which].name, kSources[which].vertex, kSources[which].fragment, error);
   if (!p) {
     program_failed_[which] = true;
     log_error("render: the ", kSources[which].name, " shader: ", error, "; drawn without it");
@@ -175,6 +134,8 @@ uint32_t GlRenderer::program(Program which) {
   if (GLint u = loc(p, "u_shadow"); u >= 0) glUniform1i(u, 1);
   glUseProgram(0);
   programs_[which] = p;
+  if (shaders_ready())
+    log_info("render: shaders ready (", cache_->loaded(), " kept from an earlier start, ", cache_->compiled(), " compiled)");
   return p;
 }
 
@@ -185,6 +146,7 @@ bool GlRenderer::shaders_ready() const {
 }
 
 bool GlRenderer::init(std::string&) {
+  cache_ = std::make_unique<GlProgramCache>(program_folder);
   glGenVertexArrays(1, &sky_vao_);
 
   glGenBuffers(1, &instance_vbo_);

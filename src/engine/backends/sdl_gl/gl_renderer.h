@@ -3,6 +3,7 @@
 // texture, up to 8 point lights, fog, batched particles, lines and trails, render targets and a
 // resolution scale. Needs a current GL context.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,7 @@ class Mesh;
 class Texture;
 class Light;
 class MeshRenderer;
+class GlProgramCache;
 
 // Per-instance data of the mesh shader: model matrix, colour, emissive, texture offset/scale.
 struct GlInstance {
@@ -43,6 +45,12 @@ class GlRenderer {
   void render(World& world, RenderModule& module, int width, int height);
   // Makes the buffers of a render target so the GUI can show it before it is first drawn.
   void ensure_target(const Texture& t);
+
+  // Where linked programs are kept for the next start (gl_program_cache.h); "" keeps none. Read
+  // by init.
+  std::string program_folder;
+  // The programs compiled or loaded so far.
+  const GlProgramCache& programs() const { return *cache_; }
 
   int shadow_map_size = 1024;
   int shadow_taps = 4;
@@ -104,6 +112,7 @@ class GlRenderer {
   void ensure_scale_target(int w, int h);
   void ensure_shadow_map();
 
+  std::unique_ptr<GlProgramCache> cache_;
   uint32_t programs_[kPrograms] = {};
   bool program_failed_[kPrograms] = {};
   uint32_t sky_vao_ = 0;
