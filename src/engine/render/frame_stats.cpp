@@ -41,13 +41,14 @@ std::vector<FrameStats::Slow> FrameStats::slowest() const {
 
 std::vector<std::string> FrameStats::slowest_summary() const {
   std::vector<std::string> out;
-  char buf[192];
+  char buf[256];
   for (const Slow& s : slowest()) {
     const Parts& p = s.parts;
     float rest = s.seconds - p.shadow - p.scene - p.gui - p.swap;
-    std::snprintf(buf, sizeof buf, "frame %llu: %.2f ms (shadow %.2f, scene %.2f, gui %.2f, swap %.2f, game %.2f)",
+    std::snprintf(buf, sizeof buf, "frame %llu: %.2f ms (shadow %.2f, scene %.2f, gui %.2f, swap %.2f, game %.2f; uploads %.0f KB, "
+                  "targets made %d)",
                   static_cast<unsigned long long>(s.frame), s.seconds * 1000, p.shadow * 1000, p.scene * 1000,
-                  p.gui * 1000, p.swap * 1000, rest * 1000);
+                  p.gui * 1000, p.swap * 1000, rest * 1000, p.uploaded_kb, p.targets_made);
     out.emplace_back(buf);
   }
   return out;

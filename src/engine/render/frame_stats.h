@@ -19,6 +19,9 @@ class FrameStats {
   // a frame is the game's own work.
   struct Parts {
     float shadow = 0, scene = 0, gui = 0, swap = 0;
+    // Kilobytes of meshes and textures handed to the GPU, and render targets made, in the frame.
+    float uploaded_kb = 0;
+    int targets_made = 0;
   };
   // The frame being made: the renderer adds to it, add_frame_time files it and starts the next.
   Parts parts;

@@ -11,6 +11,7 @@
 
 #include "engine/backends/sdl_gl/gl_frame_copy.h"
 #include "engine/backends/sdl_gl/gl_renderer.h"
+#include "engine/backends/sdl_gl/gl_textures.h"
 #include "engine/backends/sdl_gl/sdl_events.h"
 #include "engine/backends/sdl_gl/window_loss.h"
 #include "engine/core/data_dir.h"
@@ -262,7 +263,12 @@ void GlRenderModule::on_gui_end(World& world) {
   stats.parts.swap += static_cast<float>(seconds_since_start() - swap_from);
   if (!live(world)) return;
   cap_frame_rate();
-  // Each frame's real length runs from swap to swap, uncapped.
+  // Each frame's real length runs from swap to swap, uncapped, filed with what it uploaded.
+  uint64_t uploaded = renderer_->mesh_bytes_uploaded + gl_texture_bytes_uploaded();
+  stats.parts.uploaded_kb = static_cast<float>(uploaded - uploaded_before_) / 1024.f;
+  stats.parts.targets_made = gl_targets_made() - targets_before_;
+  uploaded_before_ = uploaded;
+  targets_before_ = gl_targets_made();
   double now = seconds_since_start();
   if (last_swap_at_ > 0) stats.add_frame_time(now - last_swap_at_);
   else log_info("first frame shown ", static_cast<int>(now * 1000 + 0.5), " ms after start");

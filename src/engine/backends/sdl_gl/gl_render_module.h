@@ -64,6 +64,9 @@ class GlRenderModule : public RenderModule {
   uint64_t last_swap_ticks_ = 0;
   // The steady clock at the last swap, in seconds since the program started; 0 before the first.
   double last_swap_at_ = 0;
+  // Upload and target counts at the last swap, so each frame files its own.
+  uint64_t uploaded_before_ = 0;
+  int targets_before_ = 0;
   std::string screenshot_path_;
 };
 

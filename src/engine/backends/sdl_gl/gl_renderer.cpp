@@ -20,8 +20,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
 #include "engine/render/texture_paint.h"
 #include "engine/render/render_module.h"
 #include "engine/render/trail_renderer.h"
@@ -66,6 +68,18 @@ void fill_instance(GlInstance& g, const Mat4& model, const Material* mat, const 
   g.emissive[3] = std::clamp(see_through, 0.f, 1.f);  // the share of pixels the shader skips
   Vec2 o = mat ? mat->texture_offset : Vec2(0), s = mat ? mat->texture_scale : Vec2(1);
   g.uv[0] = o.x, g.uv[1] = o.y, g.uv[2] = s.x, g.uv[3] = s.y;
+}
+
+// The warm-up's mesh: one point three times, drawn with one instance of a zero matrix, so it
+// covers nothing.
+const Mesh& warm_dot() {
+  static const Mesh* dot = [] {
+    auto* m = new Mesh();
+    m->vertices.resize(3);
+    m->indices = {0, 1, 2};
+    return m;
+  }();
+  return *dot;
 }
 
 const Light* find_sun(const RenderModule& module) {
@@ -196,6 +210,7 @@ void GlRenderer::upload_mesh(const Mesh& m) {
   }
   m.gpu_context = g_context_serial;
   m.gpu_version = m.version;
+  mesh_bytes_uploaded += m.vertices.size() * sizeof(Vertex) + m.indices.size() * sizeof(uint32_t);
   glBindVertexArray(m.gpu_vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.gpu_vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
@@ -327,11 +342,13 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
     // Nothing but clears (the loader): straight into the window, with no target and no shader.
     // The time left makes one shader, so the next scene finds them made.
     clear_screen_cameras(module, cams, width, height);
-    for (int i = 0; i < kPrograms; ++i)
+    bool compiled = false;
+    for (int i = 0; i < kPrograms && !compiled; ++i)
       if (!programs_[i] && !program_failed_[i]) {
         program(static_cast<Program>(i));
-        break;
+        compiled = true;
       }
+    if (!compiled) warm_up(width, height);
     module.stats.parts.scene += static_cast<float>(seconds_since_start() - started);
     return;
   }
@@ -393,6 +410,92 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
   }
   module.drawing_camera = nullptr;
   module.stats.parts.scene += static_cast<float>(seconds_since_start() - shadowed);
+}
+
+void GlRenderer::warm_up(int width, int height) {
+  bool scaled = resolution_scale < 0.999f;
+  if (warmed_samples_ == msaa_samples && warmed_scale_ == resolution_scale && warmed_shadow_ == shadow_map_size) return;
+  warmed_samples_ = msaa_samples, warmed_scale_ = resolution_scale, warmed_shadow_ = shadow_map_size;
+  int sw = std::max(1, static_cast<int>(width * (scaled ? resolution_scale : 1.f)));
+  int sh = std::max(1, static_cast<int>(height * (scaled ? resolution_scale : 1.f)));
+  if (msaa_samples > 1) ensure_msaa_target(sw, sh);
+  bool msaa = msaa_samples > 1 && msaa_fbo_;
+  if (scaled || !msaa) ensure_scale_target(sw, sh);
+  warm_draws(msaa ? msaa_fbo_ : scale_fbo_, true);
+  // A camera's texture (the mini-map): colour and depth of the formats make_target gives them.
+  static const TexturePtr target = Texture::render_target(4, 4, "warm-up");
+  gl_texture_id(*target);
+  if (target->gpu_fbo) warm_draws(target->gpu_fbo, false);
+  // The shadow map's casters.
+  ensure_shadow_map();
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glUseProgram(program(kDepth));
+  bind_instances(warm_dot(), 0);
+  glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::warm_draws(uint32_t fbo, bool screen) {
+  const Mesh& dot = warm_dot();
+  static const TexturePtr picture = std::make_shared<Texture>(2, 2, std::vector<uint8_t>(16, 255), "warm-up");
+  upload_mesh(dot);
+  GlInstance none{};
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof none, &none, GL_STREAM_DRAW);
+  const float still[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof still, still, GL_STREAM_DRAW);
+  const float line[21] = {};
+  glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof line, line, GL_STREAM_DRAW);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+  glActiveTexture(GL_TEXTURE0);
+  if (screen || sky) {
+    glUseProgram(program(kSky));
+    glBindVertexArray(sky_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);  // over a target the next frame clears
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Opaque, covering and light-adding meshes, plain and textured; then particles and lines.
+  struct Blend {
+    bool on;
+    GLenum to;
+  };
+  for (Blend b : {Blend{false, GL_ONE_MINUS_SRC_ALPHA}, Blend{true, GL_ONE_MINUS_SRC_ALPHA}, Blend{true, GL_ONE}}) {
+    if (b.on) glEnable(GL_BLEND), glBlendFunc(GL_SRC_ALPHA, b.to), glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(program(kMesh));
+    for (GLuint tex : {white_tex_, gl_texture_id(*picture)}) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      bind_instances(dot, 0);
+      glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    }
+    glDisable(GL_CULL_FACE);
+    if (b.on) {
+      glUseProgram(program(kParticle));
+      glBindVertexArray(quad_vao_);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+      glUseProgram(program(kRibbon));
+      glBindVertexArray(ribbon_vao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlRenderer::only_clears(const RenderModule& module, const std::vector<Camera*>& cams) const {

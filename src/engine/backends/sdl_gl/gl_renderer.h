@@ -66,6 +66,8 @@ class GlRenderer {
   int64_t triangles = 0;
   int shadow_draw_calls = 0;
   int64_t shadow_triangles = 0;
+  // Bytes of meshes handed to GL so far.
+  uint64_t mesh_bytes_uploaded = 0;
 
  private:
   struct BatchKey {
@@ -99,6 +101,11 @@ class GlRenderer {
   // True when this frame has nothing for the screen's cameras but their clear.
   bool only_clears(const RenderModule& module, const std::vector<Camera*>& cams) const;
   void clear_screen_cameras(const RenderModule& module, const std::vector<Camera*>& cams, int width, int height);
+  // Every program drawn once, unseen, with each blending it is drawn with and into each kind of
+  // target the frames use (the screen's, a camera texture, the shadow map), so a software driver
+  // builds its code for them while the loader shows rather than when an effect first appears.
+  void warm_up(int width, int height);
+  void warm_draws(uint32_t fbo, bool screen);
   void draw_camera(World& world, RenderModule& module, Camera& cam, int fb_w, int fb_h);
   void collect(World& world, RenderModule& module, Camera& cam, const Mat4& view_proj, const Vec3& eye);
   void shadow_pass(RenderModule& module, const Light* sun, const Camera& cam);
@@ -113,6 +120,9 @@ class GlRenderer {
   void ensure_shadow_map();
 
   std::unique_ptr<GlProgramCache> cache_;
+  // What the last warm-up was made for (samples, scale, shadow size); -1 before the first.
+  int warmed_samples_ = -1, warmed_shadow_ = -1;
+  float warmed_scale_ = -1;
   uint32_t programs_[kPrograms] = {};
   bool program_failed_[kPrograms] = {};
   uint32_t sky_vao_ = 0;

@@ -13,7 +13,11 @@ namespace tf {
 
 namespace {
 
+uint64_t g_uploaded = 0;
+int g_targets = 0;
+
 void make_target(const Texture& t) {
+  ++g_targets;
   glGenTextures(1, &t.gpu_id);
   glBindTexture(GL_TEXTURE_2D, t.gpu_id);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -66,6 +70,7 @@ void upload(const Texture& t) {
   glBindTexture(GL_TEXTURE_2D, t.gpu_id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   int w = t.width(), h = t.height();
+  g_uploaded += t.pixels().size() * 4 / 3;  // with its mip chain
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
   std::vector<uint8_t> level, next;
   const std::vector<uint8_t>* above = &t.pixels();
@@ -85,6 +90,9 @@ void upload(const Texture& t) {
 }
 
 }  // namespace
+
+uint64_t gl_texture_bytes_uploaded() { return g_uploaded; }
+int gl_targets_made() { return g_targets; }
 
 void release_gl_texture(const Texture& t) {
   if (!gl_context_serial() || t.gpu_context != gl_context_serial()) return;
