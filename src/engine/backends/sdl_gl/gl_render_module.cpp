@@ -255,6 +255,9 @@ void GlRenderModule::on_gui_end(World& world) {
     glViewport(0, 0, w, h);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     gui_open_ = false;
+    // The font atlas is on the GPU once a frame is drawn: its pixels are not kept here as well (a
+    // rebuilt atlas makes them again).
+    if (ImFontAtlas* fonts = ImGui::GetIO().Fonts; fonts->TexPixelsAlpha8 || fonts->TexPixelsRGBA32) fonts->ClearTexData();
   }
   if (!screenshot_path_.empty()) capture(world);
   double swap_from = seconds_since_start();
