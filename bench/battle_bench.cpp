@@ -242,7 +242,8 @@ static std::string scaled_levels_folder(int count) {
 }
 
 // Cost per simulated second with 10, 40 and 160 enemies on level 11's ground; the exponent k of
-// cost ~ enemies^k from 10 to 160, and the cost per enemy at 160 over that at 10.
+// cost ~ enemies^k from 10 to 160, the cost per enemy at 160 over that at 10, and the cost of an
+// added enemy from 40 to 160 over that from 10 to 40.
 static void BM_EnemyScaling(benchmark::State& state) {
   const int counts[3] = {10, 40, 160};
   double ms[3] = {0, 0, 0};
@@ -261,6 +262,8 @@ static void BM_EnemyScaling(benchmark::State& state) {
   }
   state.counters["exponent"] = std::log(ms[2] / ms[0]) / std::log(16.0);
   state.counters["per_enemy_160_over_10"] = (ms[2] / 160) / (ms[0] / 10);
+  // What each added enemy costs from 40 to 160 over what it costs from 10 to 40 (1: flat).
+  state.counters["added_40_160_over_10_40"] = ((ms[2] - ms[1]) / 120) / ((ms[1] - ms[0]) / 30);
 }
 BENCHMARK(BM_EnemyScaling)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -15,6 +15,11 @@ if ((${#names[@]} == 0)); then
 fi
 for n in "${names[@]}"; do
   echo "== $n"
+  # frames: the windowed game at each preset (bench/frames.sh), in a virtual X server of its own.
+  if [[ "$n" == frames ]]; then
+    xvfb-run -a -s "-screen 0 1280x720x24" "$here/bench/frames.sh" "$dir"
+    continue
+  fi
   "$dir/bench/$n"
 done
 # The middle one of the numbers given (of an even count, the upper of the two middle ones).

@@ -4,6 +4,7 @@
 // reports overlaps instead of colliding.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/scene/component.h"
 
@@ -24,6 +25,11 @@ class Collider : public Component {
   bool is_trigger = false;
   // Shape centre in the object's local space.
   Vec3 center{0};
+  // When not empty, the collider meets only colliders whose object carries this tag: with any
+  // other no pair is ever made, so neither side hears of it and the physics tracks nothing (a
+  // volume whose handler reads one kind of object, crossed by many others). Set it before the
+  // collider's first physics step: a pair already made stays until the two part.
+  std::string only_with_tag;
 
   // The rigid body this collider belongs to, or nullptr when static (or inactive).
   RigidBody* attached_rigidbody() const;

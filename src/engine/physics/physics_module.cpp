@@ -68,6 +68,30 @@ bool child_pair_filter(const btCollisionShape* s0, const btCollisionShape* s1) {
   return c0->impl().module->colliders_may_touch(c0, c1);
 }
 
+// Two lone colliders of which one meets only another tag (Collider::only_with_tag) never come to
+// touch: their pair is looked at no further. The pair and its algorithm are still made, as the
+// library's own callback makes them, so the library's list of contact manifolds keeps the order it
+// has without the filter, and with it the order in which the solver meets every other contact.
+bool never_meet(const Collider* a, const Collider* b) {
+  return (!a->only_with_tag.empty() && b->object().tag() != a->only_with_tag) ||
+         (!b->only_with_tag.empty() && a->object().tag() != b->only_with_tag);
+}
+
+void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const Collider* a = collider_of(static_cast<Actor*>(o0->getUserPointer()), -1);
+  const Collider* b = collider_of(static_cast<Actor*>(o1->getUserPointer()), -1);
+  if (!a || !b || !never_meet(a, b)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (pair.m_algorithm || !dispatcher.needsCollision(o0, o1)) return;
+  btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+  btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+  pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+}
+
 }  // namespace
 
 uint64_t transform_stamp(const SceneObject* from, const SceneObject* stop) {
@@ -115,6 +139,7 @@ PhysicsModule::PhysicsModule() : w_(std::make_unique<PhysicsWorld>()) {
   w_->world.setGravity(btVector3(0, kGravity, 0));
   w_->filter.module = this;
   w_->world.getPairCache()->setOverlapFilterCallback(&w_->filter);
+  w_->dispatcher.setNearCallback(near_callback);
   for (auto& row : w_->layer_rows) row = 0xFFFFFFFFu;
   gCompoundChildShapePairCallback = child_pair_filter;
   gCompoundCompoundChildShapePairCallback = child_pair_filter;
@@ -184,6 +209,7 @@ PairKey key_of(const Collider* a, const Collider* b) {
 
 bool PhysicsModule::colliders_may_touch(const Collider* a, const Collider* b) const {
   if (!layers_collide(a->impl().layer, b->impl().layer)) return false;
+
   if (w_->ignored.empty()) return true;
   return !w_->ignored.count(pair_hash(key_of(a, b)));
 }

@@ -17,6 +17,7 @@
 
 #include "engine/core/data_dir.h"
 #include "engine/core/log.h"
+#include "engine/prefs/fresh_store.h"
 #include "engine/prefs/pending_file.h"
 
 namespace tf {
@@ -26,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kNotPlainFile = "not a plain file";
+// The store's one table, made in a new file.
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
 constexpr const char* kNotKept = "; running on an in-memory store, progress will not be kept";
 
 bool is_corruption(int rc) {
@@ -256,6 +259,13 @@ PrefStore::OpenResult PrefStore::failure(int code, std::string& reason) const {
 PrefStore::OpenResult PrefStore::open_db(const std::string& file, const PrefStoreOptions& options,
                                          std::string& reason) {
   const bool in_memory = file.empty();
+  std::error_code ec;
+  if (!in_memory && !fs::exists(fs::symlink_status(file, ec))) {
+    // A new store is made whole, in two syncs; should that fail, the usual way below makes it.
+    std::string why;
+    const std::string schema = std::string(kCreateTable) + "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+    if (!make_fresh_store_file(file, schema, why)) log_warning("preference store: a new file the quick way: ", why);
+  }
   int rc = sqlite3_open_v2(in_memory ? ":memory:" : file.c_str(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return failure(rc, reason);
@@ -308,10 +318,8 @@ PrefStore::OpenResult PrefStore::check_layout(std::string& reason) {
     reason = "not a preference store";
     return OpenResult::Corrupt;
   }
-  const std::string create = "BEGIN IMMEDIATE;"
-                             "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-                             "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
-                             "COMMIT;";
+  const std::string create = std::string("BEGIN IMMEDIATE;") + kCreateTable + "PRAGMA user_version=" +
+                             std::to_string(kSchemaVersion) + ";COMMIT;";
   if (!exec(create.c_str(), reason)) {
     OpenResult result = failure(sqlite3_extended_errcode(db_), reason);
     if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK", answer);

@@ -58,7 +58,12 @@ void RenderModule::on_animate(World& world) {
   for (TrailRenderer* t : trail_renderers) t->update(world.time().time);
 }
 
-void RenderModule::on_end_frame(World& world) { stats.add_frame_time(world.time().unscaled_delta_time); }
+void RenderModule::on_end_frame(World& world) {
+  // The real time between frames, uncapped (headless: the simulated clock's fixed step).
+  double now = world.time().real_time;
+  if (frames_timed_++) stats.add_frame_time(now - last_real_time_);
+  last_real_time_ = now;
+}
 
 void RenderModule::register_commands(CommandHost& console) {
   console.add("screenshot", "screenshot FILE: PNG of the window after the next frame",
@@ -70,9 +75,21 @@ void RenderModule::register_commands(CommandHost& console) {
                 r.wait_frames = 1;
                 return r;
               });
-  console.add("stats", "stats: fps, frame time p50/p99, draw calls, triangles, particles",
-              [this](CommandHost& c, const CommandArgs&) {
-                c.print(stats.summary() + (windowed() ? "" : " (headless)"));
+  console.add("stats",
+              "stats [reset|slow]: fps and frame time p50/p99 since the last reset, draw calls and triangles of the "
+              "cameras and of the shadow map, particles; reset starts a new window; slow lists its slowest frames",
+              [this](CommandHost& c, const CommandArgs& args) {
+                std::string what = args.size() > 1 ? args[1] : "";
+                if (args.size() > 2 || (!what.empty() && what != "reset" && what != "slow"))
+                  return CommandResult::fail("usage: stats [reset|slow]");
+                if (what == "reset") {
+                  stats.reset();
+                  c.print("stats: a new window");
+                } else if (what == "slow") {
+                  for (const std::string& line : stats.slowest_summary()) c.print(line);
+                } else {
+                  c.print(stats.summary() + (windowed() ? "" : " (headless)"));
+                }
                 return CommandResult{};
               });
 }

@@ -75,6 +75,7 @@ class RenderModule : public EngineModule {
 
   // Frame step 7: animation controllers, then particles and trails (they follow what moved).
   void on_animate(World& world) override;
+  // Files the frame's real duration in `stats` (the window's module times its swaps instead).
   void on_end_frame(World& world) override;
   void register_commands(CommandHost& console) override;
   void on_attach(World& world) override { world_ = &world; }
@@ -82,6 +83,9 @@ class RenderModule : public EngineModule {
  protected:
   World* world_ = nullptr;
   Quality quality_ = Quality::Medium;
+  // Frames timed by on_end_frame and the real clock at the last one.
+  uint64_t frames_timed_ = 0;
+  double last_real_time_ = 0;
 
  private:
   std::vector<Ref<AnimationController>> animators_work_;  // on_animate's copy of `animators`

@@ -11,7 +11,7 @@ Texture::~Texture() {
   if (gpu_id && gpu_release) gpu_release(*this);
 }
 
-std::shared_ptr<Texture> Texture::render_target(int width, int height, std::string name) {
+std::shared_ptr<Texture> Texture::render_target(int width, int height, std::string name, bool depth) {
   // A render target keeps no pixels here (the GPU holds them): made at 1x1, then sized, so no
   // screen-sized buffer is filled only to be dropped.
   auto t = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{}, std::move(name));
@@ -20,6 +20,7 @@ std::shared_ptr<Texture> Texture::render_target(int width, int height, std::stri
   t->pixels_.clear();
   t->pixels_.shrink_to_fit();
   t->render_target_ = true;
+  t->depth_ = depth;
   return t;
 }
 

@@ -16,13 +16,16 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
   // A render target of the given size. Its GL image has its first row at the bottom, so a UI
   // image of it takes texture coordinates (0,1) at the top-left and (1,0) at the bottom-right.
-  static std::shared_ptr<Texture> render_target(int width, int height, std::string name = {});
+  // `depth`: a depth buffer for a camera drawing into it; a target that is only copied into (a
+  // copy of the frame) needs none.
+  static std::shared_ptr<Texture> render_target(int width, int height, std::string name = {}, bool depth = true);
 
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& name() const { return name_; }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   bool is_render_target() const { return render_target_; }
+  bool has_depth() const { return depth_; }
   // Bumped when the pixels change, so the GPU copy is refreshed.
   uint32_t version() const { return version_; }
   void set_pixels(std::vector<uint8_t> rgba);
@@ -42,6 +45,7 @@ class Texture {
   std::vector<uint8_t> pixels_;
   std::string name_;
   bool render_target_ = false;
+  bool depth_ = false;
   uint32_t version_ = 1;
 };
 

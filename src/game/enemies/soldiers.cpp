@@ -1,5 +1,6 @@
 #include "game/enemies/soldiers.h"
 
+#include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
 #include "engine/render/animation_controller.h"
 #include "engine/scene/world.h"
@@ -24,6 +25,11 @@ TF_COMPONENT_TYPE(Soldiers) {
 
 void Soldiers::on_first_frame() {
   if (!ready_at_start(*this, missing_part(), "soldier")) idle_ = true;
+  // The range volume is read only against "Player" colliders: missiles crossing it and other
+  // enemies inside it are never paired with it, so a crowded battle costs the physics nothing
+  // for them (before the first step, so no pair was made yet).
+  for (const auto& component : object().components())
+    if (auto* c = component_cast<Collider>(component.get()); c && c->is_trigger) c->only_with_tag = tags::Player;
 }
 
 void Soldiers::face_target() {

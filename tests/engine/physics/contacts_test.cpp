@@ -166,6 +166,27 @@ TEST_F(PhysicsTest, TriggerDoesNotStopABody) {
                                                          "collision_begin:Ground"}));
 }
 
+// A volume that meets only one tag: the other body falls through it unheard on both sides, and
+// the tagged one is reported as by any trigger.
+TEST_F(PhysicsTest, VolumeForOneTagNeverMeetsTheOthers) {
+  make_ground();
+  SceneObject* zone = world->create_object("Zone");
+  zone->transform().set_position({0, 2, 0});
+  auto* z = zone->add_component<SphereCollider>();
+  z->radius = 4;
+  z->is_trigger = true;
+  z->only_with_tag = "Player";
+  auto* zone_rec = zone->add_component<ContactRecorder>();
+  SceneObject* tank = make_body("Tank", {-1, 4, 0});
+  tank->set_tag("Player");
+  SceneObject* crate = make_body("Crate", {1, 4, 0});
+  step(100);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f) << "the crate still lands";
+  EXPECT_EQ(zone_rec->changes(), std::vector<std::string>{"trigger_begin:Tank"});
+  EXPECT_EQ(rec(crate)->changes(), std::vector<std::string>{"collision_begin:Ground"});
+  EXPECT_EQ(rec(tank)->changes(), (std::vector<std::string>{"trigger_begin:Zone", "collision_begin:Ground"}));
+}
+
 TEST_F(PhysicsTest, IgnoredPairNeverTouchesOthersStill) {
   SceneObject* ground = make_ground();
   SceneObject* ghost = make_body("Ghost", {-2, 2, 0});

@@ -9,6 +9,7 @@
 #include "common/log_capture.h"
 #include "common/raw_db.h"
 #include "common/test_dir.h"
+#include "engine/prefs/fresh_store.h"
 
 namespace tf::testing {
 namespace {
@@ -107,6 +108,26 @@ TEST_F(PrefStoreTest, FileUsesWalFullSyncAndRecordsItsLayoutVersion) {
   EXPECT_EQ(raw.text("PRAGMA user_version"), std::to_string(PrefStore::kSchemaVersion));
   // Committed before set_int returned: another connection sees it at once.
   EXPECT_EQ(raw.value("KillPrice"), "1");
+}
+
+// A new file is made beside its place and moved in: nothing of the making is left, and a file
+// another copy of the game put there first is kept with its keys, not replaced by an empty one.
+TEST_F(PrefStoreTest, NewFileIsMovedInWholeAndNeverOverAnotherCopysFile) {
+  const std::string schema = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;PRAGMA user_version=1;";
+  {
+    auto store = PrefStore::open(dir.str());
+    ASSERT_TRUE(store->set_int("KillPrice", 7));
+  }
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir.str())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{PrefStore::kFileName}) << "only the store, no temporary or side file";
+  std::string reason;
+  EXPECT_TRUE(make_fresh_store_file(file(), schema, reason)) << reason;
+  auto again = PrefStore::open(dir.str());
+  EXPECT_EQ(again->get_int("KillPrice"), 7) << "the file that was there first stands";
+  EXPECT_EQ(warnings() + errors(), 0u);
+  EXPECT_FALSE(make_fresh_store_file(dir.str() + "/no/such/folder/prefs.sqlite3", schema, reason));
+  EXPECT_FALSE(reason.empty());
 }
 
 TEST_F(PrefStoreTest, CreatesMissingFolders) {

@@ -11,6 +11,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "common/log_capture.h"
+#include "common/test_dir.h"
 #include "engine/backends/sdl_gl/window_entry.h"
 #include "engine/console/console.h"
 #include "engine/core/log.h"
@@ -237,6 +239,35 @@ TEST_F(WindowSmoke, DrawsTheSceneAndTakesAScreenshot) {
   Rgb s = pic.at_screen(spark.x, spark.y);
   EXPECT_GT(s.r, s.g + 0.3f);
   EXPECT_GT(s.b, s.g + 0.3f);
+}
+
+// The shader programs are kept in the data folder: the next start loads them all instead of
+// compiling them, and a kept file that no longer fits (another driver's, damaged) is compiled
+// again and replaced. A frame that only clears makes one program, so a few such frames make all.
+TEST(WindowPrograms, KeptForTheNextStartAndCompiledAgainWhenTheirFileIsStale) {
+  testing::TestDir dir;
+  auto start = [&] {
+    testing::LogCapture logs;
+    EngineConfig config;
+    config.seed = 1;
+    config.data_dir = dir.str();
+    auto world = create_engine(config);
+    if (config.headless) return std::string("headless");
+    for (int i = 0; i < 8; ++i) world->run_frame(1.0 / 60);
+    world->shutdown();
+    for (const LogLine& l : logs.lines())
+      if (l.text.find("render: shaders ready") != std::string::npos) return l.text;
+    return std::string("no shaders-ready line");
+  };
+  std::string first = start();
+  if (first == "headless") GTEST_SKIP() << "no window could be opened";
+  EXPECT_NE(first.find("(0 kept from an earlier start, 5 compiled)"), std::string::npos) << first;
+  const std::string mesh = dir.str() + "/shaders/mesh.program";
+  if (!std::filesystem::exists(mesh)) GTEST_SKIP() << "the driver offers no program binaries";
+  EXPECT_NE(start().find("(5 kept from an earlier start, 0 compiled)"), std::string::npos);
+  std::filesystem::resize_file(mesh, 40);  // cut short, as a full disk might leave it
+  EXPECT_NE(start().find("(4 kept from an earlier start, 1 compiled)"), std::string::npos);
+  EXPECT_NE(start().find("(5 kept from an earlier start, 0 compiled)"), std::string::npos) << "the file was made anew";
 }
 
 TEST_F(WindowSmoke, WindowEventsReachTheGame) {

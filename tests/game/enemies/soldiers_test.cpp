@@ -106,6 +106,9 @@ TEST_F(Soldier, OtherCollidersInTheVolumeAreIgnored) {
   step(300);
   EXPECT_EQ(launched(), 0);
   EXPECT_EQ(animator->get_integer(anim_params::pa), 0);
+  // The volume meets "Player" colliders only, so the physics never tracks the crate inside it.
+  EXPECT_EQ(world->find("Soldier")->get_component<SphereCollider>()->only_with_tag, tags::Player);
+  EXPECT_EQ(physics->stats().contacts, 0u);
 }
 
 TEST_F(Soldier, NoMissileWhileTimeStandsStill) {

@@ -12,9 +12,12 @@
 
 #include "engine/backends/sdl_gl/gl_frame_copy.h"
 #include "engine/backends/sdl_gl/gl_renderer.h"
+#include "engine/backends/sdl_gl/gl_textures.h"
 #include "engine/backends/sdl_gl/sdl_events.h"
 #include "engine/backends/sdl_gl/window_loss.h"
+#include "engine/core/data_dir.h"
 #include "engine/core/log.h"
+#include "engine/core/process_clock.h"
 #include "engine/platform/display.h"
 #include "engine/render/image_io.h"
 #include "engine/render/mesh.h"
@@ -53,7 +56,8 @@ std::unique_ptr<GlRenderModule> GlRenderModule::open(const EngineConfig& config,
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // No depth buffer: the 3D frame is drawn into targets of its own (GlRenderer::render).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   m->window_ = SDL_CreateWindow("tankfront", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.window_width,
@@ -89,6 +93,7 @@ std::unique_ptr<GlRenderModule> GlRenderModule::open(const EngineConfig& config,
   Texture::gpu_release = &release_gl_texture;
   Mesh::gpu_release = &release_mesh;
   m->renderer_ = std::make_unique<GlRenderer>();
+  if (std::string data = resolve_data_dir(config.data_dir); !data.empty()) m->renderer_->program_folder = data + "/shaders";
   if (!m->renderer_->init(error)) {
     m->close();
     return nullptr;
@@ -232,6 +237,8 @@ void GlRenderModule::on_render(World& world) {
   if (frame_copy.begin(world.time().frame_count, w, h)) copy_frame_to(*frame_copy.texture(), w, h);
   stats.draw_calls = renderer_->draw_calls;
   stats.triangles = renderer_->triangles;
+  stats.shadow_draw_calls = renderer_->shadow_draw_calls;
+  stats.shadow_triangles = renderer_->shadow_triangles;
 }
 
 void GlRenderModule::on_gui_begin(World& world) {
@@ -248,6 +255,7 @@ void GlRenderModule::on_gui_end(World& world) {
     gui_open_ = false;
     return;
   }
+  double gui_from = seconds_since_start();
   if (gui_open_) {
     ImGui::Render();
     int w, h;
@@ -255,11 +263,32 @@ void GlRenderModule::on_gui_end(World& world) {
     glViewport(0, 0, w, h);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     gui_open_ = false;
+    // The font atlas is on the GPU once a frame is drawn: its pixels are not kept here as well (a
+    // rebuilt atlas makes them again).
+    if (ImFontAtlas* fonts = ImGui::GetIO().Fonts; fonts->TexPixelsAlpha8 || fonts->TexPixelsRGBA32) fonts->ClearTexData();
   }
   if (!screenshot_path_.empty()) capture(world);
+  double swap_from = seconds_since_start();
+  stats.parts.gui += static_cast<float>(swap_from - gui_from);
   SDL_GL_SwapWindow(window_);
+  stats.parts.swap += static_cast<float>(seconds_since_start() - swap_from);
   if (!live(world)) return;
-  if (fps_cap_ > 0) {
+  cap_frame_rate();
+  // Each frame's real length runs from swap to swap, uncapped, filed with what it uploaded.
+  uint64_t uploaded = renderer_->mesh_bytes_uploaded + gl_texture_bytes_uploaded();
+  stats.parts.uploaded_kb = static_cast<float>(uploaded - uploaded_before_) / 1024.f;
+  stats.parts.targets_made = gl_targets_made() - targets_before_;
+  uploaded_before_ = uploaded;
+  targets_before_ = gl_targets_made();
+  double now = seconds_since_start();
+  if (last_swap_at_ > 0) stats.add_frame_time(now - last_swap_at_);
+  else log_info("first frame shown ", static_cast<int>(now * 1000 + 0.5), " ms after start");
+  last_swap_at_ = now;
+}
+
+void GlRenderModule::cap_frame_rate() {
+  if (fps_cap_ <= 0) return;
+  {
     // Sleep off what is left of the frame's share of a second.
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t budget = freq / static_cast<uint64_t>(fps_cap_);

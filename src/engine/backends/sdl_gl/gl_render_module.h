@@ -30,6 +30,8 @@ class GlRenderModule : public RenderModule {
   void on_render(World& world) override;
   void on_gui_begin(World& world) override;
   void on_gui_end(World& world) override;
+  // Frames are timed at their swaps (on_gui_end), not here.
+  void on_end_frame(World&) override {}
   void on_shutdown(World& world) override;
 
   SDL_Window* window() const { return window_; }
@@ -48,6 +50,8 @@ class GlRenderModule : public RenderModule {
   void update_screen(World& world);
   void set_paused(World& world, bool focused, bool minimized);
   void capture(World& world);
+  // With a frame cap, sleeps off what is left of the frame's share of a second.
+  void cap_frame_rate();
   void close();
 
   SDL_Window* window_ = nullptr;
@@ -61,6 +65,11 @@ class GlRenderModule : public RenderModule {
   int fps_cap_ = 0;
   float user_resolution_scale_ = 1;
   uint64_t last_swap_ticks_ = 0;
+  // The steady clock at the last swap, in seconds since the program started; 0 before the first.
+  double last_swap_at_ = 0;
+  // Upload and target counts at the last swap, so each frame files its own.
+  uint64_t uploaded_before_ = 0;
+  int targets_before_ = 0;
   std::string screenshot_path_;
 };
 

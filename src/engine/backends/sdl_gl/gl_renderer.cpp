@@ -12,14 +12,18 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/backends/sdl_gl/gl_program_cache.h"
 #include "engine/backends/sdl_gl/gl_shaders.h"
 #include "engine/backends/sdl_gl/gl_textures.h"
 #include "engine/core/log.h"
+#include "engine/core/process_clock.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
 #include "engine/render/texture_paint.h"
 #include "engine/render/render_module.h"
 #include "engine/render/trail_renderer.h"
@@ -31,48 +35,6 @@ namespace tf {
 namespace {
 
 uint32_t g_context_serial = 0;
-
-GLuint compile(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("program: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
 
 GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
@@ -108,6 +70,18 @@ void fill_instance(GlInstance& g, const Mat4& model, const Material* mat, const 
   g.uv[0] = o.x, g.uv[1] = o.y, g.uv[2] = s.x, g.uv[3] = s.y;
 }
 
+// The warm-up's mesh: one point three times, drawn with one instance of a zero matrix, so it
+// covers nothing.
+const Mesh& warm_dot() {
+  static const Mesh* dot = [] {
+    auto* m = new Mesh();
+    m->vertices.resize(3);
+    m->indices = {0, 1, 2};
+    return m;
+  }();
+  return *dot;
+}
+
 const Light* find_sun(const RenderModule& module) {
   for (const Light* l : module.lights)
     if (l->light_type == LightType::Directional && l->intensity > 0) return l;
@@ -131,7 +105,7 @@ GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
   if (!g_context_serial) return;
-  for (GLuint p : {mesh_program_, depth_program_, particle_program_, ribbon_program_, sky_program_})
+  for (GLuint p : programs_)
     if (p) glDeleteProgram(p);
   if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
   if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
@@ -148,21 +122,46 @@ GlRenderer::~GlRenderer() {
   glDeleteRenderbuffers(1, &scale_depth_);
 }
 
-bool GlRenderer::init(std::string& error) {
+uint32_t GlRenderer::program(Program which) {
+  if (programs_[which] || program_failed_[which]) return programs_[which];
   using namespace gl_shaders;
-  mesh_program_ = link(kMeshVertex, kMeshFragment, error);
-  depth_program_ = mesh_program_ ? link(kDepthVertex, kDepthFragment, error) : 0;
-  particle_program_ = depth_program_ ? link(kParticleVertex, kParticleFragment, error) : 0;
-  ribbon_program_ = particle_program_ ? link(kRibbonVertex, kRibbonFragment, error) : 0;
-  sky_program_ = ribbon_program_ ? link(kSkyVertex, kSkyFragment, error) : 0;
-  if (!sky_program_) return false;
-  glGenVertexArrays(1, &sky_vao_);
-  glUseProgram(mesh_program_);
-  glUniform1i(loc(mesh_program_, "u_tex"), 0);
-  glUniform1i(loc(mesh_program_, "u_shadow"), 1);
-  glUseProgram(particle_program_);
-  glUniform1i(loc(particle_program_, "u_tex"), 0);
+  struct Source {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+  };
+  static constexpr Source kSources[kPrograms] = {{"mesh", kMeshVertex, kMeshFragment},
+                                                 {"depth", kDepthVertex, kDepthFragment},
+                                                 {"particle", kParticleVertex, kParticleFragment},
+                                                 {"ribbon", kRibbonVertex, kRibbonFragment},
+                                                 {"sky", kSkyVertex, kSkyFragment}};
+  std::string error;
+  GLuint p = cache_->program(kSources[which].name, kSources[which].vertex, kSources[which].fragment, error);
+  if (!p) {
+    program_failed_[which] = true;
+    log_error("render: the ", kSources[which].name, " shader: ", error, "; drawn without it");
+    return 0;
+  }
+  // Texture units: the picture on 0, the shadow map on 1.
+  glUseProgram(p);
+  if (GLint u = loc(p, "u_tex"); u >= 0) glUniform1i(u, 0);
+  if (GLint u = loc(p, "u_shadow"); u >= 0) glUniform1i(u, 1);
   glUseProgram(0);
+  programs_[which] = p;
+  if (shaders_ready())
+    log_info("render: shaders ready (", cache_->loaded(), " kept from an earlier start, ", cache_->compiled(), " compiled)");
+  return p;
+}
+
+bool GlRenderer::shaders_ready() const {
+  for (int i = 0; i < kPrograms; ++i)
+    if (!programs_[i] && !program_failed_[i]) return false;
+  return true;
+}
+
+bool GlRenderer::init(std::string&) {
+  cache_ = std::make_unique<GlProgramCache>(program_folder);
+  glGenVertexArrays(1, &sky_vao_);
 
   glGenBuffers(1, &instance_vbo_);
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -211,6 +210,7 @@ void GlRenderer::upload_mesh(const Mesh& m) {
   }
   m.gpu_context = g_context_serial;
   m.gpu_version = m.version;
+  mesh_bytes_uploaded += m.vertices.size() * sizeof(Vertex) + m.indices.size() * sizeof(uint32_t);
   glBindVertexArray(m.gpu_vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.gpu_vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
@@ -246,8 +246,10 @@ void GlRenderer::ensure_shadow_map() {
   }
   shadow_size_made_ = shadow_map_size;
   glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_map_size, shadow_map_size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  // 16 bits of depth over the light's 400 m are steps of 6 mm, well inside the bias: the same
+  // shadows at half the memory of 24 (stored in 32) bits.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadow_map_size, shadow_map_size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   // Linear filtering with comparison gives one hardware-filtered tap.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -311,6 +313,9 @@ void GlRenderer::ensure_scale_target(int w, int h) {
 void GlRenderer::render(World& world, RenderModule& module, int width, int height) {
   draw_calls = 0;
   triangles = 0;
+  shadow_draw_calls = 0;
+  shadow_triangles = 0;
+  double started = seconds_since_start();
   // Animation time of water and clouds: real seconds, wrapped so floats stay precise.
   static const auto start = std::chrono::steady_clock::now();
   time_ = std::fmod(std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count(), 3600.f);
@@ -333,6 +338,20 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
     if ((a->target != nullptr) != (b->target != nullptr)) return a->target != nullptr;
     return a->depth < b->depth;
   });
+  if (only_clears(module, cams)) {
+    // Nothing but clears (the loader): straight into the window, with no target and no shader.
+    // The time left makes one shader, so the next scene finds them made.
+    clear_screen_cameras(module, cams, width, height);
+    bool compiled = false;
+    for (int i = 0; i < kPrograms && !compiled; ++i)
+      if (!programs_[i] && !program_failed_[i]) {
+        program(static_cast<Program>(i));
+        compiled = true;
+      }
+    if (!compiled) warm_up(width, height);
+    module.stats.parts.scene += static_cast<float>(seconds_since_start() - started);
+    return;
+  }
   // One shadow map a frame, around the first camera that draws the screen; cameras drawing into
   // textures (the mini-map) reuse it.
   const Light* sun = find_sun(module);
@@ -343,11 +362,17 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
       if (!c->target) { focus = c; break; }
     shadow_pass(module, sun, *focus);
   }
+  double shadowed = seconds_since_start();
+  module.stats.parts.shadow += static_cast<float>(shadowed - started);
   bool scaled = resolution_scale < 0.999f;
-  int sw = std::max(1, static_cast<int>(width * resolution_scale));
-  int sh = std::max(1, static_cast<int>(height * resolution_scale));
+  int sw = std::max(1, static_cast<int>(width * (scaled ? resolution_scale : 1.f)));
+  int sh = std::max(1, static_cast<int>(height * (scaled ? resolution_scale : 1.f)));
   if (msaa_samples > 1) ensure_msaa_target(sw, sh);
   bool msaa = msaa_samples > 1 && msaa_fbo_;
+  // The window has no depth buffer of its own (the GUI needs none, and anti-aliased or scaled
+  // frames are drawn elsewhere): a frame drawn at full size without anti-aliasing goes through
+  // the scale target too, copied pixel for pixel.
+  bool through_target = scaled || !msaa;
   bool screen_cleared = false;
   for (Camera* cam : cams) {
     if (cam->target) {
@@ -358,10 +383,10 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
       draw_camera(world, module, *cam, t.width(), t.height());
       continue;
     }
-    if (scaled) ensure_scale_target(sw, sh);
+    if (through_target) ensure_scale_target(sw, sh);
     // The screen's cameras draw into the multisampled target when anti-aliasing is on.
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa_fbo_ : (scaled ? scale_fbo_ : 0));
-    draw_camera(world, module, *cam, scaled ? sw : width, scaled ? sh : height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa_fbo_ : scale_fbo_);
+    draw_camera(world, module, *cam, sw, sh);
     screen_cleared = true;
   }
   if (msaa && screen_cleared) {
@@ -370,10 +395,10 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? scale_fbo_ : 0);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  if (scaled && screen_cleared) {
+  if (through_target && screen_cleared) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scale_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!screen_cleared) {
@@ -384,6 +409,121 @@ void GlRenderer::render(World& world, RenderModule& module, int width, int heigh
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   module.drawing_camera = nullptr;
+  module.stats.parts.scene += static_cast<float>(seconds_since_start() - shadowed);
+}
+
+void GlRenderer::warm_up(int width, int height) {
+  bool scaled = resolution_scale < 0.999f;
+  if (warmed_samples_ == msaa_samples && warmed_scale_ == resolution_scale && warmed_shadow_ == shadow_map_size) return;
+  warmed_samples_ = msaa_samples, warmed_scale_ = resolution_scale, warmed_shadow_ = shadow_map_size;
+  int sw = std::max(1, static_cast<int>(width * (scaled ? resolution_scale : 1.f)));
+  int sh = std::max(1, static_cast<int>(height * (scaled ? resolution_scale : 1.f)));
+  if (msaa_samples > 1) ensure_msaa_target(sw, sh);
+  bool msaa = msaa_samples > 1 && msaa_fbo_;
+  if (scaled || !msaa) ensure_scale_target(sw, sh);
+  warm_draws(msaa ? msaa_fbo_ : scale_fbo_, true);
+  // A camera's texture (the mini-map): colour and depth of the formats make_target gives them.
+  static const TexturePtr target = Texture::render_target(4, 4, "warm-up");
+  gl_texture_id(*target);
+  if (target->gpu_fbo) warm_draws(target->gpu_fbo, false);
+  // The shadow map's casters.
+  ensure_shadow_map();
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glUseProgram(program(kDepth));
+  bind_instances(warm_dot(), 0);
+  glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::warm_draws(uint32_t fbo, bool screen) {
+  const Mesh& dot = warm_dot();
+  static const TexturePtr picture = std::make_shared<Texture>(2, 2, std::vector<uint8_t>(16, 255), "warm-up");
+  upload_mesh(dot);
+  GlInstance none{};
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof none, &none, GL_STREAM_DRAW);
+  const float still[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof still, still, GL_STREAM_DRAW);
+  const float line[21] = {};
+  glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof line, line, GL_STREAM_DRAW);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+  glActiveTexture(GL_TEXTURE0);
+  if (screen || sky) {
+    glUseProgram(program(kSky));
+    glBindVertexArray(sky_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);  // over a target the next frame clears
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Opaque, covering and light-adding meshes, plain and textured; then particles and lines.
+  struct Blend {
+    bool on;
+    GLenum to;
+  };
+  for (Blend b : {Blend{false, GL_ONE_MINUS_SRC_ALPHA}, Blend{true, GL_ONE_MINUS_SRC_ALPHA}, Blend{true, GL_ONE}}) {
+    if (b.on) glEnable(GL_BLEND), glBlendFunc(GL_SRC_ALPHA, b.to), glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(program(kMesh));
+    for (GLuint tex : {white_tex_, gl_texture_id(*picture)}) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      bind_instances(dot, 0);
+      glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    }
+    glDisable(GL_CULL_FACE);
+    if (b.on) {
+      glUseProgram(program(kParticle));
+      glBindVertexArray(quad_vao_);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+      glUseProgram(program(kRibbon));
+      glBindVertexArray(ribbon_vao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::only_clears(const RenderModule& module, const std::vector<Camera*>& cams) const {
+  if (!items_.empty() || !module.line_renderers.empty() || !module.trail_renderers.empty()) return false;
+  for (const ParticleSystem* p : module.particle_systems)
+    if (p->alive()) return false;
+  for (const Camera* c : cams)
+    if (c->target || (c->use_sky_color && sky && module.settings.sky_gradient)) return false;
+  return true;
+}
+
+void GlRenderer::clear_screen_cameras(const RenderModule& module, const std::vector<Camera*>& cams, int width,
+                                      int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  const Color& sky_color = module.settings.sky_color;
+  glClearColor(sky_color.r, sky_color.g, sky_color.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  for (const Camera* cam : cams) {
+    int vx = static_cast<int>(cam->viewport.x * width), vy = static_cast<int>(cam->viewport.y * height);
+    int vw = std::max(1, static_cast<int>(cam->viewport.z * width)), vh = std::max(1, static_cast<int>(cam->viewport.w * height));
+    glScissor(vx, vy, vw, vh);
+    Color c = cam->use_sky_color ? sky_color : cam->clear_color;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::draw_camera(World& world, RenderModule& module, Camera& cam, int fb_w, int fb_h) {
@@ -505,8 +645,9 @@ void GlRenderer::shadow_pass(RenderModule& module, const Light* sun, const Camer
   glCullFace(GL_BACK);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.1f, 2.f);
-  glUseProgram(depth_program_);
-  glUniformMatrix4fv(loc(depth_program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(light_view_proj_));
+  GLuint depth_program = program(kDepth);
+  glUseProgram(depth_program);
+  glUniformMatrix4fv(loc(depth_program, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(light_view_proj_));
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(GlInstance)), upload_.data(), GL_STREAM_DRAW);
   for (const Run& r : runs) {
@@ -514,8 +655,8 @@ void GlRenderer::shadow_pass(RenderModule& module, const Light* sun, const Camer
     bind_instances(*r.mesh, r.first);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(r.count));
-    ++draw_calls;
-    triangles += static_cast<int64_t>(r.mesh->triangle_count() * r.count);
+    ++shadow_draw_calls;
+    shadow_triangles += static_cast<int64_t>(r.mesh->triangle_count() * r.count);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -532,8 +673,8 @@ void GlRenderer::draw_batches(const Mat4& view_proj, const Vec3& eye, RenderModu
   }
   if (runs.empty()) return;
   std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first->key.queue < b.first->key.queue; });
-  glUseProgram(mesh_program_);
-  GLuint p = mesh_program_;
+  GLuint p = program(kMesh);
+  glUseProgram(p);
   const RenderSettings& s = module.settings;
   glUniformMatrix4fv(loc(p, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
   glUniformMatrix4fv(loc(p, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_view_proj_));
@@ -621,8 +762,8 @@ void GlRenderer::draw_batches(const Mat4& view_proj, const Vec3& eye, RenderModu
 
 void GlRenderer::draw_sky(RenderModule& module, const Mat4& view_proj, const Vec3& eye, const Light* sun) {
   const RenderSettings& s = module.settings;
-  glUseProgram(sky_program_);
-  GLuint p = sky_program_;
+  GLuint p = program(kSky);
+  glUseProgram(p);
   Mat4 inv = glm::inverse(view_proj);
   glUniformMatrix4fv(loc(p, "u_inv_view_proj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform3fv(loc(p, "u_eye"), 1, glm::value_ptr(eye));
@@ -655,10 +796,11 @@ void GlRenderer::draw_particles(RenderModule& module, const Mat4& view, const Ma
   std::stable_sort(systems.begin(), systems.end(), [&](auto* a, auto* b) { return tex_of(a) < tex_of(b); });
   Mat4 inv = glm::inverse(view);
   Vec3 right = Vec3(inv[0]), up = Vec3(inv[1]);
-  glUseProgram(particle_program_);
-  glUniformMatrix4fv(loc(particle_program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
-  glUniform3fv(loc(particle_program_, "u_right"), 1, glm::value_ptr(right));
-  glUniform3fv(loc(particle_program_, "u_up"), 1, glm::value_ptr(up));
+  GLuint particle_program = program(kParticle);
+  glUseProgram(particle_program);
+  glUniformMatrix4fv(loc(particle_program, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+  glUniform3fv(loc(particle_program, "u_right"), 1, glm::value_ptr(right));
+  glUniform3fv(loc(particle_program, "u_up"), 1, glm::value_ptr(up));
   glBindVertexArray(quad_vao_);
   size_t i = 0;
   while (i < systems.size()) {
@@ -727,8 +869,9 @@ void GlRenderer::draw_ribbons(RenderModule& module, const Vec3& eye, const Mat4&
           });
   }
   if (ribbon_data_.empty()) return;
-  glUseProgram(ribbon_program_);
-  glUniformMatrix4fv(loc(ribbon_program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+  GLuint ribbon_program = program(kRibbon);
+  glUseProgram(ribbon_program);
+  glUniformMatrix4fv(loc(ribbon_program, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
   glBindVertexArray(ribbon_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ribbon_data_.size() * sizeof(float)), ribbon_data_.data(),

@@ -3,6 +3,7 @@
 // texture, up to 8 point lights, fog, batched particles, lines and trails, render targets and a
 // resolution scale. Needs a current GL context.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,7 @@ class Mesh;
 class Texture;
 class Light;
 class MeshRenderer;
+class GlProgramCache;
 
 // Per-instance data of the mesh shader: model matrix, colour, emissive, texture offset/scale.
 struct GlInstance {
@@ -32,13 +34,23 @@ class GlRenderer {
  public:
   GlRenderer();
   ~GlRenderer();
-  // Compiles shaders and makes buffers; false with `error` when GL refuses.
+  // Makes buffers; false with `error` when GL refuses. The shaders are compiled later: a frame
+  // that only clears (the loader's) compiles one of them when it is done, and a frame that needs
+  // one compiles it then, so the first frame shows before any 3D shader is made.
   bool init(std::string& error);
+  // True once every shader is compiled.
+  bool shaders_ready() const;
   // Draws every enabled camera (render targets first, then the screen, by depth) into the
   // default framebuffer of drawable size w x h.
   void render(World& world, RenderModule& module, int width, int height);
   // Makes the buffers of a render target so the GUI can show it before it is first drawn.
   void ensure_target(const Texture& t);
+
+  // Where linked programs are kept for the next start (gl_program_cache.h); "" keeps none. Read
+  // by init.
+  std::string program_folder;
+  // The programs compiled or loaded so far.
+  const GlProgramCache& programs() const { return *cache_; }
 
   int shadow_map_size = 1024;
   int shadow_taps = 4;
@@ -49,9 +61,13 @@ class GlRenderer {
   float detail_distance = 1;
   // Gradient sky with sun and clouds; false clears to the flat sky colour.
   bool sky = true;
-  // This frame's figures.
+  // This frame's figures: the cameras' passes, and the shadow map's apart.
   int draw_calls = 0;
   int64_t triangles = 0;
+  int shadow_draw_calls = 0;
+  int64_t shadow_triangles = 0;
+  // Bytes of meshes handed to GL so far.
+  uint64_t mesh_bytes_uploaded = 0;
 
  private:
   struct BatchKey {
@@ -79,6 +95,17 @@ class GlRenderer {
     float radius;
   };
 
+  enum Program { kMesh, kDepth, kParticle, kRibbon, kSky, kPrograms };
+  // The program, compiled at its first use (0, with one error logged, when GL refuses it).
+  uint32_t program(Program which);
+  // True when this frame has nothing for the screen's cameras but their clear.
+  bool only_clears(const RenderModule& module, const std::vector<Camera*>& cams) const;
+  void clear_screen_cameras(const RenderModule& module, const std::vector<Camera*>& cams, int width, int height);
+  // Every program drawn once, unseen, with each blending it is drawn with and into each kind of
+  // target the frames use (the screen's, a camera texture, the shadow map), so a software driver
+  // builds its code for them while the loader shows rather than when an effect first appears.
+  void warm_up(int width, int height);
+  void warm_draws(uint32_t fbo, bool screen);
   void draw_camera(World& world, RenderModule& module, Camera& cam, int fb_w, int fb_h);
   void collect(World& world, RenderModule& module, Camera& cam, const Mat4& view_proj, const Vec3& eye);
   void shadow_pass(RenderModule& module, const Light* sun, const Camera& cam);
@@ -92,7 +119,12 @@ class GlRenderer {
   void ensure_scale_target(int w, int h);
   void ensure_shadow_map();
 
-  uint32_t mesh_program_ = 0, depth_program_ = 0, particle_program_ = 0, ribbon_program_ = 0, sky_program_ = 0;
+  std::unique_ptr<GlProgramCache> cache_;
+  // What the last warm-up was made for (samples, scale, shadow size); -1 before the first.
+  int warmed_samples_ = -1, warmed_shadow_ = -1;
+  float warmed_scale_ = -1;
+  uint32_t programs_[kPrograms] = {};
+  bool program_failed_[kPrograms] = {};
   uint32_t sky_vao_ = 0;
   uint32_t msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   int msaa_w_ = 0, msaa_h_ = 0, msaa_made_ = 0;
