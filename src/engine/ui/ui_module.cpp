@@ -158,6 +158,12 @@ const std::vector<Widget*>& UiModule::draw_order() {
   if (!order_dirty_ && version == order_version_) return order_;
   keys_.clear();
   keyed_.clear();
+  // Grown to twice what is needed when short: widgets shown for a moment (a marker, a caption)
+  // come and go without the rebuild allocating again in a steady frame.
+  const size_t n = widgets_.size();
+  if (keyed_.capacity() < n) keyed_.reserve(n * 2);
+  if (order_.capacity() < n) order_.reserve(n * 2);
+  if (keys_.capacity() < n * 12) keys_.reserve(n * 24);
   for (Widget* w : widgets_) {
     size_t begin = keys_.size();
     append_order_key(w, keys_);
