@@ -74,7 +74,7 @@ struct CommandLine {
   AppOptions& app;
   Given level, tank, fps, seed, max_seconds, window, fps_cap, memory_mb, battles;
   CLI::Option* data_dir = nullptr;
-  std::string log_level = "info";
+  std::string log_level = "warning";
 };
 
 // What to run and how: scripts, the first scene, the battle and the simulated clock.
@@ -122,7 +122,7 @@ void add_system_options(CommandLine& c) {
   cli.add_flag("--fullscreen", engine.fullscreen, "Start in fullscreen (F11 toggles)");
   c.fps_cap.option = cli.add_option("--fps-cap", c.fps_cap.text, "Cap the windowed frame rate (0-1000; 0: vsync only)");
   cli.add_option("--quality", engine.quality, "Rendering detail")->check(CLI::IsMember({"low", "medium", "high"}));
-  cli.add_option("--log-level", c.log_level, "Lowest level logged: info, warning or error")
+  cli.add_option("--log-level", c.log_level, "Lowest level the terminal shows: info, warning (default) or error; the log file keeps every line")
       ->check(CLI::IsMember({"info", "warning", "error"}));
   c.memory_mb.option =
       cli.add_option("--memory-mb", c.memory_mb.text,
