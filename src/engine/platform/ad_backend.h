@@ -41,6 +41,9 @@ class AdBackend {
   // The player closed full-screen ad `id` (its close button or a key); ignored while it cannot
   // be closed.
   virtual void user_close(uint64_t id) { (void)id; }
+  // Whether the networks have ads to give: off, every load fails with "no fill" and nothing shows
+  // (the player's "sample ads" switch).
+  virtual void set_fill(bool on) { (void)on; }
   // Stops call-back threads; nothing is delivered afterwards (world shutdown).
   virtual void shutdown() {}
   // The backend's console commands ("ads").

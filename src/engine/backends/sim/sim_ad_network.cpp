@@ -24,6 +24,8 @@ SimPrimaryAd::~SimPrimaryAd() {
   network_.forget(*this);
 }
 
+bool SimPrimaryAd::is_loaded() const { return shared_->loaded && network_.fill(); }
+
 void SimPrimaryAd::load() { network_.start_load(*this); }
 
 void SimPrimaryAd::show() {
@@ -71,7 +73,7 @@ void SimAdNetwork::deliver(SimPrimaryAd& ad, double due, std::function<void(Prim
 
 void SimAdNetwork::start_load(SimPrimaryAd& ad) {
   ad.shared()->loaded = false;
-  SimPlan plan = config_.primary[static_cast<int>(ad.format())].take();
+  SimPlan plan = config_.fill ? config_.primary[static_cast<int>(ad.format())].take() : SimPlan{SimOutcome::Failed, "no fill"};
   if (ad.unit_id().empty()) plan = {SimOutcome::Failed, "empty ad unit id"};
   if (plan.outcome == SimOutcome::Never) return;
   double due = now_ + config_.load_delay;
@@ -89,7 +91,7 @@ void SimAdNetwork::start_load(SimPrimaryAd& ad) {
 
 void SimAdNetwork::start_show(SimPrimaryAd& ad) {
   if (!ad.is_loaded() || showing_ != 0) {
-    std::string why = showing_ != 0 ? "another ad is showing" : "the ad is not loaded";
+    std::string why = showing_ != 0 ? "another ad is showing" : config_.fill ? "the ad is not loaded" : "no fill";
     deliver(ad, now_, [why](PrimaryAdListener& l, SimAdShared&) {
       if (l.failed_to_show) l.failed_to_show(why);
     });
