@@ -29,6 +29,7 @@
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_scene.h"
 #include "scenes/battle/refused_level.h"
+#include "scenes/common/ad_creatives.h"
 #include "scenes/common/custom_level.h"
 #include "scenes/scene_list.h"
 
@@ -205,6 +206,8 @@ int run_app(int argc, char** argv) {
   AppOptions app;
   int code = parse_options(argc, argv, config, app);
   if (code >= 0) return code;
+  // Before anything logs (the window opens before the log file): the terminal's level.
+  log().set_terminal_level(config.log_level);
   std::vector<BattleEntry> battles;
   if (!plan_battles(config, app, battles)) return 2;
   // The menus' and the battle HUD's portraits are painted on a worker while the engine starts
@@ -235,6 +238,7 @@ int run_app(int argc, char** argv) {
   settings::set_run_overrides(run_overrides_of(argc, argv));
   settings::apply_engine_settings(*world);
   register_scenes(world->scenes());
+  install_ad_creatives(*world);
   Console console(*world);
   attach_console(*world, console, scripts);
   // --level-file: the loader's refusal ends the run before any battle frame.

@@ -23,6 +23,7 @@ struct VisibleAd {
   // Full-screen ads: seconds until the close button works (0: it works now), or until the
   // video ends when it ends by itself.
   double seconds_left = 0;
+  double duration = 0;  // the whole of that countdown
   bool closable = false;
   bool ends_by_itself = false;
 };

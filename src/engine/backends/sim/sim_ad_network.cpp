@@ -169,11 +169,13 @@ void SimAdNetwork::on_screen(std::vector<VisibleAd>& out) const {
     if (ad->format() == AdFormat::Rewarded) {
       v.label = "Rewarded video ad";
       v.seconds_left = std::max(0.0, config_.video_seconds - elapsed);
+      v.duration = config_.video_seconds;
       v.ends_by_itself = true;
       v.closable = true;
     } else {
       v.label = "Interstitial ad";
       v.seconds_left = std::max(0.0, config_.close_delay - elapsed);
+      v.duration = config_.close_delay;
       v.closable = v.seconds_left <= 0;
     }
     out.push_back(std::move(v));

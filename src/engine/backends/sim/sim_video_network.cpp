@@ -110,6 +110,7 @@ void SimVideoNetwork::on_screen(std::vector<VisibleAd>& out) const {
   double elapsed = now_ - shown_at_;
   v.label = showing_ == kRewarded ? "Rewarded video (video network)" : "Video ad (video network)";
   v.seconds_left = std::max(0.0, config_.video_seconds - elapsed);
+  v.duration = config_.video_seconds;
   v.ends_by_itself = true;
   v.closable = showing_ == kRewarded || elapsed >= config_.close_delay;
   out.push_back(std::move(v));
