@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <stdlib.h>
 #include <system_error>
 #include <vector>
 
