@@ -10,6 +10,7 @@
 
 #include "app/batch.h"
 #include "app/demo_folder.h"
+#include "app/desktop_icon.h"
 #include "app/options.h"
 #include "app/script_file.h"
 #include "app/shown_text.h"
@@ -74,6 +75,15 @@ bool read_scripts(const std::vector<std::string>& paths, std::vector<std::pair<s
     scripts.emplace_back(path == "-" ? "<stdin>" : path, std::move(text));
   }
   return true;
+}
+
+// --write-icon: the desktop icon and nothing else (0, or 1 with the reason printed).
+int write_icon(const std::string& path) {
+  constexpr int kIconSize = 256;
+  std::string error;
+  if (write_desktop_icon(path, kIconSize, error)) return 0;
+  std::fprintf(stderr, "tankfront: --write-icon: %s\n", shown(error, kMaxNameBytes + 64).c_str());
+  return 1;
 }
 
 // A run with nothing asked for but the game itself (no script, scene or time limit).
@@ -208,6 +218,7 @@ int run_app(int argc, char** argv) {
   if (code >= 0) return code;
   // Before anything logs (the window opens before the log file): the terminal's level.
   log().set_terminal_level(config.log_level);
+  if (!app.icon_file.empty()) return write_icon(app.icon_file);
   std::vector<BattleEntry> battles;
   if (!plan_battles(config, app, battles)) return 2;
   // The menus' and the battle HUD's portraits are painted on a worker while the engine starts

@@ -127,6 +127,7 @@ void add_system_options(CommandLine& c) {
   c.memory_mb.option =
       cli.add_option("--memory-mb", c.memory_mb.text,
                      "System memory reported to the game, in MB (1-1073741824; default: the OS's)");
+  cli.add_option("--write-icon", c.app.icon_file, "Write the game's icon (a 256x256 PNG) to FILE and stop");
   cli.add_flag("--offline", engine.offline, "Report the network as not reachable");
   cli.add_option("--ads", engine.ads, "Ad networks: sim (simulated, default), test (simulated, short delays) or off")
       ->check(CLI::IsMember({"sim", "test", "off"}));
@@ -253,6 +254,7 @@ int check_names(const AppOptions& app) {
     if (int code = check_name_length("--exec", path); code >= 0) return code;
   if (int code = check_name_length("--batch", app.batch_file); code >= 0) return code;
   if (int code = check_name_length("--level-file", app.level_file); code >= 0) return code;
+  if (int code = check_name_length("--write-icon", app.icon_file); code >= 0) return code;
   if (app.scene.size() > kMaxSceneBytes)
     return usage_error("--scene wants a scene name or index of at most " + std::to_string(kMaxSceneBytes) +
                        " bytes, not '" + shown(app.scene) + "' (" + std::to_string(app.scene.size()) + " bytes)");
