@@ -241,6 +241,15 @@ int run_app(int argc, char** argv) {
 
   std::unique_ptr<World> world = create_engine(config);
   settle_autoplay(config, app);
+  // A window that could not open has made a plain run the bot's battle: it plays in a fresh
+  // folder too, in an engine started again on it.
+  if (app.autoplay && config.data_dir.empty()) {
+    world->shutdown();
+    world.reset();
+    if (!settle_demo_folder(config, app, demo)) return 2;
+    announce_log_file(config);
+    world = create_engine(config);
+  }
   log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
 
   // The player's cash is never negative: a stored negative value reads 0, with one warning.

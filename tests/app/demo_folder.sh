@@ -17,6 +17,11 @@ out=$(play "$tmp/home" 2>"$tmp/err.txt") || fail "the demo ended with $?: $(cat 
 grep -q '^result: ' <<<"$out" || fail "no result line: $out"
 grep -q '^tankfront: demo battle in a fresh folder' "$tmp/err.txt" || fail "the demo does not say where it plays"
 [[ "$(sum "$profile")" == "$before" ]] || fail "the profile's store changed"
+# A display whose window cannot open makes the run the bot's battle too: it plays elsewhere as well.
+out=$(env -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$tmp/home" TMPDIR="$tmp/tmpdir" DISPLAY=:65000 SDL_VIDEODRIVER=x11 \
+  "$bin" 2>"$tmp/err.txt") || fail "the run without its window ended with $?: $(cat "$tmp/err.txt")"
+grep -q '^result: ' <<<"$out" && grep -q 'cannot open a window' "$tmp/err.txt" || fail "no bot battle after the window failed"
+[[ "$(sum "$profile")" == "$before" ]] || fail "the battle after a failed window changed the profile"
 # A battle cut short keeps its folder for its log, and says so.
 play "$tmp/home" --autoplay --level 2 --max-seconds 5 >/dev/null 2>"$tmp/err.txt"
 [[ "$(sum "$profile")" == "$before" ]] || fail "--autoplay without --data-dir changed the profile"
