@@ -90,8 +90,9 @@ void AdOverlay::on_gui_begin(World& world) {
   if (!ads || !ui || !ui->in_gui_pass()) return;
   // What game code showed or hid during this frame shows now.
   ads->refresh_visible();
-  if (ads->visible().empty()) return;
   UiBackend& b = ui->backend();
+  // No one sees a headless run's ads: they are shown and closed, not drawn.
+  if (ads->visible().empty() || !b.shows_widgets()) return;
   const double now = world.time().real_time;
   b.set_top_layer(true);
   for (const VisibleAd& ad : ads->visible()) {

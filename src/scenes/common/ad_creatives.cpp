@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/platform/ad_overlay.h"
@@ -140,7 +141,8 @@ void paint_dial(UiBackend& ui, Vec2 o, float radius) {
     float a = d * 0.6283185f - 1.5707963f;
     Vec2 p{o.x + std::cos(a) * radius * 0.74f, o.y + std::sin(a) * radius * 0.74f};
     float cell = radius * 0.36f;
-    ui.text({p.x - cell * 0.5f, p.y - cell * 0.5f, cell, cell}, std::to_string(d), cell * 0.8f, menu_style::kText,
+    const char digit[2] = {static_cast<char>('0' + d), '\0'};
+    ui.text({p.x - cell * 0.5f, p.y - cell * 0.5f, cell, cell}, digit, cell * 0.8f, menu_style::kText,
             TextAlign::MiddleCenter);
   }
   ui.circle(o, radius * 0.28f, menu_style::kAccent, true);
@@ -191,14 +193,14 @@ void paint_action(UiBackend& ui, const UiRect& r, const char* action) {
 }
 
 // The words in a column: the headline, its line and the button, `size` the headline's height.
-void paint_words(UiBackend& ui, const UiRect& r, const Creative& c, const std::string& line, float size) {
+void paint_words(UiBackend& ui, const UiRect& r, const Creative& c, std::string_view line, float size) {
   ui.text({r.x, r.y, r.w, size * 1.2f}, c.headline, size, menu_style::kGold, TextAlign::MiddleCenter);
   ui.text({r.x, r.y + size * 1.25f, r.w, size * 0.9f}, line, size * 0.62f, menu_style::kText, TextAlign::MiddleCenter);
   float bw = std::min(r.w * 0.7f, size * 6.f), bh = size * 1.35f;
   paint_action(ui, {r.x + (r.w - bw) * 0.5f, r.y + size * 2.5f, bw, bh}, c.action);
 }
 
-void paint_banner(UiBackend& ui, const UiRect& r, const Creative& c, const std::string& line, double now) {
+void paint_banner(UiBackend& ui, const UiRect& r, const Creative& c, std::string_view line, double now) {
   float art_w = std::min(r.w * 0.3f, r.h * 2.2f);
   UiRect art{r.x, r.y, art_w, r.h};
   paint_art(ui, art, art, c, now);
@@ -213,7 +215,7 @@ void paint_banner(UiBackend& ui, const UiRect& r, const Creative& c, const std::
   paint_action(ui, {text.x + text.w - bw - r.h * 0.15f, r.y + (r.h - bh) * 0.5f, bw, bh}, c.action);
 }
 
-void paint_rectangle(UiBackend& ui, const UiRect& r, const Creative& c, const std::string& line, double now) {
+void paint_rectangle(UiBackend& ui, const UiRect& r, const Creative& c, std::string_view line, double now) {
   UiRect art{r.x, r.y, r.w, r.h * 0.58f};
   paint_art(ui, art, art, c, now);
   UiRect below{r.x, art.y + art.h, r.w, r.h - art.h};
@@ -222,7 +224,7 @@ void paint_rectangle(UiBackend& ui, const UiRect& r, const Creative& c, const st
   paint_words(ui, {below.x, below.y + below.h * 0.08f, below.w, below.h}, c, line, below.h * 0.2f);
 }
 
-void paint_full_screen(UiBackend& ui, const UiRect& r, const Creative& c, const std::string& line, double now) {
+void paint_full_screen(UiBackend& ui, const UiRect& r, const Creative& c, std::string_view line, double now) {
   // The subject below the card, the sky and hills behind both.
   paint_art(ui, r, {r.x + r.w * 0.1f, r.y + r.h * 0.36f, r.w * 0.8f, r.h * 0.62f}, c, now);
   float unit = std::min(r.w, r.h);
@@ -237,8 +239,9 @@ void paint_full_screen(UiBackend& ui, const UiRect& r, const Creative& c, const 
 void paint_ad_creative(UiBackend& ui, const UiRect& area, const VisibleAd& ad, double now) {
   const bool rewarded = ad.format == AdFormat::Rewarded;
   const Creative& c = rewarded ? kCreatives[0] : kCreatives[ad.id % kCreatives.size()];
-  std::string line = c.line;
-  if (rewarded) line = cat("Watch to the end: +", kRewardedVideoCash, " cash");
+  // Made once: a frame that paints an ad allocates nothing.
+  static const std::string kRewardLine = cat("Watch to the end: +", kRewardedVideoCash, " cash");
+  std::string_view line = rewarded ? std::string_view(kRewardLine) : std::string_view(c.line);
   if (ad.kind == VisibleAd::Kind::FullScreen) paint_full_screen(ui, area, c, line, now);
   else if (ad.format == AdFormat::MediumRectangle) paint_rectangle(ui, area, c, line, now);
   else paint_banner(ui, area, c, line, now);
