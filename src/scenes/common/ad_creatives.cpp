@@ -228,7 +228,7 @@ void paint_full_screen(UiBackend& ui, const UiRect& r, const Creative& c, std::s
   // The subject below the card, the sky and hills behind both.
   paint_art(ui, r, {r.x + r.w * 0.1f, r.y + r.h * 0.36f, r.w * 0.8f, r.h * 0.62f}, c, now);
   float unit = std::min(r.w, r.h);
-  UiRect card{r.x + r.w * 0.5f - unit * 0.55f, r.y + r.h * 0.08f, unit * 1.1f, unit * 0.34f};
+  UiRect card{r.x + r.w * 0.5f - unit * 0.55f, r.y + r.h * 0.14f, unit * 1.1f, unit * 0.34f};
   ui.fill_rect(card, kCardInk, unit * 0.02f);
   ui.fill_rect({card.x, card.y + card.h - unit * 0.006f, card.w, unit * 0.006f}, menu_style::kAccent, 0);
   paint_words(ui, {card.x, card.y + unit * 0.035f, card.w, card.h}, c, line, unit * 0.065f);
