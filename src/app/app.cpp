@@ -9,13 +9,18 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "app/demo_folder.h"
+#include "app/desktop_icon.h"
 #include "app/options.h"
 #include "app/script_file.h"
 #include "app/shown_text.h"
 #include "engine/console/console.h"
+#include "engine/core/data_dir.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/platform/display.h"
 #include "engine/services/application.h"
+#include "engine/services/log_file.h"
 #include "engine/setup.h"
 #include "game/content/game_textures.h"
 #include "game/core/identifiers.h"
@@ -25,6 +30,7 @@
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_scene.h"
 #include "scenes/battle/refused_level.h"
+#include "scenes/common/ad_creatives.h"
 #include "scenes/common/custom_level.h"
 #include "scenes/scene_list.h"
 
@@ -71,11 +77,50 @@ bool read_scripts(const std::vector<std::string>& paths, std::vector<std::pair<s
   return true;
 }
 
+// --write-icon: the desktop icon and nothing else (0, or 1 with the reason printed).
+int write_icon(const std::string& path) {
+  constexpr int kIconSize = 256;
+  std::string error;
+  if (write_desktop_icon(path, kIconSize, error)) return 0;
+  std::fprintf(stderr, "tankfront: --write-icon: %s\n", shown(error, kMaxNameBytes + 64).c_str());
+  return 1;
+}
+
+// A run with nothing asked for but the game itself (no script, scene or time limit).
+bool plain_run(const AppOptions& app) { return app.exec.empty() && app.scene.empty() && !app.max_seconds_given; }
+
+// A bot battle on the machine's own data folder (--autoplay, --battles or --batch without
+// --data-dir, or a plain run with no display, which the bot plays) plays in a fresh folder
+// instead, so the bot's win never reaches the player's profile. False when that folder cannot
+// be made (with the message printed).
+bool settle_demo_folder(EngineConfig& config, const AppOptions& app, DemoFolder& demo) {
+  if (!config.data_dir.empty()) return true;
+  std::string no_display;
+  bool bot = app.autoplay || (plain_run(app) && !config.headless && !display_available(no_display));
+  if (!bot) return true;
+  std::string reason;
+  if (!demo.make(reason)) {
+    std::fprintf(stderr, "tankfront: no folder for the demo battle (%s); --data-dir names one\n", reason.c_str());
+    return false;
+  }
+  config.data_dir = demo.path();
+  std::fprintf(stderr, "tankfront: demo battle in a fresh folder, %s; the player's profile is left alone\n",
+               demo.path().c_str());
+  return true;
+}
+
+// The one start line the terminal shows: where every line of the run goes.
+void announce_log_file(const EngineConfig& config) {
+  std::string dir = resolve_data_dir(config.data_dir);
+  if (dir.empty()) return;
+  std::fprintf(stderr, "tankfront: log file %s/%s (--log-level info shows its lines here too)\n", dir.c_str(),
+               LogFile::kFileName);
+}
+
 // With no display and nothing else asked for, the bot plays one battle; the battle is told
 // whether the bot plays and whether the intro is skipped.
 void settle_autoplay(EngineConfig& config, AppOptions& app) {
-  bool plain_run = app.exec.empty() && app.scene.empty() && !app.max_seconds_given;
-  if (!config.headless_reason.empty() && plain_run) app.autoplay = true;
+  if (!config.headless_reason.empty() && plain_run(app)) app.autoplay = true;
   if (!config.headless_reason.empty())
     std::fprintf(stderr, "tankfront: %s, running headless%s.\n", config.headless_reason.c_str(),
                  app.autoplay ? " with the autoplay bot" : "");
@@ -171,6 +216,9 @@ int run_app(int argc, char** argv) {
   AppOptions app;
   int code = parse_options(argc, argv, config, app);
   if (code >= 0) return code;
+  // Before anything logs (the window opens before the log file): the terminal's level.
+  log().set_terminal_level(config.log_level);
+  if (!app.icon_file.empty()) return write_icon(app.icon_file);
   std::vector<BattleEntry> battles;
   if (!plan_battles(config, app, battles)) return 2;
   // The menus' and the battle HUD's portraits are painted on a worker while the engine starts
@@ -178,14 +226,30 @@ int run_app(int argc, char** argv) {
   PortraitsAhead portraits(!config.headless);
   std::vector<std::pair<std::string, std::string>> scripts;
   if (!read_scripts(app.exec, scripts)) return 2;
+  DemoFolder demo;
+  if (!settle_demo_folder(config, app, demo)) return 2;
+  announce_log_file(config);
 
-  if (!battles.empty()) return run_batch(config, app, battles);
+  if (!battles.empty()) {
+    int exit_code = run_batch(config, app, battles);
+    demo.finish(exit_code);
+    return exit_code;
+  }
 
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
 
   std::unique_ptr<World> world = create_engine(config);
   settle_autoplay(config, app);
+  // A window that could not open has made a plain run the bot's battle: it plays in a fresh
+  // folder too, in an engine started again on it.
+  if (app.autoplay && config.data_dir.empty()) {
+    world->shutdown();
+    world.reset();
+    if (!settle_demo_folder(config, app, demo)) return 2;
+    announce_log_file(config);
+    world = create_engine(config);
+  }
   log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
 
   // The player's cash is never negative: a stored negative value reads 0, with one warning.
@@ -194,6 +258,7 @@ int run_app(int argc, char** argv) {
   settings::set_run_overrides(run_overrides_of(argc, argv));
   settings::apply_engine_settings(*world);
   register_scenes(world->scenes());
+  install_ad_creatives(*world);
   Console console(*world);
   attach_console(*world, console, scripts);
   // --level-file: the loader's refusal ends the run before any battle frame.
@@ -208,7 +273,9 @@ int run_app(int argc, char** argv) {
   world->load_scene_now(first->index);
 
   run_frames(*world, console, config);
-  return finish_run(*world, console, app);
+  int exit_code = finish_run(*world, console, app);
+  demo.finish(exit_code);
+  return exit_code;
 }
 
 }  // namespace tf

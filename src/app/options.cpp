@@ -74,7 +74,7 @@ struct CommandLine {
   AppOptions& app;
   Given level, tank, fps, seed, max_seconds, window, fps_cap, memory_mb, battles;
   CLI::Option* data_dir = nullptr;
-  std::string log_level = "info";
+  std::string log_level = "warning";
 };
 
 // What to run and how: scripts, the first scene, the battle and the simulated clock.
@@ -122,11 +122,12 @@ void add_system_options(CommandLine& c) {
   cli.add_flag("--fullscreen", engine.fullscreen, "Start in fullscreen (F11 toggles)");
   c.fps_cap.option = cli.add_option("--fps-cap", c.fps_cap.text, "Cap the windowed frame rate (0-1000; 0: vsync only)");
   cli.add_option("--quality", engine.quality, "Rendering detail")->check(CLI::IsMember({"low", "medium", "high"}));
-  cli.add_option("--log-level", c.log_level, "Lowest level logged: info, warning or error")
+  cli.add_option("--log-level", c.log_level, "Lowest level the terminal shows: info, warning (default) or error; the log file keeps every line")
       ->check(CLI::IsMember({"info", "warning", "error"}));
   c.memory_mb.option =
       cli.add_option("--memory-mb", c.memory_mb.text,
                      "System memory reported to the game, in MB (1-1073741824; default: the OS's)");
+  cli.add_option("--write-icon", c.app.icon_file, "Write the game's icon (a 256x256 PNG) to FILE and stop");
   cli.add_flag("--offline", engine.offline, "Report the network as not reachable");
   cli.add_option("--ads", engine.ads, "Ad networks: sim (simulated, default), test (simulated, short delays) or off")
       ->check(CLI::IsMember({"sim", "test", "off"}));
@@ -253,6 +254,7 @@ int check_names(const AppOptions& app) {
     if (int code = check_name_length("--exec", path); code >= 0) return code;
   if (int code = check_name_length("--batch", app.batch_file); code >= 0) return code;
   if (int code = check_name_length("--level-file", app.level_file); code >= 0) return code;
+  if (int code = check_name_length("--write-icon", app.icon_file); code >= 0) return code;
   if (app.scene.size() > kMaxSceneBytes)
     return usage_error("--scene wants a scene name or index of at most " + std::to_string(kMaxSceneBytes) +
                        " bytes, not '" + shown(app.scene) + "' (" + std::to_string(app.scene.size()) + " bytes)");

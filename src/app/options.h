@@ -22,6 +22,7 @@ struct AppOptions {
   int battles = 0;                // --battles N: the bot plays N battles in this process (0: not given)
   std::string batch_file;         // --batch FILE: the bot plays the battles the file lists
   bool max_seconds_given = false;
+  std::string icon_file;          // --write-icon FILE: write the desktop icon there and stop
 };
 
 // Parses argv into the engine and app settings. Returns -1 to go on, else the exit code

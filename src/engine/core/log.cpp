@@ -33,8 +33,10 @@ bool parse_log_level(std::string_view text, LogLevel& level) {
   return false;
 }
 
-void Log::write(LogLevel level, std::string_view text) {
+void Log::write_line(LogLevel level, std::string_view text, bool notice) {
   if (level < level_) return;
+  const LogLevel terminal = terminal_level_;
+  const bool on_terminal = level >= terminal || (notice && terminal < LogLevel::Error);
   thread_local std::string line;  // kept per thread: formatting a line allocates nothing
   line.clear();
   line += '[';
@@ -42,7 +44,7 @@ void Log::write(LogLevel level, std::string_view text) {
   line += "] ";
   line += text;
   std::lock_guard lock(mutex_);
-  if (stderr_) std::fprintf(stderr, "%s\n", line.c_str());
+  if (stderr_ && on_terminal) std::fprintf(stderr, "%s\n", line.c_str());
   if (stdout_) std::fprintf(stdout, "%s\n", line.c_str());
   for (auto& sink : sinks_) sink.write(level, line);
   capture(level, text);

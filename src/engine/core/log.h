@@ -1,6 +1,9 @@
 #pragma once
-// The game's log: info, warning and error lines to stderr, to optional extra sinks (the log file)
-// and to an in-memory capture that the console's expect commands and tests read.
+// The game's log: info, warning and error lines to optional extra sinks (the log file), to an
+// in-memory capture that the console's expect commands and tests read, and to stderr. The
+// terminal has a level of its own: the log file and the capture keep every line, while stderr
+// shows only lines at or above the terminal's level, plus notices (info lines a player running
+// from a terminal wants to see: the log file's place, a bot's progress).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -35,14 +38,19 @@ class Log {
   using Flush = std::function<void()>;
 
   // Writes one line: "[info] TEXT" and so on. Thread-safe.
-  void write(LogLevel level, std::string_view text);
+  void write(LogLevel level, std::string_view text) { write_line(level, text, false); }
   void info(std::string_view text) { write(LogLevel::Info, text); }
+  // An info line that the terminal shows unless its level is error.
+  void notice(std::string_view text) { write_line(LogLevel::Info, text, true); }
   void warning(std::string_view text) { write(LogLevel::Warning, text); }
   void error(std::string_view text) { write(LogLevel::Error, text); }
 
   // Lines below this level are dropped everywhere (the capture included).
   void set_level(LogLevel level) { level_ = level; }
   LogLevel level() const { return level_; }
+  // The lowest level stderr shows (notices aside); the sinks and the capture are not affected.
+  void set_terminal_level(LogLevel level) { terminal_level_ = level; }
+  LogLevel terminal_level() const { return terminal_level_; }
   // stderr echo on or off (on by default).
   void set_stderr(bool on) { stderr_ = on; }
   // stdout echo on or off (the console's "log on|off").
@@ -66,9 +74,12 @@ class Log {
   void clear_capture();
 
  private:
+  void write_line(LogLevel level, std::string_view text, bool notice);
+
   mutable std::mutex mutex_;
   // Atomic: other threads (SDK call-backs) log while the game thread changes these.
   std::atomic<LogLevel> level_{LogLevel::Info};
+  std::atomic<LogLevel> terminal_level_{LogLevel::Info};
   std::atomic<bool> stderr_{true};
   std::atomic<bool> stdout_{false};
   struct SinkEntry {
@@ -124,13 +135,14 @@ void append_part(std::string& out, const T& part) {
   }
 }
 template <typename... Parts>
-void log_parts(LogLevel level, const Parts&... parts) {
+void log_parts(LogLevel level, bool notice, const Parts&... parts) {
   if (level < log().level()) return;
   // One buffer per thread, kept: a steady stream of lines allocates nothing.
   thread_local std::string line;
   line.clear();
   (append_part(line, parts), ...);
-  log().write(level, line);
+  if (notice) log().notice(line);
+  else log().write(level, line);
 }
 }  // namespace detail
 
@@ -142,10 +154,13 @@ std::string cat(const Parts&... parts) {
   return out;
 }
 template <typename... Parts>
-void log_info(const Parts&... parts) { detail::log_parts(LogLevel::Info, parts...); }
+void log_info(const Parts&... parts) { detail::log_parts(LogLevel::Info, false, parts...); }
+// An info line the terminal shows too (Log::notice).
 template <typename... Parts>
-void log_warning(const Parts&... parts) { detail::log_parts(LogLevel::Warning, parts...); }
+void log_notice(const Parts&... parts) { detail::log_parts(LogLevel::Info, true, parts...); }
 template <typename... Parts>
-void log_error(const Parts&... parts) { detail::log_parts(LogLevel::Error, parts...); }
+void log_warning(const Parts&... parts) { detail::log_parts(LogLevel::Warning, false, parts...); }
+template <typename... Parts>
+void log_error(const Parts&... parts) { detail::log_parts(LogLevel::Error, false, parts...); }
 
 }  // namespace tf

@@ -23,6 +23,7 @@ struct VisibleAd {
   // Full-screen ads: seconds until the close button works (0: it works now), or until the
   // video ends when it ends by itself.
   double seconds_left = 0;
+  double duration = 0;  // the whole of that countdown
   bool closable = false;
   bool ends_by_itself = false;
 };
@@ -41,6 +42,9 @@ class AdBackend {
   // The player closed full-screen ad `id` (its close button or a key); ignored while it cannot
   // be closed.
   virtual void user_close(uint64_t id) { (void)id; }
+  // Whether the networks have ads to give: off, every load fails with "no fill" and nothing shows
+  // (the player's "sample ads" switch).
+  virtual void set_fill(bool on) { (void)on; }
   // Stops call-back threads; nothing is delivered afterwards (world shutdown).
   virtual void shutdown() {}
   // The backend's console commands ("ads").

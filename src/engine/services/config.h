@@ -30,8 +30,9 @@ struct EngineConfig {
   int fps_cap = 0;
   // Rendering detail: "low", "medium" or "high".
   std::string quality = "medium";
-  // Lines below this level are dropped (--log-level).
-  LogLevel log_level = LogLevel::Info;
+  // The terminal shows lines from this level up, and notices (--log-level); the log file keeps
+  // every line.
+  LogLevel log_level = LogLevel::Warning;
   // System memory reported to the game in MB; 0: the OS's figure (--memory-mb).
   int memory_mb = 0;
   // The network counts as not reachable (--offline).

@@ -12,7 +12,8 @@
 namespace tf {
 
 void attach_platform_services(World& world, const EngineConfig& config) {
-  log().set_level(config.log_level);
+  // Every line goes to the log file and the capture; --log-level is what the terminal shows.
+  log().set_terminal_level(config.log_level);
   std::string dir = resolve_data_dir(config.data_dir);
   std::string reason;
   // When the folder cannot be written the store's one error line says so; no second line here.

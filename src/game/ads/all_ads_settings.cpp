@@ -17,8 +17,6 @@ namespace tf {
 namespace {
 constexpr const char* kRewardedVideo = "rewardedVideo";
 constexpr const char* kVideo = "video";
-// What a watched rewarded video pays, in the menu.
-constexpr int kRewardCash = 100;
 }  // namespace
 
 // What the call-back threads share with the orchestrator: the log switch, the queue to the main
@@ -447,7 +445,7 @@ void AllAdsSettings::GrantReward() {
   LogEvent("rewarded_video_completed");  // in any scene: the studio learns of every finished video
   if (world().active_scene_name() == scenes::kMainMenuName) {
     // Through the one cash path: the cash labels see the change and refresh themselves.
-    progress::save(prefs(world()), progress::reward_credit(kRewardCash));
+    progress::save(prefs(world()), progress::reward_credit(kRewardedVideoCash));
   }
   if (isShowLogs) log_info("RewardedAd Reward received");
 }

@@ -26,6 +26,9 @@
 
 namespace tf {
 
+// What a rewarded video watched to its end pays in the main menu.
+inline constexpr int kRewardedVideoCash = 100;
+
 struct AdsRelay;
 class AdServices;
 

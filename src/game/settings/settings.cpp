@@ -39,6 +39,7 @@ constexpr std::array<SettingInfo, static_cast<size_t>(Setting::Count)> kSettings
     {S::Fullscreen, "Fullscreen", "Fullscreen", P::Graphics, 0, 1, 0, 1, true},
     {S::FpsCap, "FpsCap", "Frame-rate cap", P::Graphics, 0, 144, 0, 1, false},
     {S::ShowFps, "ShowFps", "Show frame rate", P::Graphics, 0, 1, 0, 1, true},
+    {S::SampleAds, "SampleAds", "Sample ads", P::Graphics, 0, 1, 1, 1, true},
     {S::UiScale, "UiScale", "Interface scale", P::Accessibility, 100, 200, 100, 10, false},
     {S::ColourBlindMarkers, "ColourBlindMarkers", "Colour-blind markers", P::Accessibility, 0, 1, 0, 1, true},
     {S::ReducedShake, "ReducedShake", "Reduced camera shake", P::Accessibility, 0, 1, 0, 1, true},

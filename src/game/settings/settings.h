@@ -41,6 +41,7 @@ enum class Setting : uint8_t {
   Fullscreen,       // 0/1
   FpsCap,           // 0 (none), 30, 60, 120, 144
   ShowFps,          // 0/1: the frame-rate label
+  SampleAds,        // 0/1, default 1: the simulated networks show their sample ads (0: "no fill")
   // Accessibility page
   UiScale,             // 100-200 (percent)
   ColourBlindMarkers,  // 0/1: markers differ by shape and pattern, not hue alone

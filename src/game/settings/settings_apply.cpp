@@ -1,7 +1,8 @@
-// What the engine holds for the whole process, from the settings: the audio buses and the
+// What the engine holds for the whole process, from the settings: the audio buses, the ads and the
 // window. Game components that follow a setting (controls, cameras, the HUD) read it themselves.
 #include "engine/audio/audio_module.h"
 #include "engine/core/class_statics.h"
+#include "engine/platform/ad_services.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/world.h"
@@ -80,6 +81,7 @@ void apply_engine_settings(World& world) {
   if (g_applied_world != &world) g_window = {};
   if (AudioModule* audio = AudioModule::of(world)) apply_audio(world, *audio);
   if (RenderModule* render = RenderModule::of(world)) apply_window(world, *render);
+  if (AdServices* ads = ad_services(world)) ads->backend().set_fill(get(world, Setting::SampleAds) == 1);
   if (UiModule* ui = UiModule::of(world)) ui->set_ui_scale(static_cast<float>(get(world, Setting::UiScale)) / 100.f);
   g_applied = stamp(world);
   g_applied_world = &world;

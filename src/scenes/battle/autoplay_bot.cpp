@@ -89,7 +89,7 @@ void AutoplayBot::on_first_frame() {
   started_ = time().time;
   next_progress_ = started_ + progress_every;
   sight_hits_.reserve(64);  // a ray through a crowded field, without growing mid-battle
-  log_info("autoplay: playing");
+  log_notice("autoplay: playing");
 }
 
 AutoplayBot::Outcome AutoplayBot::outcome(World& world, const char* result) {
@@ -639,7 +639,7 @@ void AutoplayBot::on_frame() {
     PlayerHealth* ph = PlayerHealth::instance.get();
     Vec3 p = tank->transform().position();
     WeaponLauncherTank* l = weapon_ >= 0 ? loadout_[static_cast<size_t>(weapon_)].launcher.get() : nullptr;
-    log_info("autoplay: t=", static_cast<int>(now - started_), "s kills=", GameManager::counterDM,
+    log_notice("autoplay: t=", static_cast<int>(now - started_), "s kills=", GameManager::counterDM,
              " health=", ph ? ph->CurrentHealth : 0, " target=", target ? target->name() : std::string("none"),
              " at=", static_cast<int>(target ? flat_distance(p, target->transform().position()) : 0),
              "m weapon=", l ? l->object().name() : std::string("none"));

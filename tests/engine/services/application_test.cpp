@@ -89,7 +89,7 @@ TEST(EngineServicesTest, CommandLineReachesTheServicesSettings) {
   ASSERT_EQ(parse_options(1, const_cast<char**>(plain), defaults, app), -1);
   EXPECT_EQ(defaults.memory_mb, 0);
   EXPECT_FALSE(defaults.offline);
-  EXPECT_EQ(defaults.log_level, LogLevel::Info);
+  EXPECT_EQ(defaults.log_level, LogLevel::Warning);
 }
 
 TEST(EngineServicesTest, UnwritableDataFolderGivesOneErrorForStoreAndLogTogether) {

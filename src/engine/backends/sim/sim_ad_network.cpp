@@ -24,6 +24,8 @@ SimPrimaryAd::~SimPrimaryAd() {
   network_.forget(*this);
 }
 
+bool SimPrimaryAd::is_loaded() const { return shared_->loaded && network_.fill(); }
+
 void SimPrimaryAd::load() { network_.start_load(*this); }
 
 void SimPrimaryAd::show() {
@@ -71,7 +73,7 @@ void SimAdNetwork::deliver(SimPrimaryAd& ad, double due, std::function<void(Prim
 
 void SimAdNetwork::start_load(SimPrimaryAd& ad) {
   ad.shared()->loaded = false;
-  SimPlan plan = config_.primary[static_cast<int>(ad.format())].take();
+  SimPlan plan = config_.fill ? config_.primary[static_cast<int>(ad.format())].take() : SimPlan{SimOutcome::Failed, "no fill"};
   if (ad.unit_id().empty()) plan = {SimOutcome::Failed, "empty ad unit id"};
   if (plan.outcome == SimOutcome::Never) return;
   double due = now_ + config_.load_delay;
@@ -89,7 +91,7 @@ void SimAdNetwork::start_load(SimPrimaryAd& ad) {
 
 void SimAdNetwork::start_show(SimPrimaryAd& ad) {
   if (!ad.is_loaded() || showing_ != 0) {
-    std::string why = showing_ != 0 ? "another ad is showing" : "the ad is not loaded";
+    std::string why = showing_ != 0 ? "another ad is showing" : config_.fill ? "the ad is not loaded" : "no fill";
     deliver(ad, now_, [why](PrimaryAdListener& l, SimAdShared&) {
       if (l.failed_to_show) l.failed_to_show(why);
     });
@@ -167,11 +169,13 @@ void SimAdNetwork::on_screen(std::vector<VisibleAd>& out) const {
     if (ad->format() == AdFormat::Rewarded) {
       v.label = "Rewarded video ad";
       v.seconds_left = std::max(0.0, config_.video_seconds - elapsed);
+      v.duration = config_.video_seconds;
       v.ends_by_itself = true;
       v.closable = true;
     } else {
       v.label = "Interstitial ad";
       v.seconds_left = std::max(0.0, config_.close_delay - elapsed);
+      v.duration = config_.close_delay;
       v.closable = v.seconds_left <= 0;
     }
     out.push_back(std::move(v));

@@ -33,7 +33,7 @@ class SimPrimaryAd : public PrimaryAd {
   ~SimPrimaryAd() override;
   AdFormat format() const override { return format_; }
   void load() override;
-  bool is_loaded() const override { return shared_->loaded; }
+  bool is_loaded() const override;
   void show() override;
   void hide() override { visible_ = false; }
   void set_position(AdScreenPosition position) override { position_ = position; }
@@ -77,6 +77,7 @@ class SimAdNetwork : public AdNetwork {
   // Every live ad object.
   std::vector<const SimPrimaryAd*> ads() const;
   bool initialized() const { return initialized_; }
+  bool fill() const { return config_.fill; }
 
  private:
   friend class SimPrimaryAd;

@@ -25,6 +25,7 @@ class SimAdBackend : public AdBackend {
   void on_screen(std::vector<VisibleAd>& out) const override;
   void user_close(uint64_t id) override;
   void shutdown() override { dispatcher_->stop(); }
+  void set_fill(bool on) override { config_.fill = on; }
   void register_commands(CommandHost& console) override;
 
   SimAdsConfig& config() { return config_; }

@@ -32,8 +32,12 @@ struct SimAdsConfig {
   double load_delay = 1.0;
   // A rewarded video (either network) ends by itself after this long, with its reward.
   double video_seconds = 6.0;
-  // An interstitial's close button works after this long.
-  double close_delay = 3.0;
+  // An interstitial's close button works after this long (at once: a player closes it when
+  // they like).
+  double close_delay = 0.0;
+  // The networks have ads to give (the player's sample ads). Without, every load answers "no
+  // fill", and what had loaded stays off screen and does not count as loaded until it is back.
+  bool fill = true;
   // A finished rewarded video reports the reward before closing (false: closed first).
   bool reward_before_close = true;
   // The analytics dependency check takes this long and reports `analytics_available`.
@@ -55,7 +59,7 @@ inline SimAdsConfig sim_test_config() {
   SimAdsConfig c;
   c.load_delay = 0.25;
   c.video_seconds = 2;
-  c.close_delay = 1;
+  c.close_delay = 0;
   c.analytics_delay = 0.05;
   return c;
 }

@@ -12,7 +12,7 @@ std::atomic<bool>* SimVideoNetwork::ready_flag(const std::string& placement) con
 
 bool SimVideoNetwork::ready(const std::string& placement) const {
   std::atomic<bool>* flag = ready_flag(placement);
-  return flag && *flag;
+  return flag && *flag && config_.fill;
 }
 
 void SimVideoNetwork::initialize(const std::string& game_id, bool, std::shared_ptr<VideoListener> listener) {
@@ -42,7 +42,8 @@ void SimVideoNetwork::load(const std::string& placement, std::shared_ptr<VideoLi
     deliver(due, [listener, placement, error] { listener->on_load_failed(placement, error, "cannot load " + placement); });
     return;
   }
-  SimPlan plan = (placement == kRewarded ? config_.video_rewarded : config_.video_interstitial).take();
+  SimPlan plan = !config_.fill ? SimPlan{SimOutcome::Failed, "no fill"}
+                 : (placement == kRewarded ? config_.video_rewarded : config_.video_interstitial).take();
   if (plan.outcome == SimOutcome::Never) return;
   auto state = state_;
   if (plan.outcome == SimOutcome::Loaded) {
@@ -61,6 +62,7 @@ void SimVideoNetwork::show(const std::string& placement, std::shared_ptr<VideoLi
   const char* error = nullptr;
   if (!state_->initialized) error = "NOT_INITIALIZED";
   else if (!flag || !*flag) error = "NOT_READY";
+  else if (!config_.fill) error = "NO_FILL";
   else if (!showing_.empty()) error = "ALREADY_SHOWING";
   if (error) {
     deliver(now_, [listener, placement, error] { listener->on_show_failed(placement, error, "cannot show " + placement); });
@@ -108,6 +110,7 @@ void SimVideoNetwork::on_screen(std::vector<VisibleAd>& out) const {
   double elapsed = now_ - shown_at_;
   v.label = showing_ == kRewarded ? "Rewarded video (video network)" : "Video ad (video network)";
   v.seconds_left = std::max(0.0, config_.video_seconds - elapsed);
+  v.duration = config_.video_seconds;
   v.ends_by_itself = true;
   v.closable = showing_ == kRewarded || elapsed >= config_.close_delay;
   out.push_back(std::move(v));
