@@ -131,7 +131,7 @@ class StatsReadout : public Component {
     const BattleOutcome& o = stats->outcome();
     for (long long i = 0; i < static_cast<long long>(stars.size()); ++i)
       stars[i]->color = i < o.stars ? menu_style::kGold : Color{0.22f, 0.24f, 0.28f, 1};
-    set(best, o.new_best_time ? "NEW BEST TIME" : o.more_stars ? "NEW BEST" : o.new_best_accuracy ? "BEST ACCURACY" : "");
+    set(best, o.new_best_time || o.more_stars || o.new_best_accuracy ? "New best" : "");
   }
 
  private:
@@ -943,7 +943,7 @@ void add_win_stars(HudBuild& b, const StyledUi& ui, SceneObject* card) {
   for (int i = 0; i < 3; ++i)
     stats->stars.push_back(Ref<Image>(ui.image(card, "WinStar" + std::to_string(i + 1), menu_icon("star"), kTop,
                                                {-64.f + 64.f * i, 98}, {56, 56}, menu_style::kGold)));
-  stats->best = ui.text(card, "NewBest", "", kTop, {200, 98}, {200, 30}, 22, TextAlign::MiddleCenter, menu_style::kGold);
+  stats->best = ui.text(card, "NewBest", "", kTop, {200, 98}, {200, 34}, 28, TextAlign::MiddleCenter, menu_style::kGold);
 }
 
 // The win panel: the tank and the cash (the stored total, as the manager writes it, and what this
