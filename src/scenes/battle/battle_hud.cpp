@@ -925,14 +925,14 @@ StatsReadout* stats_readout(SceneObject* panel) {
   return stats ? stats : panel->add_component<StatsReadout>();
 }
 
-StatsReadout* add_stats_rows(const StyledUi& ui, const PanelParts& p, float y, bool wide) {
+StatsReadout* add_stats_rows(const StyledUi& ui, const PanelParts& p, float y) {
   StatsReadout* stats = stats_readout(p.root);
-  const float step = wide ? 150.f : 128.f;
+  constexpr float step = 150;
   stats->accuracy = figure(ui, p.card, p.root->name() + "Accuracy", "ACCURACY", -1.5f * step, y, step);
   stats->hits = figure(ui, p.card, p.root->name() + "Hits", "HITS / SHOTS", -0.5f * step, y, step);
   stats->dealt = figure(ui, p.card, p.root->name() + "Dealt", "DAMAGE DEALT", 0.5f * step, y, step);
   stats->taken = figure(ui, p.card, p.root->name() + "Taken", "DAMAGE TAKEN", 1.5f * step, y, step);
-  stats->kinds = ui.text(&p.card->object(), p.root->name() + "Kinds", "", kTop, {0, y + 88}, {4 * step, 28}, 21,
+  stats->kinds = ui.text(&p.card->object(), p.root->name() + "Kinds", "", kTop, {0, y + 82}, {4 * step, 28}, 21,
                          TextAlign::MiddleCenter, menu_style::kMuted);
   return stats;
 }
@@ -942,41 +942,41 @@ void add_win_stars(HudBuild& b, const StyledUi& ui, SceneObject* card) {
   StatsReadout* stats = stats_readout(b.h.win_panel);
   for (int i = 0; i < 3; ++i)
     stats->stars.push_back(Ref<Image>(ui.image(card, "WinStar" + std::to_string(i + 1), menu_icon("star"), kTop,
-                                               {-64.f + 64.f * i, 98}, {56, 56}, menu_style::kGold)));
-  stats->best = ui.text(card, "NewBest", "", kTop, {200, 98}, {200, 34}, 28, TextAlign::MiddleCenter, menu_style::kGold);
+                                               {-60.f + 60.f * i, 92}, {50, 50}, menu_style::kGold)));
+  stats->best = ui.text(card, "NewBest", "", kTop, {200, 92}, {200, 34}, 28, TextAlign::MiddleCenter, menu_style::kGold);
 }
 
 // The win panel: the tank and the cash (the stored total, as the manager writes it, and what this
 // battle earned counting up beside the kills and the time), then the ways on.
 void add_win_panel(HudBuild& b, const StyledUi& ui) {
-  PanelParts p = panel(ui, b.h.canvas, "WinPanel", "VICTORY", {640, 610});
+  PanelParts p = panel(ui, b.h.canvas, "WinPanel", "VICTORY", {620, 530});
   b.h.win_panel = p.root;
   SceneObject* c = &p.card->object();
   auto* readout = p.root->add_component<PanelReadout>();
   readout->stored_level = b.stored_level;
   readout->level_prefix = "LEVEL ";
-  readout->level = ui.text(c, "WinLevel", "", kTop, {296, 31}, {200, 30}, 22, TextAlign::MiddleRight, menu_style::kMuted);
+  readout->level = ui.text(c, "WinLevel", "", kTop, {286, 31}, {200, 30}, 22, TextAlign::MiddleRight, menu_style::kMuted);
   add_win_stars(b, ui, c);
-  ui.image(c, "WinTankIcon", menu_icon("tank"), kTop, {-190, 190}, {120, 120}, menu_style::kGold);
-  readout->tank = ui.text(c, "WinTank", "", kTop, {-190, 256}, {200, 32}, 26);
-  ui.text(c, "CashCaption", "CASH", kTop, {-70, 160}, {200, 26}, 20, TextAlign::MiddleLeft, menu_style::kMuted);
-  ui.image(c, "CashCoin", icon_texture("coin"), kTop, {-52, 200}, {36, 36});
-  b.h.win_cash = ui.text(c, "KillPrice", "0", kTop, {-24, 200}, {300, 44}, 40, TextAlign::MiddleLeft, menu_style::kGold);
-  b.h.win_summary = ui.text(c, "WinSummary", "", kTop, {-70, 250}, {350, 30}, 22, TextAlign::MiddleLeft,
+  ui.image(c, "WinTankIcon", menu_icon("tank"), kTop, {-190, 170}, {100, 100}, menu_style::kGold);
+  readout->tank = ui.text(c, "WinTank", "", kTop, {-190, 232}, {200, 32}, 26);
+  ui.text(c, "CashCaption", "CASH", kTop, {-70, 138}, {200, 26}, 20, TextAlign::MiddleLeft, menu_style::kMuted);
+  ui.image(c, "CashCoin", icon_texture("coin"), kTop, {-52, 176}, {36, 36});
+  b.h.win_cash = ui.text(c, "KillPrice", "0", kTop, {-24, 176}, {300, 44}, 40, TextAlign::MiddleLeft, menu_style::kGold);
+  b.h.win_summary = ui.text(c, "WinSummary", "", kTop, {-70, 220}, {350, 30}, 22, TextAlign::MiddleLeft,
                             menu_style::kGold);
   b.h.win_summary->object().add_component<WinSummary>();
   // The manager writes the kill count here; the summary line says it, so it shows once.
-  b.h.win_kills = ui.text(c, "KillCount", "0", kTop, {-70, 250}, {120, 30}, 22);
+  b.h.win_kills = ui.text(c, "KillCount", "0", kTop, {-70, 220}, {120, 30}, 22);
   b.h.win_kills->object().set_active(false);
-  add_stats_rows(ui, p, 300, true);
-  ui.image(c, "WinRule", nullptr, kTop, {0, 430}, {592, 2}, menu_style::kEdge);
-  panel_button(ui, p.card, "NextButton", "NEXT LEVEL", "next", 0, 474, 450, "NextLevel", ButtonLook::Primary);
-  panel_button(ui, p.card, "WinRestartButton", "RESTART", "restart", -115, 556, 220, "RestartFn", ButtonLook::Normal);
-  panel_button(ui, p.card, "WinHomeButton", "MAIN MENU", "home", 115, 556, 220, "HomesFn", ButtonLook::Steel);
+  add_stats_rows(ui, p, 262);
+  ui.image(c, "WinRule", nullptr, kTop, {0, 378}, {572, 2}, menu_style::kEdge);
+  panel_button(ui, p.card, "NextButton", "NEXT LEVEL", "next", 0, 414, 450, "NextLevel", ButtonLook::Primary);
+  panel_button(ui, p.card, "WinRestartButton", "RESTART", "restart", -115, 490, 220, "RestartFn", ButtonLook::Normal);
+  panel_button(ui, p.card, "WinHomeButton", "MAIN MENU", "home", 115, 490, 220, "HomesFn", ButtonLook::Steel);
 }
 
 void add_fail_panel(HudBuild& b, const StyledUi& ui) {
-  PanelParts p = panel(ui, b.h.canvas, "LoosePanel", "TANK DESTROYED", {560, 510});
+  PanelParts p = panel(ui, b.h.canvas, "LoosePanel", "TANK DESTROYED", {620, 484});
   p.card->strip = {0.30f, 0.09f, 0.07f, 0.97f};
   p.card->accent = menu_style::kDanger;
   b.h.fail_panel = p.root;
@@ -986,9 +986,9 @@ void add_fail_panel(HudBuild& b, const StyledUi& ui) {
                            menu_style::kMuted);
   readout->kills = figure(ui, p.card, "FailKills", "KILLS", -100, 148, 160);
   readout->time = figure(ui, p.card, "FailTime", "TIME", 100, 148, 160);
-  add_stats_rows(ui, p, 240, false);
-  panel_button(ui, p.card, "FailRestartButton", "TRY AGAIN", "restart", 0, 376, 450, "RestartFn", ButtonLook::Primary);
-  panel_button(ui, p.card, "FailHomeButton", "MAIN MENU", "home", 0, 456, 240, "HomesFn", ButtonLook::Steel);
+  add_stats_rows(ui, p, 226);
+  panel_button(ui, p.card, "FailRestartButton", "TRY AGAIN", "restart", 0, 356, 450, "RestartFn", ButtonLook::Primary);
+  panel_button(ui, p.card, "FailHomeButton", "MAIN MENU", "home", 0, 432, 240, "HomesFn", ButtonLook::Steel);
 }
 
 // The pause, win and fail panels, their buttons bound to the manager's handlers.
