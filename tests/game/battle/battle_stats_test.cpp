@@ -4,6 +4,7 @@
 #include "game/battle/battle_stats.h"
 #include "game/battle/level_records.h"
 #include "game/core/damage_pack.h"
+#include "game/core/stored_level.h"
 #include "game/weapons/weapon_launcher_tank.h"
 
 namespace tf::testing {
@@ -117,6 +118,28 @@ TEST_F(BattleStatsTest, TheClockStopsAtTheWinPanelAndTheWinIsStored) {
   EXPECT_EQ(store.get_int("Level1Stars"), 3);
   EXPECT_EQ(store.get_int("StatsWins"), 1);
   EXPECT_EQ(store.get_int("StatsBattles"), 1);
+}
+
+TEST_F(BattleStatsTest, ACustomBattleStoresNothing) {
+  request_custom_battle({0, 2, 3, false});
+  begin_battle_scene();
+  gm->WinPanel->set_active(true);
+  step();
+  EXPECT_TRUE(stats->stopped());
+  EXPECT_EQ(stats->outcome().stars, 0);
+  EXPECT_FALSE(prefs(*world).has_key("Level1Stars"));
+  EXPECT_FALSE(prefs(*world).has_key("StatsBattles"));
+  end_custom_battle();
+}
+
+TEST_F(BattleStatsTest, ADefeatStopsTheClockAndCountsOnlyInTheTotals) {
+  ASSERT_TRUE(gm->try_defeat());
+  step();
+  EXPECT_TRUE(stats->stopped());
+  EXPECT_FALSE(stats->won());
+  EXPECT_EQ(prefs(*world).get_int("StatsBattles"), 1);
+  EXPECT_EQ(prefs(*world).get_int("StatsWins"), 0);
+  EXPECT_FALSE(prefs(*world).has_key("Level1Stars"));
 }
 
 // The star rules: a row per case.
