@@ -110,6 +110,7 @@ void WeaponLauncherTank::Shoot() {
   nextFireTime = now;
   torqueTemp = TorqueSpeedAxis;
   Ammo -= 1;
+  ++shots_fired_;
 
   Vec3 position = transform().position();
   Quat rotation = transform().rotation();

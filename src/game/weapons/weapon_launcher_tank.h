@@ -94,6 +94,8 @@ class WeaponLauncherTank : public WeaponBaseTank {
   SoundSource* audio_source() const;
   // Index of the outlet the next shot uses.
   int current_outer() const { return currentOuter; }
+  // Shots fired since the launcher was made (the battle's statistics count them).
+  int shots_fired() const { return shots_fired_; }
 
   void on_first_frame() override;
   void on_frame() override;
@@ -117,6 +119,7 @@ class WeaponLauncherTank : public WeaponBaseTank {
 
   double timetolockcount = 0;
   double nextFireTime = 0;
+  int shots_fired_ = 0;
   Ref<SceneObject> target;
   Vec3 torqueTemp{0};
   double reloadTimeTemp = 0;

@@ -96,6 +96,50 @@ class PanelReadout : public Component {
   }
 };
 
+// The kills by kind of a battle, most first: "3 tanks  ·  1 post  ·  2 soldiers".
+std::string kills_by_kind(const BattleFigures& f) {
+  static constexpr const char* kPlural[kKillKindCount] = {"tanks", "posts", "soldiers", "bases", "aircraft"};
+  std::string out;
+  for (int k = 0; k < kKillKindCount; ++k) {
+    if (f.kills[static_cast<size_t>(k)] == 0) continue;
+    const int n = f.kills[static_cast<size_t>(k)];
+    if (!out.empty()) out += "   \xC2\xB7   ";
+    out += std::to_string(n) + " " + (n == 1 ? kill_kind_name(static_cast<KillKind>(k)) : kPlural[k]);
+  }
+  return out.empty() ? "No kills" : out;
+}
+
+// The battle's statistics on the win and fail panels, read as the panel opens; on the win panel
+// also the stars it earned and whether it set a new best.
+class StatsReadout : public Component {
+  TF_COMPONENT(StatsReadout)
+ public:
+  Ref<Label> accuracy, hits, dealt, taken, kinds, best;
+  Array<Ref<Image>> stars;
+  void on_activate() override {
+    BattleStats* stats = BattleStats::instance.get();
+    if (!stats) return;
+    stats->settle();
+    const BattleFigures& f = stats->figures();
+    set(accuracy, std::to_string(f.accuracy_percent()) + "%");
+    set(hits, std::to_string(f.hits) + " / " + std::to_string(f.shots));
+    set(dealt, std::to_string(f.damage_dealt));
+    set(taken, std::to_string(f.damage_taken));
+    std::string line = kills_by_kind(f);
+    if (f.health_boxes > 0) line += "   +" + std::to_string(f.health_boxes) + (f.health_boxes == 1 ? " health box" : " health boxes");
+    set(kinds, line);
+    const BattleOutcome& o = stats->outcome();
+    for (long long i = 0; i < static_cast<long long>(stars.size()); ++i)
+      stars[i]->color = i < o.stars ? menu_style::kGold : Color{0.22f, 0.24f, 0.28f, 1};
+    set(best, o.new_best_time || o.more_stars || o.new_best_accuracy ? "New best" : "");
+  }
+
+ private:
+  static void set(Ref<Label>& label, std::string text) {
+    if (Label* l = label.get()) l->text = std::move(text);
+  }
+};
+
 // Shows GameManager::counterDM in a label, with the level's win count when its row has one.
 class KillCounter : public Component {
   TF_COMPONENT(KillCounter)
@@ -537,6 +581,15 @@ TF_COMPONENT_TYPE(PanelReadout) {
   t.field("cause", &PanelReadout::cause);
 }
 TF_COMPONENT_TYPE(WeaponReadout) {}
+TF_COMPONENT_TYPE(StatsReadout) {
+  t.field("accuracy", &StatsReadout::accuracy);
+  t.field("hits", &StatsReadout::hits);
+  t.field("dealt", &StatsReadout::dealt);
+  t.field("taken", &StatsReadout::taken);
+  t.field("kinds", &StatsReadout::kinds);
+  t.field("best", &StatsReadout::best);
+  t.field("stars", &StatsReadout::stars);
+}
 TF_COMPONENT_TYPE(ReloadRingView) {
   t.inherit<Widget>();
   t.field("lock", &ReloadRingView::lock);
@@ -567,6 +620,13 @@ void format_win_summary(std::string& out, int cash, int kills, double seconds) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "+%d cash earned   %d %s   %d:%02d", cash, kills, kills == 1 ? "kill" : "kills", s / 60, s % 60);
   out.assign(buf);
+}
+
+KillKind kill_kind(WreckKind wreck) {
+  // In WreckKind's order: tank, post, base, soldier, aircraft.
+  static constexpr KillKind kKinds[] = {KillKind::Tank, KillKind::Post, KillKind::Base, KillKind::Soldier,
+                                        KillKind::Aircraft};
+  return kKinds[static_cast<size_t>(wreck)];
 }
 
 void attach_kill_counter(Label* label, int stored_level) {
@@ -859,35 +919,64 @@ void add_settings_screen(HudBuild& b) {
   b.settings_button->bind(h.pause_panel, "Open", "SettingsOpener");
 }
 
+// The battle's statistics on a panel's card from `y` down: four figures, then the kills by kind.
+StatsReadout* stats_readout(SceneObject* panel) {
+  auto* stats = panel->get_component<StatsReadout>();
+  return stats ? stats : panel->add_component<StatsReadout>();
+}
+
+StatsReadout* add_stats_rows(const StyledUi& ui, const PanelParts& p, float y) {
+  StatsReadout* stats = stats_readout(p.root);
+  constexpr float step = 150;
+  stats->accuracy = figure(ui, p.card, p.root->name() + "Accuracy", "ACCURACY", -1.5f * step, y, step);
+  stats->hits = figure(ui, p.card, p.root->name() + "Hits", "HITS / SHOTS", -0.5f * step, y, step);
+  stats->dealt = figure(ui, p.card, p.root->name() + "Dealt", "DAMAGE DEALT", 0.5f * step, y, step);
+  stats->taken = figure(ui, p.card, p.root->name() + "Taken", "DAMAGE TAKEN", 1.5f * step, y, step);
+  stats->kinds = ui.text(&p.card->object(), p.root->name() + "Kinds", "", kTop, {0, y + 82}, {4 * step, 28}, 21,
+                         TextAlign::MiddleCenter, menu_style::kMuted);
+  return stats;
+}
+
+// The stars the win earned, under the title, and the "New best" beside them.
+void add_win_stars(HudBuild& b, const StyledUi& ui, SceneObject* card) {
+  StatsReadout* stats = stats_readout(b.h.win_panel);
+  for (int i = 0; i < 3; ++i)
+    stats->stars.push_back(Ref<Image>(ui.image(card, "WinStar" + std::to_string(i + 1), menu_icon("star"), kTop,
+                                               {-60.f + 60.f * i, 92}, {50, 50}, menu_style::kGold)));
+  stats->best = ui.text(card, "NewBest", "", kTop, {200, 92}, {200, 34}, 28, TextAlign::MiddleCenter, menu_style::kGold);
+}
+
 // The win panel: the tank and the cash (the stored total, as the manager writes it, and what this
 // battle earned counting up beside the kills and the time), then the ways on.
 void add_win_panel(HudBuild& b, const StyledUi& ui) {
-  PanelParts p = panel(ui, b.h.canvas, "WinPanel", "VICTORY", {620, 420});
+  PanelParts p = panel(ui, b.h.canvas, "WinPanel", "VICTORY", {620, 530});
   b.h.win_panel = p.root;
   SceneObject* c = &p.card->object();
   auto* readout = p.root->add_component<PanelReadout>();
   readout->stored_level = b.stored_level;
   readout->level_prefix = "LEVEL ";
   readout->level = ui.text(c, "WinLevel", "", kTop, {286, 31}, {200, 30}, 22, TextAlign::MiddleRight, menu_style::kMuted);
-  ui.image(c, "WinTankIcon", menu_icon("tank"), kTop, {-190, 130}, {120, 120}, menu_style::kGold);
-  readout->tank = ui.text(c, "WinTank", "", kTop, {-190, 196}, {200, 32}, 26);
-  ui.text(c, "CashCaption", "CASH", kTop, {-70, 100}, {200, 26}, 20, TextAlign::MiddleLeft, menu_style::kMuted);
-  ui.image(c, "CashCoin", icon_texture("coin"), kTop, {-52, 140}, {36, 36});
-  b.h.win_cash = ui.text(c, "KillPrice", "0", kTop, {-24, 140}, {300, 44}, 40, TextAlign::MiddleLeft, menu_style::kGold);
-  b.h.win_summary = ui.text(c, "WinSummary", "", kTop, {-70, 190}, {350, 30}, 22, TextAlign::MiddleLeft,
+  add_win_stars(b, ui, c);
+  ui.image(c, "WinTankIcon", menu_icon("tank"), kTop, {-190, 170}, {100, 100}, menu_style::kGold);
+  readout->tank = ui.text(c, "WinTank", "", kTop, {-190, 232}, {200, 32}, 26);
+  ui.text(c, "CashCaption", "CASH", kTop, {-70, 138}, {200, 26}, 20, TextAlign::MiddleLeft, menu_style::kMuted);
+  ui.image(c, "CashCoin", icon_texture("coin"), kTop, {-52, 176}, {36, 36});
+  b.h.win_cash = ui.text(c, "KillPrice", "0", kTop, {-24, 176}, {300, 44}, 40, TextAlign::MiddleLeft, menu_style::kGold);
+  b.h.win_summary = ui.text(c, "WinSummary", "", kTop, {-70, 220}, {350, 30}, 22, TextAlign::MiddleLeft,
                             menu_style::kGold);
   b.h.win_summary->object().add_component<WinSummary>();
   // The manager writes the kill count here; the summary line says it, so it shows once.
-  b.h.win_kills = ui.text(c, "KillCount", "0", kTop, {-70, 190}, {120, 30}, 22);
+  b.h.win_kills = ui.text(c, "KillCount", "0", kTop, {-70, 220}, {120, 30}, 22);
   b.h.win_kills->object().set_active(false);
-  ui.image(c, "WinRule", nullptr, kTop, {0, 236}, {572, 2}, menu_style::kEdge);
-  panel_button(ui, p.card, "NextButton", "NEXT LEVEL", "next", 0, 280, 450, "NextLevel", ButtonLook::Primary);
-  panel_button(ui, p.card, "WinRestartButton", "RESTART", "restart", -115, 362, 220, "RestartFn", ButtonLook::Normal);
-  panel_button(ui, p.card, "WinHomeButton", "MAIN MENU", "home", 115, 362, 220, "HomesFn", ButtonLook::Steel);
+  add_stats_rows(ui, p, 262);
+  ui.image(c, "WinRule", nullptr, kTop, {0, 378}, {572, 2}, menu_style::kEdge);
+  panel_button(ui, p.card, "NextButton", "NEXT LEVEL", "next", 0, 414, 450, "NextLevel", ButtonLook::Primary);
+  panel_button(ui, p.card, "WinRestartButton", "RESTART", "restart", -115, 490, 220, "RestartFn", ButtonLook::Normal);
+  panel_button(ui, p.card, "WinHomeButton", "MAIN MENU", "home", 115, 490, 220, "HomesFn", ButtonLook::Steel);
 }
 
 void add_fail_panel(HudBuild& b, const StyledUi& ui) {
-  PanelParts p = panel(ui, b.h.canvas, "LoosePanel", "TANK DESTROYED", {540, 400});
+  PanelParts p = panel(ui, b.h.canvas, "LoosePanel", "TANK DESTROYED", {620, 484});
   p.card->strip = {0.30f, 0.09f, 0.07f, 0.97f};
   p.card->accent = menu_style::kDanger;
   b.h.fail_panel = p.root;
@@ -897,8 +986,9 @@ void add_fail_panel(HudBuild& b, const StyledUi& ui) {
                            menu_style::kMuted);
   readout->kills = figure(ui, p.card, "FailKills", "KILLS", -100, 148, 160);
   readout->time = figure(ui, p.card, "FailTime", "TIME", 100, 148, 160);
-  panel_button(ui, p.card, "FailRestartButton", "TRY AGAIN", "restart", 0, 262, 450, "RestartFn", ButtonLook::Primary);
-  panel_button(ui, p.card, "FailHomeButton", "MAIN MENU", "home", 0, 342, 240, "HomesFn", ButtonLook::Steel);
+  add_stats_rows(ui, p, 226);
+  panel_button(ui, p.card, "FailRestartButton", "TRY AGAIN", "restart", 0, 356, 450, "RestartFn", ButtonLook::Primary);
+  panel_button(ui, p.card, "FailHomeButton", "MAIN MENU", "home", 0, 432, 240, "HomesFn", ButtonLook::Steel);
 }
 
 // The pause, win and fail panels, their buttons bound to the manager's handlers.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/scene/ref.h"
+#include "game/battle/battle_stats.h"
 
 namespace tf {
 
@@ -17,6 +18,7 @@ class Slider;
 class Image;
 class Button;
 class Widget;
+enum class WreckKind;
 
 struct BattleHud {
   SceneObject* canvas = nullptr;
@@ -61,6 +63,9 @@ BattleHud build_battle_hud(World& world, SceneObject* manager, int stored_level)
 // Shows the battle's kill count each frame ("Kills k / n", n the win count of the stored level's
 // row of the kill table; "Kills k" for a level without one).
 void attach_kill_counter(Label* label, int stored_level);
+
+// The kill tally's kind of what an enemy leaves when it dies.
+KillKind kill_kind(WreckKind wreck);
 
 // A launcher's object name for people: "HeavyCannon" -> "Heavy cannon".
 std::string weapon_display_name(std::string_view object_name);

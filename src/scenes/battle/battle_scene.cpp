@@ -20,6 +20,7 @@
 #include "engine/ui/joystick.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "game/battle/battle_stats.h"
 #include "game/battle/damage_manager_tank.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/player_health.h"
@@ -309,6 +310,7 @@ void add_manager_and_hud(BattleBuild& b) {
   b.gm_obj = b.w.create_object("GameManager");
   b.gm = b.gm_obj->add_component<GameManager>();
   b.gm_obj->add_component<AutoPause>();
+  b.gm_obj->add_component<BattleStats>()->par_seconds = b.L.par_time;
   b.gm_obj->set_active(false);
   b.hud = build_battle_hud(b.w, b.gm_obj, b.stored_level);
   b.gm_obj->add_component<BattleFeedback>()->enemy_bars = b.hud.enemy_bars;
@@ -414,6 +416,7 @@ void add_enemies(BattleBuild& b) {
     place_on_ground(o, b.ground, e.position, e.yaw);
     Vec3 size = collider_size(e.kind);
     make_receiver(b.w, o, e.hp, size, size.y + 1.2f, b.hud, b.effect);
+    b.gm_obj->get_component<BattleStats>()->watch(o, kill_kind(wreck.kind));
     b.armed.push_back({o, e.kind, e.kind == EnemyKind::Soldier ? 1.15f : size.y * 0.75f, size.z * 0.5f + 1.2f});
   }
 }
@@ -435,6 +438,7 @@ void add_bases(BattleBuild& b) {
     o->set_parent(bases, false);
     place_on_ground(o, b.ground, placed.position, 180);
     make_receiver(b.w, o, kBaseHp, {8.5f, 5, 8.5f}, 8, b.hud, b.effect);
+    b.gm_obj->get_component<BattleStats>()->watch(o, KillKind::Base);
     b.gm_obj->get_component<BattleFeedback>()->describe(o, {WreckKind::Base, {0.55f, 0.5f, 0.42f, 1}});
     b.armed.push_back({o, EnemyKind::Post, 3.5f, 5.6f});
     o->set_active(i == row->deactivate);

@@ -116,7 +116,7 @@ struct KnownKeys {
   std::vector<std::string_view> keys;
 };
 const KnownKeys kKnownKeys[] = {
-    {"", {"level", "name", "theme", "terrain", "spawn", "health_box", "kill_target", "enemies", "bases", "props"}},
+    {"", {"level", "name", "theme", "terrain", "spawn", "health_box", "kill_target", "par_time", "enemies", "bases", "props"}},
     {"terrain", {"size", "height", "seed"}},
     {"spawn", {"position", "yaw"}},
     {"enemies[]", {"kind", "name", "position", "yaw", "hp"}},
@@ -348,6 +348,7 @@ bool read_header(const json& doc, Reader& r, LevelLayout& L) {
   // A level of its own says how many kills win it; a built-in level's row says it when the file does not.
   if (ok && Reader::has(doc, "kill_target")) ok = r.integer(doc, "", "kill_target", L.kill_target, 1, kMaxEnemies + 2);
   else if (ok && L.level == 0) ok = r.fail("kill_target", "missing (a level without a `level` says how many kills win it)");
+  if (ok && Reader::has(doc, "par_time")) ok = r.number(doc, "", "par_time", L.par_time, kMinParTime, kMaxParTime);
   if (!ok) return false;
   const json* t = r.member(doc, "", "terrain");
   return t && r.number(*t, "terrain", "size", L.terrain_size, 50, 1000) &&

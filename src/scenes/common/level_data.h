@@ -36,6 +36,9 @@ struct EnemyPlacement {
 };
 
 inline constexpr int kMaxEnemies = 200;
+// The range of a level's par time, in seconds.
+inline constexpr float kMinParTime = 5;
+inline constexpr float kMaxParTime = 3600;
 inline constexpr long long kMaxLevelFileBytes = 4 << 20;
 // The longest level name, in bytes.
 inline constexpr size_t kMaxLevelNameBytes = 80;
@@ -88,6 +91,7 @@ struct LevelLayout {
   float spawn_yaw = 0;
   Vec2 health_box{0};
   int kill_target = 0;  // kills that win; 0 in a file means the win count of its level's row
+  float par_time = 0;   // seconds a third star must beat, from the hand-over; 0: no third star
   std::vector<EnemyPlacement> enemies;
   BasePlacement bases[2];
   std::vector<PropPlacement> props;  // in kind order as read; the build takes each kind in turn

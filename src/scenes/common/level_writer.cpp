@@ -66,6 +66,7 @@ void write_header(std::string& out, const LevelLayout& L) {
   out += "  \"spawn\": {\"position\": [" + num(s.x) + ", " + num(s.y) + ", " + num(s.z) + "], \"yaw\": " + num(L.spawn_yaw) + "},\n";
   out += "  \"health_box\": " + pair(L.health_box) + ",\n";
   out += "  \"kill_target\": " + std::to_string(L.kill_target) + ",\n";
+  if (L.par_time > 0) out += "  \"par_time\": " + num(L.par_time) + ",\n";
 }
 
 }  // namespace

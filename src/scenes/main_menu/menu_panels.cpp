@@ -1,5 +1,6 @@
 // The menu's panels other than the profile: main, garage frame, mode, levels, settings, loading,
 // exit, coins, shop, frame rate and graphics.
+#include <cstdio>
 #include <string>
 
 #include "engine/audio/sound_source.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/battle/game_manager.h"
+#include "game/battle/level_records.h"
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/menus/main_menu.h"
@@ -35,6 +37,45 @@ Ref<SceneObject> ref(Component* c) { return Ref<SceneObject>(&c->object()); }
 
 TexturePtr theme_texture(int group) {
   return group == 0 ? grass_texture() : group == 1 ? asphalt_texture() : sand_texture();
+}
+
+// A level tile's records: three stars (the best earned gold, the rest dark) and the best time and
+// accuracy, read from the store each time the tile's panel opens.
+class LevelRecordView : public Component {
+  TF_COMPONENT(LevelRecordView)
+ public:
+  int level = 0;
+  Array<Ref<Image>> stars;
+  Ref<Label> best;
+  void on_activate() override {
+    const records::LevelRecord r = records::read_level(prefs(world()), level);
+    for (long long i = 0; i < static_cast<long long>(stars.size()); ++i)
+      stars[i]->color = i < r.stars ? menu_style::kGold : Color{0.05f, 0.07f, 0.05f, 0.55f};
+    if (Label* l = best.get()) l->text = record_text(r);
+  }
+  // "Best 1:04.3  ·  72%", or nothing before a win.
+  static std::string record_text(const records::LevelRecord& r) {
+    if (r.best_time_ms <= 0) return "";
+    char buf[64];
+    const int tenths = r.best_time_ms / 100;
+    std::snprintf(buf, sizeof buf, "Best %d:%02d.%d   %d%%", tenths / 600, tenths / 10 % 60, tenths % 10, r.best_accuracy);
+    return buf;
+  }
+};
+TF_COMPONENT_TYPE(LevelRecordView) {
+  t.field("level", &LevelRecordView::level);
+  t.field("stars", &LevelRecordView::stars);
+  t.field("best", &LevelRecordView::best);
+}
+
+// The records row of level `k`'s tile `t`, above its goal line.
+void add_level_records(const MenuUi& ui, SceneObject* t, int k) {
+  auto* view = t->add_component<LevelRecordView>();
+  view->level = k;
+  for (int i = 0; i < 3; ++i)
+    view->stars.push_back(Ref<Image>(ui.image(t, "Star" + std::to_string(i + 1), menu_icon("star"), {0.5f, 1},
+                                              {-42.f + 42.f * i, -140}, {38, 38}, menu_style::kGold)));
+  view->best = ui.text(t, "BestText", "", {0, 1}, {14, -60}, {210, 26}, 18, TextAlign::MiddleLeft, menu_style::kGold);
 }
 
 // A close button for panels no menu handler closes.
@@ -213,6 +254,7 @@ void build_level_panels(MenuParts& m) {
       Label* goal = ui.text(t, "LevelText", row ? "Destroy " + std::to_string(row->win_count) + " enemies" : "Open",
                             {0, 1}, {14, -30}, {210, 28}, 19, TextAlign::MiddleLeft, menu_style::kMuted);
       menu.LevelText.push_back(ref(goal));
+      add_level_records(ui, t, k);
       Image* bar = ui.image(t, "AnimationBar", nullptr, {0.5f, 0}, {0, 7}, {216, 8}, menu_style::kAccent);
       bar->object().add_component<PulseAlpha>()->phase = static_cast<float>(k);
       menu.AnimationBar.push_back(ref(bar));

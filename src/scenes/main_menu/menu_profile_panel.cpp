@@ -1,4 +1,5 @@
 // The profile panel: name entry, ten avatars and ten flags, a preview of the choice, and OK.
+#include <cstdio>
 #include <string>
 
 #include "game/content/game_textures.h"
@@ -6,6 +7,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/prefs/prefs.h"
+#include "game/battle/level_records.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/player_name.h"
 #include "scenes/main_menu/menu_parts.h"
@@ -32,6 +35,63 @@ void picture_grid(MenuParts& m, SceneObject* card, const char* what, bool avatar
     b->texture = avatars ? avatar_texture(i) : flag_texture(i);
     b->bind(m.ui.menu, avatars ? "PlayerSetFn" : "FlagSetFn", "MainMenu", n);
   }
+}
+
+// The profile's second page: the lifetime totals of every battle played, read from the store each
+// time it opens, over the commander's choices.
+class ServiceRecord : public Component {
+  TF_COMPONENT(ServiceRecord)
+ public:
+  Ref<SceneObject> page;
+  Array<Ref<Label>> values;  // one per total, in the totals' order
+  void Show() {
+    int count = 0;
+    const records::Total* totals = records::totals(count);
+    PrefStore& store = prefs(world());
+    for (int i = 0; i < count && i < static_cast<int>(values.size()); ++i)
+      values[i]->text = figure_text(totals[i].figure, store.get_int(records::total_key(totals[i].figure)));
+    if (SceneObject* p = page.get()) p->set_active(true);
+  }
+  void Hide() {
+    if (SceneObject* p = page.get()) p->set_active(false);
+  }
+  // Seconds as hours and minutes; every other figure as it is.
+  static std::string figure_text(const char* figure, int value) {
+    if (std::string_view(figure) != "Seconds") return std::to_string(value);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%dh %02dm", value / 3600, value / 60 % 60);
+    return buf;
+  }
+};
+TF_COMPONENT_TYPE(ServiceRecord) {
+  t.field("page", &ServiceRecord::page);
+  t.field("values", &ServiceRecord::values);
+  t.handler("Show", &ServiceRecord::Show);
+  t.handler("Hide", &ServiceRecord::Hide);
+}
+
+// The service record's page over the right side of the card, and the button that opens it.
+void add_service_record(const MenuUi& ui, SceneObject* card) {
+  auto* record = card->add_component<ServiceRecord>();
+  // Under the commander's preview, clear of the pictures.
+  ui.button(card, "ServiceRecordButton", "SERVICE RECORD", kCentre, {-400, 276}, {300, 50}, "", ButtonLook::Normal,
+            click::Open)->bind(card, "Show", "ServiceRecord").font_size = 22;
+  SceneObject* page = &ui.card(card, "ServiceRecordPage", "SERVICE RECORD", kCentre, {150, 0}, {820, 560})->object();
+  page->set_active(false);
+  record->page = page;
+  // The page hides the choices under it.
+  ui.image(page, "ServiceRecordShade", nullptr, kCentre, {0, 31}, {812, 490}, {0.08f, 0.09f, 0.11f, 1});
+  int count = 0;
+  const records::Total* totals = records::totals(count);
+  for (int i = 0; i < count; ++i) {
+    const float x = i < 7 ? -200.f : 200.f, y = -170.f + 56.f * static_cast<float>(i % 7);
+    ui.text(page, std::string("Total") + totals[i].figure + "Caption", totals[i].label, kCentre, {x - 170, y}, {220, 40}, 24,
+            TextAlign::MiddleLeft, menu_style::kMuted);
+    record->values.push_back(Ref<Label>(ui.text(page, std::string("Total") + totals[i].figure, "0", kCentre, {x + 170, y},
+                                                {160, 40}, 28, TextAlign::MiddleRight, menu_style::kGold)));
+  }
+  ui.button(page, "ServiceRecordBack", "BACK", kCentre, {0, 226}, {240, 64}, "", ButtonLook::Steel, click::Close)
+      ->bind(card, "Hide", "ServiceRecord");
 }
 
 }  // namespace
@@ -79,6 +139,7 @@ void build_profile_panel(MenuParts& m) {
   ui.text(card, "FlagLabel", "FLAG", kCentre, {-180, 94}, {200, 30}, 22, TextAlign::MiddleLeft, menu_style::kMuted);
   picture_grid(m, card, "Flag", false, 146, {84, 56});
   ui.button(card, "OkButton", "OK", kCentre, {440, 262}, {200, 70}, "OkFn", ButtonLook::Primary, click::Close)->font_size = 34;
+  add_service_record(ui, card);
 }
 
 }  // namespace tf

@@ -137,7 +137,7 @@ TEST(LevelLimits, UnknownAndDuplicateKeysNameKeyPathLineAndColumn) {
 })";
   std::string error;
   ASSERT_TRUE(parse_level_layout(level, "x.json", error)) << error;
-  const std::string top_keys = "level, name, theme, terrain, spawn, health_box, kill_target, enemies, bases and props";
+  const std::string top_keys = "level, name, theme, terrain, spawn, health_box, kill_target, par_time, enemies, bases and props";
   struct Case {
     std::string from, to, message;
   } cases[] = {
