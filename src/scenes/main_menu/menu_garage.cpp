@@ -3,6 +3,7 @@
 // notice for a purchase the cash does not cover.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -86,20 +87,26 @@ SceneObject* stats_card(const MenuUi& ui, SceneObject* panel, const TankStats& s
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   MenuCard* card = ui.card(panel, "Stats_" + std::to_string(index + 1), upper, {1, 0.5f}, {-214, -14}, {380, 464});
   SceneObject* c = &card->object();
-  ui.text(c, "Number", "TANK " + std::to_string(index + 1) + " OF 10", {1, 0}, {-24, 31}, {200, 28}, 18,
-          TextAlign::MiddleRight, menu_style::kMuted);
   stat_bar(ui, c, "SPEED", one_decimal(s.speed) + " m/s", s.speed / top_speed, 92, {0.35f, 0.75f, 1, 1});
   stat_bar(ui, c, "ARMOUR", std::to_string(s.armour), static_cast<float>(s.armour) / static_cast<float>(top_armour), 152,
            {0.4f, 0.85f, 0.4f, 1});
   stat_bar(ui, c, "FIREPOWER", std::to_string(s.firepower) + " /s",
            static_cast<float>(s.firepower) / static_cast<float>(top_firepower), 212, menu_style::kAccent);
+  // The one figure the prices follow, out of 100.
+  int strength = static_cast<int>(std::lround(100 * s.strength(top_speed, top_armour, top_firepower)));
+  ui.text(c, "StrengthCaption", "STRENGTH", {1, 0}, {-70, 31}, {120, 28}, 18, TextAlign::MiddleRight, menu_style::kMuted);
+  ui.text(c, "StrengthFigure", std::to_string(strength), {1, 0}, {-26, 31}, {44, 28}, 24, TextAlign::MiddleRight,
+          menu_style::kAccent);
+  ui.text(c, "Number", "TANK " + std::to_string(index + 1) + " OF 10", {0, 0}, {26, 60}, {200, 24}, 16,
+          TextAlign::MiddleLeft, menu_style::kMuted);
   ui.text(c, "WeaponsCaption", "WEAPONS", {0, 0}, {26, 276}, {200, 28}, 20, TextAlign::MiddleLeft, menu_style::kMuted);
   float y = 308;
   for (const WeaponStat& weapon : s.weapons) {
     ui.image(c, "Dot", nullptr, {0, 0}, {32, y}, {8, 8}, menu_style::kAccent);
     ui.text(c, weapon.name, weapon.name, {0, 0}, {46, y}, {220, 28}, 22, TextAlign::MiddleLeft);
-    ui.text(c, weapon.name + "Damage", std::to_string(weapon.damage) + " dmg", {1, 0}, {-26, y}, {120, 28}, 20,
-            TextAlign::MiddleRight, menu_style::kMuted);
+    std::string damage = std::to_string(weapon.damage) + " dmg";
+    if (weapon.splash > 0) damage += ", blast " + std::to_string(static_cast<int>(std::lround(weapon.splash))) + " m";
+    ui.text(c, weapon.name + "Damage", damage, {1, 0}, {-26, y}, {170, 28}, 20, TextAlign::MiddleRight, menu_style::kMuted);
     y += 30;
   }
   c->set_active(index == 0);
