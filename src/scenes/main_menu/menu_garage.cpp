@@ -97,8 +97,8 @@ SceneObject* stats_card(const MenuUi& ui, SceneObject* panel, const TankStats& s
   ui.text(c, "StrengthCaption", "STRENGTH", {1, 0}, {-70, 31}, {120, 28}, 18, TextAlign::MiddleRight, menu_style::kMuted);
   ui.text(c, "StrengthFigure", std::to_string(strength), {1, 0}, {-26, 31}, {44, 28}, 24, TextAlign::MiddleRight,
           menu_style::kAccent);
-  ui.text(c, "Number", "TANK " + std::to_string(index + 1) + " OF 10", {0, 0}, {26, 60}, {200, 24}, 16,
-          TextAlign::MiddleLeft, menu_style::kMuted);
+  ui.text(c, "Number", "TANK " + std::to_string(index + 1) + " OF 10", {1, 0}, {-26, 276}, {200, 28}, 18,
+          TextAlign::MiddleRight, menu_style::kMuted);
   ui.text(c, "WeaponsCaption", "WEAPONS", {0, 0}, {26, 276}, {200, 28}, 20, TextAlign::MiddleLeft, menu_style::kMuted);
   float y = 308;
   for (const WeaponStat& weapon : s.weapons) {

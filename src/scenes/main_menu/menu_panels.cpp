@@ -122,7 +122,10 @@ void build_main_panel(MenuParts& m) {
                                click::Open);
   shop->icon = menu_icon("cart");
 
-  // The title and the button column on the left; the stage shows on the right.
+  // The title and the button column on the left; the stage shows on the right. The title stands
+  // on a plate of its own so the garage wall's stripe and boxes behind it never cross its letters.
+  ui.image(panel, "TitlePlate", nullptr, {0, 0}, {264, 268}, {440, 112}, {0.05f, 0.06f, 0.05f, 0.84f});
+  ui.image(panel, "TitlePlateEdge", nullptr, {0, 0}, {46, 268}, {4, 112}, menu_style::kGold);
   ui.text(panel, "TitleShadow", "TANKFRONT", {0, 0}, {58, 257}, {520, 90}, 72, TextAlign::MiddleLeft, {0, 0, 0, 0.55f});
   ui.text(panel, "Title", "TANKFRONT", {0, 0}, {54, 252}, {520, 90}, 72, TextAlign::MiddleLeft, menu_style::kGold);
   ui.text(panel, "Tagline", "ARMOURED COMBAT  \xC2\xB7  11 LEVELS  \xC2\xB7  10 TANKS", {0, 0}, {58, 301}, {520, 30}, 20,
@@ -193,7 +196,8 @@ void build_level_panels(MenuParts& m) {
     SceneObject* panel = ui.shaded(m.canvas, kPanels[g]);
     *panel_refs[g] = panel;
     follow->panels.push_back(ref(panel));
-    ui.header(panel, kTitles[g], "AllLevelSelectionBack", "The first level is always open; each win opens the next");
+    Label* note = ui.header(panel, kTitles[g], "AllLevelSelectionBack", FrontNote::text(g, 0));
+    note->object().add_component<FrontNote>()->group = g;
     MenuButton* tank = ui.button(panel, "ChangeTankButton", "CHANGE TANK", {1, 0}, {-150, 58}, {250, 62},
                                  "SelectTankSelectionFn", ButtonLook::Steel, click::Open);
     tank->font_size = 22;
