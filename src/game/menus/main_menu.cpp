@@ -18,6 +18,7 @@
 #include "game/core/progress_steps.h"
 #include "game/menus/kept_tank.h"
 #include "game/menus/player_name.h"
+#include "game/menus/purchase_confirm.h"
 #include "game/menus/tank_selection.h"
 #include "game/settings/settings.h"
 
@@ -444,7 +445,8 @@ void MainMenu::CloseTopPanelFn() { CloseTopPanel(); }
 
 bool MainMenu::CloseTopPanel() {
   if (level_starting_) return false;
-  if (shown(CoinsPanel)) CoinPanelBackFn();
+  if (auto* confirm = world().find_component<PurchaseConfirm>(); confirm && confirm->asked() > 0) confirm->Cancel();
+  else if (shown(CoinsPanel)) CoinPanelBackFn();
   else if (shown(ShopPanel)) ShopPanelBackFn();
   else if (shown(FpsPanel)) set(FpsPanel, false);
   else if (shown(MegaLitePanel)) set(MegaLitePanel, false);

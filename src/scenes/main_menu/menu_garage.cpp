@@ -23,6 +23,7 @@
 #include "scenes/common/menu_icons.h"
 #include "scenes/main_menu/garage_prices.h"
 #include "scenes/main_menu/garage_stats.h"
+#include "game/menus/purchase_confirm.h"
 #include "scenes/main_menu/menu_parts.h"
 #include "scenes/main_menu/menu_widgets.h"
 
@@ -204,7 +205,6 @@ void add_buy_slots(GarageBuild& g) {
     buy->font_size = 38;
     buy->icon = menu_icon("cart");
     buy->icon_tint = {0.12f, 0.08f, 0.02f, 1};
-    buy->on_click.insert(buy->on_click.begin(), UiBinding{panel, "TankSelection", "BuyTank" + s + "Fn", "", false});
     buy->object().set_active(false);
     *buys[i] = &buy->object();
   }
@@ -232,6 +232,32 @@ void add_select_button(GarageBuild& g) {
   g.garage->SelectBtn = &select->object();
 }
 
+// The question a purchase asks before it runs: the tank, its price, the cash left; BUY or CANCEL.
+void add_purchase_confirm(GarageBuild& g) {
+  const MenuUi& ui = g.m.ui;
+  SceneObject* dialog = ui.modal(g.panel, "PurchaseConfirm");
+  auto* confirm = dialog->add_component<PurchaseConfirm>();
+  confirm->garage = g.garage;
+  SceneObject* card = &ui.card(dialog, "Card", "CONFIRM PURCHASE", kCentre, {0, 0}, {560, 320})->object();
+  confirm->Question = ui.text(card, "Question", "", kCentre, {0, -42}, {500, 50}, 40);
+  confirm->Detail = ui.text(card, "Detail", "", kCentre, {0, 12}, {500, 36}, 24, TextAlign::MiddleCenter, menu_style::kGold);
+  MenuButton* yes = ui.button(card, "ConfirmBuyButton", "BUY", kCentre, {124, 100}, {220, 72}, "", ButtonLook::Primary,
+                              click::Open);
+  yes->font_size = 32;
+  yes->icon = menu_icon("cart");
+  yes->icon_tint = {0.12f, 0.08f, 0.02f, 1};
+  yes->on_click.insert(yes->on_click.begin(), UiBinding{dialog, "PurchaseConfirm", "Confirm", "", false});
+  MenuButton* no = ui.button(card, "CancelBuyButton", "CANCEL", kCentre, {-124, 100}, {220, 72}, "", ButtonLook::Steel,
+                             click::Back);
+  no->font_size = 28;
+  no->on_click.insert(no->on_click.begin(), UiBinding{dialog, "PurchaseConfirm", "Cancel", "", false});
+  // Each buy button asks the dialog first; its BUY runs the slot's handler.
+  auto buys = g.garage->buy_buttons();
+  for (size_t i = 0; i < buys.size(); ++i)
+    if (auto* b = (*buys[i])->get_component<MenuButton>())
+      b->on_click.insert(b->on_click.begin(), UiBinding{dialog, "PurchaseConfirm", "Ask", std::to_string(i + 1), true});
+}
+
 // The notice for a purchase the cash does not cover.
 void add_no_cash_notice(GarageBuild& g) {
   SceneObject* notice = g.m.w.create_object("NoCash", g.panel);
@@ -255,6 +281,7 @@ void build_garage_panel(MenuParts& m) {
   add_owned_badge(g);
   add_select_button(g);
   add_no_cash_notice(g);
+  add_purchase_confirm(g);  // last: the modal draws over the whole garage
 }
 
 }  // namespace tf
