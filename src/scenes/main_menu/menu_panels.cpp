@@ -13,6 +13,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/menus/main_menu.h"
+#include "game/menus/rate_notice.h"
 #include "game/settings/control_hints.h"
 #include "scenes/common/menu_icons.h"
 #include "scenes/common/settings_screen.h"
@@ -54,6 +55,22 @@ void settings_row(const MenuParts& m, SceneObject* card, const std::string& name
   m.ui.text(card, name + "Label", label, kCentre, {-234, y - 12}, {300, 40}, 28, TextAlign::MiddleLeft);
   m.ui.text(card, name + "Note", note, kCentre, {-234, y + 20}, {300, 26}, 18, TextAlign::MiddleLeft,
             menu_style::kMuted);
+}
+
+// Beside the rate link: a notice of its own saying what became of the page (the link's handler
+// reports nothing itself). It shows after the link is asked for, for four seconds.
+void add_rate_notice(const MenuParts& m, SceneObject* panel, MenuButton* rate) {
+  SceneObject* holder = m.ui.layer(panel, "RateNotice", true);
+  SceneObject* notice = m.w.create_object("Notice", holder);
+  auto* back = notice->add_component<MenuCard>();
+  back->place({0.5f, 1}, {0, -150}, {760, 64});
+  back->color = {0.1f, 0.14f, 0.1f, 0.95f};
+  back->edge = menu_style::kGold;
+  auto* rn = holder->add_component<RateNotice>();
+  rn->notice = notice;
+  rn->text = m.ui.text(notice, "Text", "", kCentre, {0, 0}, {720, 40}, 24);
+  notice->set_active(false);
+  rate->on_click.push_back(UiBinding{holder, "RateNotice", "Show", "", false});
 }
 
 }  // namespace
@@ -153,6 +170,7 @@ void build_main_panel(MenuParts& m) {
   extras->on_click.insert(extras->on_click.begin(), UiBinding{&extras->object(), "SceneByName", "Open", "", false});
   MenuButton* rate = ui.button(panel, "RateButton", "RATE US", {0, 0}, {148, 620}, {188, 62}, "", ButtonLook::Steel);
   rate->bind(m.ui.menu, "rateuslink", "MainMenu", kRateLink);
+  add_rate_notice(m, panel, rate);
   rate->icon = menu_icon("star");
   rate->font_size = 22;
   MenuButton* exit = ui.button(panel, "ExitButton", "EXIT", {0, 0}, {336, 620}, {188, 62}, "ExitFn", ButtonLook::Danger,

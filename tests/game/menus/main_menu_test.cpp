@@ -5,6 +5,7 @@
 #include "engine/audio/audio_module.h"
 #include "engine/backends/null/audio_null.h"
 #include "engine/services/application.h"
+#include "game/menus/rate_notice.h"
 #include "game/menus/tank_selection.h"
 #include "menu_fixture.h"
 
@@ -432,6 +433,35 @@ TEST_F(MainMenuTest, RateLinkOpensOnlySafeLinks) {
   menu->rateuslink("https://x.org/$(rm -rf ~)");
   ASSERT_EQ(application(*world).opened_links().size(), 1u);
   EXPECT_EQ(application(*world).opened_links()[0], "https://tankfront.example.org/rate");
+}
+
+// RATE US has a notice of its own, saying what became of the page; the link's handler itself
+// still reports nothing. The notice stays four seconds from the last press.
+TEST_F(MainMenuTest, RateNoticeSaysWhatBecameOfThePage) {
+  build();
+  auto* rn = make("RateNotice")->add_component<RateNotice>();
+  rn->notice = make("Notice");
+  rn->notice->set_active(false);
+  rn->text = make("Text")->add_component<Label>();
+  struct Case {
+    const char* link;
+    const char* notice;
+  } cases[] = {
+      {"https://tankfront.example.org/rate", "No browser in a run without a window"},
+      {"javascript:alert(1)", "The rating page could not be opened"},
+  };
+  for (const Case& c : cases) {
+    menu->rateuslink(c.link);
+    rn->Show();
+    EXPECT_TRUE(on(rn->notice)) << c.link;
+    EXPECT_EQ(rn->text->text, c.notice) << c.link;
+  }
+  step_seconds(3);
+  rn->Show();
+  step_seconds(3);
+  EXPECT_TRUE(on(rn->notice)) << "a second press shows it four seconds more";
+  step_seconds(1.2f);
+  EXPECT_FALSE(on(rn->notice));
 }
 
 TEST_F(MainMenuTest, MissingReferencesMakeHandlersDoNothing) {
