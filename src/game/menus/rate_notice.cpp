@@ -21,9 +21,11 @@ namespace {
 std::string notice_text(const Application& app) {
   switch (app.last_link_outcome()) {
     case LinkOutcome::Opened: return "Thank you! The rating page opened in your browser";
-    case LinkOutcome::OpenerFailed:
-      // The link was checked safe before it was recorded, so it can be shown as it is.
-      return "No browser could be started; the page is " + app.opened_links().back();
+    case LinkOutcome::OpenerFailed: {
+      // The link was checked safe (https://, printable) before it was recorded: shown as it is.
+      std::string page = app.opened_links().back();
+      return "No browser could start; the page is " + page.substr(page.find("//") + 2);
+    }
     case LinkOutcome::Headless: return "No browser in a run without a window";
     case LinkOutcome::Refused:
     case LinkOutcome::None: break;

@@ -63,12 +63,12 @@ void add_rate_notice(const MenuParts& m, SceneObject* panel, MenuButton* rate) {
   SceneObject* holder = m.ui.layer(panel, "RateNotice", true);
   SceneObject* notice = m.w.create_object("Notice", holder);
   auto* back = notice->add_component<MenuCard>();
-  back->place({0.5f, 1}, {0, -150}, {760, 64});
+  back->place({1, 1}, {-342, -132}, {640, 60});  // above the video button, clear of the column
   back->color = {0.1f, 0.14f, 0.1f, 0.95f};
   back->edge = menu_style::kGold;
   auto* rn = holder->add_component<RateNotice>();
   rn->notice = notice;
-  rn->text = m.ui.text(notice, "Text", "", kCentre, {0, 0}, {720, 40}, 24);
+  rn->text = m.ui.text(notice, "Text", "", kCentre, {0, 0}, {610, 40}, 21);
   notice->set_active(false);
   rate->on_click.push_back(UiBinding{holder, "RateNotice", "Show", "", false});
 }
