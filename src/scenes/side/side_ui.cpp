@@ -53,9 +53,8 @@ Button* door_button(World& w, SceneObject* parent, const std::string& name, cons
   return b;
 }
 
-Button* back_button(World& w, SceneObject* parent, const std::string& scene) {
-  // Where the main menu's panels keep theirs: the top-left corner, below the banner's row.
-  auto* b = static_cast<MenuButton*>(door_button(w, parent, "BackButton", "BACK", scene, {0, 0}, {110, 134}, {170, 62}));
+Button* back_button(World& w, SceneObject* parent, const std::string& scene, Vec2 anchor, Vec2 offset) {
+  auto* b = static_cast<MenuButton*>(door_button(w, parent, "BackButton", "BACK", scene, anchor, offset, {170, 62}));
   b->look = ButtonLook::Steel;
   b->icon = menu_icon("back");
   return b;

@@ -24,8 +24,10 @@ SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Vec2 
 // A button in the main menu's style that loads `scene` when clicked.
 Button* door_button(World& w, SceneObject* parent, const std::string& name, const std::string& text,
                     const std::string& scene, Vec2 anchor, Vec2 offset, Vec2 size, float font = 28);
-// The on-screen way back: a BACK button at the top left that opens `scene`, as the menu's panels have.
-Button* back_button(World& w, SceneObject* parent, const std::string& scene);
+// The on-screen way back: a BACK button that opens `scene`, by default at the top left where the
+// menu's panels have theirs.
+Button* back_button(World& w, SceneObject* parent, const std::string& scene, Vec2 anchor = {0, 0},
+                    Vec2 offset = {110, 134});
 // An object whose SceneDoor opens `scene` on Escape.
 SceneObject* escape_door(World& w, const std::string& scene);
 // A strip along the bottom of the screen with a hint.
