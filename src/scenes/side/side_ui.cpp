@@ -49,6 +49,7 @@ Button* door_button(World& w, SceneObject* parent, const std::string& name, cons
   b->text = text;
   b->font_size = font;
   b->look = ButtonLook::Normal;
+  b->click_sound = "click";  // the menu's look, the side scenes' own click (the menu plays its own)
   b->bind(o, "Open", "SceneDoor");
   return b;
 }
