@@ -24,8 +24,8 @@ good=$(cat "$levels/level01.json")
 refused syntax '{"level": 1,
   "theme": "jungle" "terrain": {}}' 'not valid JSON at line 2, column 21'
 refused field "${good/\"hp\": 300/\"hp\": -5}" 'enemies[0].hp: must be between 1 and 100000'
-refused unknown "${good/\"theme\"/\"tint\": 1, \"theme\"}" 'tint: unknown key "tint" at line 3, column 3'
-refused duplicate "${good/\"theme\": \"jungle\"/\"theme\": \"jungle\", \"theme\": \"city\"}" 'theme: duplicate key "theme" at line 3, column 22'
+refused unknown "${good/\"theme\"/\"tint\": 1, \"theme\"}" 'tint: unknown key "tint" at line 4, column 3'
+refused duplicate "${good/\"theme\": \"jungle\"/\"theme\": \"jungle\", \"theme\": \"city\"}" 'theme: duplicate key "theme" at line 4, column 22'
 "$bin" --headless --autoplay --level-file "$tmp/none.json" --data-dir "$tmp/d-none" 2>"$tmp/none.err" >/dev/null
 [[ $? -eq 2 ]] && grep -qF "$tmp/none.json: cannot be read (no such file)" "$tmp/none.err" || bad "a missing file is not refused by name"
 

@@ -23,19 +23,23 @@ bool Application::open_url(std::string_view url) {
     std::string shown;
     for (char c : url.substr(0, 80)) shown += (c >= 0x20 && c < 0x7f) ? c : '?';
     log_warning("link refused (", reason, "): ", shown);
+    last_outcome_ = LinkOutcome::Refused;
     return false;
   }
   opened_.emplace_back(url);
   if (headless_) {
     log_info("link requested (headless, not opened): ", url);
+    last_outcome_ = LinkOutcome::Headless;
     return true;
   }
   pid_t pid = 0;
   if (!spawn_link_opener(opened_.back(), pid, reason)) {
     log_warning("link requested but the desktop opener could not start (", reason, "): ", url);
+    last_outcome_ = LinkOutcome::OpenerFailed;
     return true;
   }
   openers_.push_back(pid);
+  last_outcome_ = LinkOutcome::Opened;
   log_info("link opened: ", url);
   return true;
 }

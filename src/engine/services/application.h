@@ -15,6 +15,9 @@ namespace tf {
 // of the window exits 0).
 inline constexpr int kWindowLostExitCode = 3;
 
+// What became of the last link asked for.
+enum class LinkOutcome { None, Refused, Headless, OpenerFailed, Opened };
+
 class Application : public EngineModule {
  public:
   // Headless runs only record and log the links they are asked to open.
@@ -30,6 +33,8 @@ class Application : public EngineModule {
   // Opens a safe https:// link with the desktop's opener (see links.h) and records it; anything
   // else is refused with one warning. False when refused.
   bool open_url(std::string_view url);
+  // What became of the last link asked for (None before any).
+  LinkOutcome last_link_outcome() const { return last_outcome_; }
   // Every link accepted so far, in order.
   const std::vector<std::string>& opened_links() const { return opened_; }
   // Ends the run after this frame: routines stop, the store closes, the log is flushed.
@@ -50,6 +55,7 @@ class Application : public EngineModule {
   World* world_ = nullptr;
   bool headless_;
   bool window_lost_ = false;
+  LinkOutcome last_outcome_ = LinkOutcome::None;
   std::vector<std::string> opened_;
   std::vector<pid_t> openers_;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/render_module.h"
+#include "game/content/avatar_faces.h"
 #include "engine/render/texture_paint.h"
 
 namespace tf {
@@ -305,19 +306,10 @@ TexturePtr avatar_texture(int index) {
   index = ((index % kAvatarCount) + kAvatarCount) % kAvatarCount;
   std::string name = "avatar" + std::to_string(index);
   return cached(name, [index, name] {
-    Rgb bg = hsv(index / 10.f, 0.45f, 0.85f);
-    Rgb skin = hsv(0.07f, 0.25f + 0.05f * (index % 4), 0.95f - 0.08f * (index % 5));
-    Rgb helmet = hsv(0.25f + 0.07f * index, 0.5f, 0.4f);
+    const AvatarLook& look = avatar_look(index);
     return paint(kPortraitSize, name, [&](int x, int y, float c[4]) {
-      // y runs top to bottom in the image; draw a head, a helmet and shoulders.
-      float u = (x + 0.5f) / 32.f - 1, v = 1 - (y + 0.5f) / 32.f;
-      Rgb col = bg;
-      float head = u * u / 0.18f + (v - 0.1f) * (v - 0.1f) / 0.25f;
-      if (v < -0.45f && std::abs(u) < 0.85f - (v + 1) * 0.3f) col = helmet;
-      if (head < 1) col = skin;
-      if (head < 1.15f && v > 0.25f + 0.05f * (index % 3)) col = helmet;
-      bool eye = std::abs(std::abs(u) - 0.16f) < 0.05f && std::abs(v - 0.12f) < 0.05f;
-      if (eye) col = {0.1f, 0.1f, 0.12f};
+      // y runs top to bottom in the image; the face's v runs bottom to top.
+      Rgb col = avatar_texel(look, (x + 0.5f) / 32.f - 1, 1 - (y + 0.5f) / 32.f);
       c[0] = col.r, c[1] = col.g, c[2] = col.b;
     });
   });

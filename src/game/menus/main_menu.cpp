@@ -18,6 +18,7 @@
 #include "game/core/progress_steps.h"
 #include "game/menus/kept_tank.h"
 #include "game/menus/player_name.h"
+#include "game/menus/purchase_confirm.h"
 #include "game/menus/tank_selection.h"
 #include "game/settings/settings.h"
 
@@ -51,6 +52,7 @@ void declare_widgets(TypeBuilder<MainMenu>& t) {
   t.field("Sound", &MainMenu::Sound);
   t.field("Music", &MainMenu::Music);
   t.field("PlayerSelectionPanel", &MainMenu::PlayerSelectionPanel);
+  t.field("CancelProfileButton", &MainMenu::CancelProfileButton);
   t.field("FpsPanel", &MainMenu::FpsPanel);
   t.field("MegaLitePanel", &MainMenu::MegaLitePanel);
   t.field("MenuLevels", &MainMenu::MenuLevels);
@@ -131,6 +133,7 @@ void declare_profile_handlers(TypeBuilder<MainMenu>& t) {
   t.handler("PlayerSetFn", &MainMenu::PlayerSetFn);
   t.handler("FlagSetFn", &MainMenu::FlagSetFn);
   t.handler("OkFn", &MainMenu::OkFn);
+  t.handler("CancelProfileFn", &MainMenu::CancelProfileFn);
   t.handler("MarkAvatar", &MainMenu::MarkAvatar);
   t.handler("MarkFlag", &MainMenu::MarkFlag);
   t.handler("CloseTopPanelFn", &MainMenu::CloseTopPanelFn);
@@ -442,13 +445,14 @@ void MainMenu::CloseTopPanelFn() { CloseTopPanel(); }
 
 bool MainMenu::CloseTopPanel() {
   if (level_starting_) return false;
-  if (shown(CoinsPanel)) CoinPanelBackFn();
+  if (auto* confirm = world().find_component<PurchaseConfirm>(); confirm && confirm->asked() > 0) confirm->Cancel();
+  else if (shown(CoinsPanel)) CoinPanelBackFn();
   else if (shown(ShopPanel)) ShopPanelBackFn();
   else if (shown(FpsPanel)) set(FpsPanel, false);
   else if (shown(MegaLitePanel)) set(MegaLitePanel, false);
   else if (shown(ExitPanel)) No();
   else if (shown(SettingPanel)) SettingBack();
-  else if (shown(PlayerSelectionPanel)) OkFn();
+  else if (shown(PlayerSelectionPanel)) opened_with_.held ? CancelProfileFn() : OkFn();
   else if (shown(JungleLevelSelection) || shown(CityLevelSelection) || shown(DesertLevelSelection))
     AllLevelSelectionBack();
   else if (shown(ModeSelection)) ModeSelectionBack();
@@ -474,11 +478,18 @@ void MainMenu::PurchaseFn() { play(Purchase); }
 // ---------------------------------------------------------------- profile
 
 void MainMenu::restore_profile() {
-  PlayerCount = 0;
   PrefStore& store = prefs(world());
   bool confirmed = store.get_int(keys::PlayerSelectionPanelCheck) == 1;
+  opened_with_.held = false;
+  set(CancelProfileButton, false);
   set(PlayerSelectionPanel, !confirmed);
   set(MainMenuPanel, confirmed);
+  show_stored_profile();
+}
+
+void MainMenu::show_stored_profile() {
+  PlayerCount = 0;
+  PrefStore& store = prefs(world());
   // A hand-edited store may hold anything: it is shown cleaned, as plain text.
   if (Label* pn = PN.get()) pn->text = clean_player_name(store.get_string(keys::playerName));
   int k = store.get_int(keys::PlayerSet);
@@ -491,8 +502,27 @@ void MainMenu::restore_profile() {
 }
 
 void MainMenu::ShowPlayerSelectionPanel() {
+  PrefStore& store = prefs(world());
+  // Editing a filled profile can be called off; the first launch's profile must be filled.
+  opened_with_ = {store.get_string(keys::playerName), static_cast<int>(store.get_int(keys::PlayerSet)),
+                  static_cast<int>(store.get_int(keys::FlagSet)), store.get_int(keys::PlayerSelectionPanelCheck) == 1};
+  if (InputField* ip = Ip.get()) ip->set_text(clean_player_name(opened_with_.name));
+  set(CancelProfileButton, opened_with_.held);
   set(PlayerSelectionPanel, true);
   set(MainMenuPanel, false);
+}
+
+void MainMenu::CancelProfileFn() {
+  if (!opened_with_.held) return;
+  PrefStore& store = prefs(world());
+  progress::save(store, progress::setting(keys::playerName, opened_with_.name));
+  progress::save(store, progress::setting(keys::PlayerSet, opened_with_.avatar));
+  progress::save(store, progress::setting(keys::FlagSet, opened_with_.flag));
+  opened_with_.held = false;
+  show_stored_profile();
+  if (InputField* ip = Ip.get()) ip->set_text(PN.get() ? PN->text : std::string());
+  set(PlayerSelectionPanel, false);
+  set(MainMenuPanel, true);
 }
 
 void MainMenu::SetPlayerFn() {
@@ -515,6 +545,7 @@ void MainMenu::OkFn() {
     progress::save(store, progress::setting(keys::playerName, kDefaultPlayerName));
     pn->text = store.get_string(keys::playerName);
   }
+  opened_with_.held = false;  // the edit is the profile now
   set(PlayerSelectionPanel, false);
   set(MainMenuPanel, true);
   progress::save(store, progress::setting(keys::PlayerSelectionPanelCheck, 1));

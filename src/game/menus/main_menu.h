@@ -44,6 +44,8 @@ class MainMenu : public Component {
   // Active exactly while music is on.
   Ref<SceneObject> Music;
   Ref<SceneObject> PlayerSelectionPanel;
+  // The profile's Cancel: shown when the panel opens to edit a profile, hidden on the first launch.
+  Ref<SceneObject> CancelProfileButton;
   Ref<SceneObject> FpsPanel;
   Ref<SceneObject> MegaLitePanel;
   // Level buttons: entry k is level k; LevelText and AnimationBar are shown for unlocked ones.
@@ -136,6 +138,9 @@ class MainMenu : public Component {
   void PlayerSetFn(int a);
   void FlagSetFn(int a);
   void OkFn();
+  // Puts back the name, avatar and flag stored when the panel opened and closes it; does nothing
+  // on the first launch, where the profile must be filled.
+  void CancelProfileFn();
   // Marks avatar / flag `index` in its three marker sets; nothing is stored.
   void MarkAvatar(int index);
   void MarkFlag(int index);
@@ -182,6 +187,15 @@ class MainMenu : public Component {
   void save_switch(const char* key, int value);
   // Puts the switch's four sounds on the interface bus.
   void use_interface_bus();
+
+  // Shows the stored profile: the name on the card and in the field, the avatar and flag marked.
+  void show_stored_profile();
+  // The profile as stored when the panel opened to edit it; `held` false on the first launch.
+  struct StoredProfile {
+    std::string name;
+    int avatar = 0, flag = 0;
+    bool held = false;
+  } opened_with_;
 
   bool level_starting_ = false;
   std::string warned_;  // the short arrays already warned about, ";"-separated

@@ -6,6 +6,7 @@
 #include "engine/scene/scene_object.h"
 #include "game/weapons/chain_damage_tank.h"
 #include "game/weapons/damage_base_tank.h"
+#include "game/weapons/damage_tank.h"
 #include "game/weapons/weapon_launcher_tank.h"
 #include "game/core/tank_models.h"
 
@@ -33,7 +34,20 @@ int shot_damage(const SceneObject* projectile) {
   return d ? d->Damage : 0;
 }
 
+// How far an explosive shot's blast reaches, in metres; 0 for a shot that damages only what it hits.
+float splash_radius(const SceneObject* projectile) {
+  const DamageTank* d = projectile ? projectile->get_component_in_children<DamageTank>(true) : nullptr;
+  return d && d->Explosive ? d->DamageRadius : 0.f;
+}
+
 }  // namespace
+
+float splash_hits(float radius) {
+  // Enemies that fight together stand about this far apart; a blast catches the one it hits and,
+  // on average, the share of a neighbour its circle covers.
+  constexpr float kSpacing = 6;
+  return 1 + std::min(radius * radius / (kSpacing * kSpacing), 2.f);
+}
 
 float TankStats::strength(float top_speed, int top_armour, int top_firepower) const {
   auto part = [](double v, double top) { return top > 0 ? v / top : 0.0; };
@@ -52,10 +66,11 @@ TankStats read_tank_stats(const SceneObject& tank, int index) {
     WeaponStat w;
     w.name = display_name(l->object().name());
     w.damage = shot_damage(l->Missile.get()) * std::max(l->NumBullet, 1);
+    w.splash = splash_radius(l->Missile.get());
     // A magazine at the fire rate, then its reload.
     double magazine = std::max(l->AmmoMax, 1);
     double seconds = magazine * std::max(l->FireRate, 0.01f) + std::max(l->ReloadTime, 0.f);
-    w.per_second = static_cast<float>(magazine * w.damage / seconds);
+    w.per_second = static_cast<float>(magazine * w.damage * splash_hits(w.splash) / seconds);
     total += w.per_second;
     s.weapons.push_back(w);
   }

@@ -3,6 +3,7 @@
 // notice for a purchase the cash does not cover.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "scenes/common/menu_icons.h"
 #include "scenes/main_menu/garage_prices.h"
 #include "scenes/main_menu/garage_stats.h"
+#include "game/menus/purchase_confirm.h"
 #include "scenes/main_menu/menu_parts.h"
 #include "scenes/main_menu/menu_widgets.h"
 
@@ -86,20 +88,26 @@ SceneObject* stats_card(const MenuUi& ui, SceneObject* panel, const TankStats& s
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   MenuCard* card = ui.card(panel, "Stats_" + std::to_string(index + 1), upper, {1, 0.5f}, {-214, -14}, {380, 464});
   SceneObject* c = &card->object();
-  ui.text(c, "Number", "TANK " + std::to_string(index + 1) + " OF 10", {1, 0}, {-24, 31}, {200, 28}, 18,
-          TextAlign::MiddleRight, menu_style::kMuted);
   stat_bar(ui, c, "SPEED", one_decimal(s.speed) + " m/s", s.speed / top_speed, 92, {0.35f, 0.75f, 1, 1});
   stat_bar(ui, c, "ARMOUR", std::to_string(s.armour), static_cast<float>(s.armour) / static_cast<float>(top_armour), 152,
            {0.4f, 0.85f, 0.4f, 1});
   stat_bar(ui, c, "FIREPOWER", std::to_string(s.firepower) + " /s",
            static_cast<float>(s.firepower) / static_cast<float>(top_firepower), 212, menu_style::kAccent);
+  // The one figure the prices follow, out of 100.
+  int strength = static_cast<int>(std::lround(100 * s.strength(top_speed, top_armour, top_firepower)));
+  ui.text(c, "StrengthCaption", "STRENGTH", {1, 0}, {-70, 31}, {120, 28}, 18, TextAlign::MiddleRight, menu_style::kMuted);
+  ui.text(c, "StrengthFigure", std::to_string(strength), {1, 0}, {-26, 31}, {44, 28}, 24, TextAlign::MiddleRight,
+          menu_style::kAccent);
+  ui.text(c, "Number", "TANK " + std::to_string(index + 1) + " OF 10", {1, 0}, {-26, 276}, {200, 28}, 18,
+          TextAlign::MiddleRight, menu_style::kMuted);
   ui.text(c, "WeaponsCaption", "WEAPONS", {0, 0}, {26, 276}, {200, 28}, 20, TextAlign::MiddleLeft, menu_style::kMuted);
   float y = 308;
   for (const WeaponStat& weapon : s.weapons) {
     ui.image(c, "Dot", nullptr, {0, 0}, {32, y}, {8, 8}, menu_style::kAccent);
     ui.text(c, weapon.name, weapon.name, {0, 0}, {46, y}, {220, 28}, 22, TextAlign::MiddleLeft);
-    ui.text(c, weapon.name + "Damage", std::to_string(weapon.damage) + " dmg", {1, 0}, {-26, y}, {120, 28}, 20,
-            TextAlign::MiddleRight, menu_style::kMuted);
+    std::string damage = std::to_string(weapon.damage) + " dmg";
+    if (weapon.splash > 0) damage += ", blast " + std::to_string(static_cast<int>(std::lround(weapon.splash))) + " m";
+    ui.text(c, weapon.name + "Damage", damage, {1, 0}, {-26, y}, {170, 28}, 20, TextAlign::MiddleRight, menu_style::kMuted);
     y += 30;
   }
   c->set_active(index == 0);
@@ -197,7 +205,6 @@ void add_buy_slots(GarageBuild& g) {
     buy->font_size = 38;
     buy->icon = menu_icon("cart");
     buy->icon_tint = {0.12f, 0.08f, 0.02f, 1};
-    buy->on_click.insert(buy->on_click.begin(), UiBinding{panel, "TankSelection", "BuyTank" + s + "Fn", "", false});
     buy->object().set_active(false);
     *buys[i] = &buy->object();
   }
@@ -225,6 +232,32 @@ void add_select_button(GarageBuild& g) {
   g.garage->SelectBtn = &select->object();
 }
 
+// The question a purchase asks before it runs: the tank, its price, the cash left; BUY or CANCEL.
+void add_purchase_confirm(GarageBuild& g) {
+  const MenuUi& ui = g.m.ui;
+  SceneObject* dialog = ui.modal(g.panel, "PurchaseConfirm");
+  auto* confirm = dialog->add_component<PurchaseConfirm>();
+  confirm->garage = g.garage;
+  SceneObject* card = &ui.card(dialog, "Card", "CONFIRM PURCHASE", kCentre, {0, 0}, {560, 320})->object();
+  confirm->Question = ui.text(card, "Question", "", kCentre, {0, -42}, {500, 50}, 40);
+  confirm->Detail = ui.text(card, "Detail", "", kCentre, {0, 12}, {500, 36}, 24, TextAlign::MiddleCenter, menu_style::kGold);
+  MenuButton* yes = ui.button(card, "ConfirmBuyButton", "BUY", kCentre, {124, 100}, {220, 72}, "", ButtonLook::Primary,
+                              click::Open);
+  yes->font_size = 32;
+  yes->icon = menu_icon("cart");
+  yes->icon_tint = {0.12f, 0.08f, 0.02f, 1};
+  yes->on_click.insert(yes->on_click.begin(), UiBinding{dialog, "PurchaseConfirm", "Confirm", "", false});
+  MenuButton* no = ui.button(card, "CancelBuyButton", "CANCEL", kCentre, {-124, 100}, {220, 72}, "", ButtonLook::Steel,
+                             click::Back);
+  no->font_size = 28;
+  no->on_click.insert(no->on_click.begin(), UiBinding{dialog, "PurchaseConfirm", "Cancel", "", false});
+  // Each buy button asks the dialog first; its BUY runs the slot's handler.
+  auto buys = g.garage->buy_buttons();
+  for (size_t i = 0; i < buys.size(); ++i)
+    if (auto* b = (*buys[i])->get_component<MenuButton>())
+      b->on_click.insert(b->on_click.begin(), UiBinding{dialog, "PurchaseConfirm", "Ask", std::to_string(i + 1), true});
+}
+
 // The notice for a purchase the cash does not cover.
 void add_no_cash_notice(GarageBuild& g) {
   SceneObject* notice = g.m.w.create_object("NoCash", g.panel);
@@ -248,6 +281,7 @@ void build_garage_panel(MenuParts& m) {
   add_owned_badge(g);
   add_select_button(g);
   add_no_cash_notice(g);
+  add_purchase_confirm(g);  // last: the modal draws over the whole garage
 }
 
 }  // namespace tf

@@ -15,6 +15,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_math.h"
 #include "game/menus/main_menu.h"
+#include "game/menus/rate_notice.h"
 #include "game/settings/control_hints.h"
 #include "scenes/common/menu_icons.h"
 #include "scenes/common/settings_screen.h"
@@ -97,6 +98,22 @@ void settings_row(const MenuParts& m, SceneObject* card, const std::string& name
             menu_style::kMuted);
 }
 
+// Beside the rate link: a notice of its own saying what became of the page (the link's handler
+// reports nothing itself). It shows after the link is asked for, for four seconds.
+void add_rate_notice(const MenuParts& m, SceneObject* panel, MenuButton* rate) {
+  SceneObject* holder = m.ui.layer(panel, "RateNotice", true);
+  SceneObject* notice = m.w.create_object("Notice", holder);
+  auto* back = notice->add_component<MenuCard>();
+  back->place({1, 1}, {-342, -132}, {640, 60});  // above the video button, clear of the column
+  back->color = {0.1f, 0.14f, 0.1f, 0.95f};
+  back->edge = menu_style::kGold;
+  auto* rn = holder->add_component<RateNotice>();
+  rn->notice = notice;
+  rn->text = m.ui.text(notice, "Text", "", kCentre, {0, 0}, {610, 40}, 21);
+  notice->set_active(false);
+  rate->on_click.push_back(UiBinding{holder, "RateNotice", "Show", "", false});
+}
+
 }  // namespace
 
 void build_menu_sounds(MenuParts& m) {
@@ -163,7 +180,10 @@ void build_main_panel(MenuParts& m) {
                                click::Open);
   shop->icon = menu_icon("cart");
 
-  // The title and the button column on the left; the stage shows on the right.
+  // The title and the button column on the left; the stage shows on the right. The title stands
+  // on a plate of its own so the garage wall's stripe and boxes behind it never cross its letters.
+  ui.image(panel, "TitlePlate", nullptr, {0, 0}, {264, 268}, {440, 112}, {0.05f, 0.06f, 0.05f, 0.84f});
+  ui.image(panel, "TitlePlateEdge", nullptr, {0, 0}, {46, 268}, {4, 112}, menu_style::kGold);
   ui.text(panel, "TitleShadow", "TANKFRONT", {0, 0}, {58, 257}, {520, 90}, 72, TextAlign::MiddleLeft, {0, 0, 0, 0.55f});
   ui.text(panel, "Title", "TANKFRONT", {0, 0}, {54, 252}, {520, 90}, 72, TextAlign::MiddleLeft, menu_style::kGold);
   ui.text(panel, "Tagline", "ARMOURED COMBAT  \xC2\xB7  11 LEVELS  \xC2\xB7  10 TANKS", {0, 0}, {58, 301}, {520, 30}, 20,
@@ -191,6 +211,7 @@ void build_main_panel(MenuParts& m) {
   extras->on_click.insert(extras->on_click.begin(), UiBinding{&extras->object(), "SceneByName", "Open", "", false});
   MenuButton* rate = ui.button(panel, "RateButton", "RATE US", {0, 0}, {148, 620}, {188, 62}, "", ButtonLook::Steel);
   rate->bind(m.ui.menu, "rateuslink", "MainMenu", kRateLink);
+  add_rate_notice(m, panel, rate);
   rate->icon = menu_icon("star");
   rate->font_size = 22;
   MenuButton* exit = ui.button(panel, "ExitButton", "EXIT", {0, 0}, {336, 620}, {188, 62}, "ExitFn", ButtonLook::Danger,
@@ -234,7 +255,8 @@ void build_level_panels(MenuParts& m) {
     SceneObject* panel = ui.shaded(m.canvas, kPanels[g]);
     *panel_refs[g] = panel;
     follow->panels.push_back(ref(panel));
-    ui.header(panel, kTitles[g], "AllLevelSelectionBack", "The first level is always open; each win opens the next");
+    Label* note = ui.header(panel, kTitles[g], "AllLevelSelectionBack", FrontNote::text(g, 0));
+    note->object().add_component<FrontNote>()->group = g;
     MenuButton* tank = ui.button(panel, "ChangeTankButton", "CHANGE TANK", {1, 0}, {-150, 58}, {250, 62},
                                  "SelectTankSelectionFn", ButtonLook::Steel, click::Open);
     tank->font_size = 22;

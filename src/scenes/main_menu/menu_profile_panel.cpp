@@ -139,6 +139,11 @@ void build_profile_panel(MenuParts& m) {
   ui.text(card, "FlagLabel", "FLAG", kCentre, {-180, 94}, {200, 30}, 22, TextAlign::MiddleLeft, menu_style::kMuted);
   picture_grid(m, card, "Flag", false, 146, {84, 56});
   ui.button(card, "OkButton", "OK", kCentre, {440, 262}, {200, 70}, "OkFn", ButtonLook::Primary, click::Close)->font_size = 34;
+  MenuButton* cancel = ui.button(card, "CancelProfileButton", "CANCEL", kCentre, {440, 180}, {200, 62}, "CancelProfileFn",
+                                 ButtonLook::Steel, click::Back);
+  cancel->font_size = 28;
+  cancel->object().set_active(false);
+  menu.CancelProfileButton = &cancel->object();
   add_service_record(ui, card);
 }
 

@@ -12,15 +12,15 @@ MenuButton* MenuUi::button(SceneObject* parent, const std::string& name, const s
   return b;
 }
 
-void MenuUi::header(SceneObject* panel, const std::string& title, const std::string& back_handler,
+Label* MenuUi::header(SceneObject* panel, const std::string& title, const std::string& back_handler,
                     const std::string& subtitle) const {
   // The row sits below the banner that the top-left corner of the menu keeps for ads.
   MenuButton* back = button(panel, "BackButton", "BACK", {0, 0}, {110, 134}, {170, 62}, back_handler,
                             ButtonLook::Steel, click::Back);
   back->icon = menu_icon("back");
   text(panel, "Title", title, {0, 0}, {226, 124}, {800, 56}, 44, TextAlign::MiddleLeft);
-  if (!subtitle.empty())
-    text(panel, "Subtitle", subtitle, {0, 0}, {228, 164}, {800, 30}, 22, TextAlign::MiddleLeft, menu_style::kMuted);
+  if (subtitle.empty()) return nullptr;
+  return text(panel, "Subtitle", subtitle, {0, 0}, {228, 164}, {800, 30}, 22, TextAlign::MiddleLeft, menu_style::kMuted);
 }
 
 }  // namespace tf

@@ -49,8 +49,9 @@ struct MenuUi {
   SceneObject* shaded(SceneObject* parent, const std::string& name) const { return styled().shaded(parent, name); }
   // A full-screen dimmed layer that takes the pointer (the root of a modal panel), inactive.
   SceneObject* modal(SceneObject* parent, const std::string& name) const { return styled().modal(parent, name); }
-  // A panel's header: a back button at the left and a title beside it.
-  void header(SceneObject* panel, const std::string& title, const std::string& back_handler,
+  // A panel's header: a back button at the left and a title beside it; returns the subtitle's
+  // label (nullptr without one).
+  Label* header(SceneObject* panel, const std::string& title, const std::string& back_handler,
               const std::string& subtitle = {}) const;
 };
 

@@ -31,6 +31,7 @@ TF_COMPONENT_TYPE(LevelTile) {
 }
 TF_COMPONENT_TYPE(StartLevelLabel) {}
 TF_COMPONENT_TYPE(ProgressText) { t.field("group", &ProgressText::group); }
+TF_COMPONENT_TYPE(FrontNote) { t.field("group", &FrontNote::group); }
 TF_COMPONENT_TYPE(CashLabel) {}
 TF_COMPONENT_TYPE(PanelCloser) {
   t.field("target", &PanelCloser::target);
@@ -118,13 +119,26 @@ void CashLabel::on_frame() {
   long long cash = prefs(world()).get_int(keys::KillPrice);
   if (!label || cash == shown_) return;
   shown_ = cash;
-  // Thousands apart, as prices read on a shop shelf.
-  std::string digits = std::to_string(cash < 0 ? 0 : cash), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  label->text = out;
+  // The same figure the garage's counter shows, so the two never read differently.
+  label->text = std::to_string(cash);
+}
+
+std::string FrontNote::text(int group, int unlocked) {
+  const LevelGroup& g = kLevelGroups[std::clamp(group, 0, 2)];
+  const int count = g.last - g.first + 1;
+  int open = 0;
+  for (int k = g.first; k <= g.last; ++k) open += k == 0 || unlocked >= k;
+  if (open == 0) return "Win level " + std::to_string(g.first) + " to open this front";
+  if (open == count) return "All " + std::to_string(count) + " levels open";
+  return std::to_string(open) + " of " + std::to_string(count) + " levels open; each win opens the next";
+}
+
+void FrontNote::on_frame() {
+  auto* label = get_component<Label>();
+  int unlocked = prefs(world()).get_int(keys::UnlockLevels);
+  if (!label || unlocked == shown_) return;
+  shown_ = unlocked;
+  label->text = text(group, unlocked);
 }
 
 void PanelCloser::Close() {

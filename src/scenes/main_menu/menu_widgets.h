@@ -56,7 +56,21 @@ class ProgressText : public Component {
   int shown_ = -1000;
 };
 
-// A label showing the player's cash ("KillPrice"), kept up to date.
+// The level panel's subtitle of front `group` (0 jungle, 1 city, 2 desert), kept true for what is
+// open: how to open a locked front, how many of its levels are open, or that all are.
+class FrontNote : public Component {
+  TF_COMPONENT(FrontNote)
+ public:
+  int group = 0;
+  void on_frame() override;
+  // The note for `unlocked` ("UnlockLevels": levels 1..unlocked+1 are open).
+  static std::string text(int group, int unlocked);
+
+ private:
+  int shown_ = -1000;
+};
+
+// A label showing the player's cash ("KillPrice") in plain decimal, as the garage writes it.
 class CashLabel : public Component {
   TF_COMPONENT(CashLabel)
  public:

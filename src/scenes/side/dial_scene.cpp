@@ -44,7 +44,8 @@ void dial_interface(World& w, DialScene& s) {
   auto* readout = card->add_component<side::DialReadout>();
   readout->label = s.number;
   readout->dial = s.dial;
-  side::hint_bar(w, canvas, "Click the dial or the wall to turn one number on   |   Hold to keep turning   |   Esc: back");
+  side::hint_bar(w, canvas, "Click the dial to turn it on one number; hold to keep turning   |   Esc: back");
+  side::back_button(w, canvas, side_scenes::kHubName);
   side::escape_door(w, side_scenes::kHubName);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// RunnerReadout: the runner's speed and the distance it has covered, in its label.
+// RunnerReadout: the runner's speed in km/h and the distance it has covered in metres, in its
+// labels.
 #include "engine/scene/component.h"
 
 namespace tf {
@@ -16,6 +17,9 @@ class RunnerReadout : public Component {
   Ref<Label> speed_label;
   Ref<Label> distance_label;
   void on_frame() override;
+
+ private:
+  float metres_per_second_ = 0;  // smoothed
 };
 
 }  // namespace tf::side

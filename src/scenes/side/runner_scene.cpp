@@ -53,7 +53,7 @@ void runner_world(World& w, RunnerScene& s) {
 
 void runner_interface(World& w, RunnerScene& s) {
   SceneObject* canvas = side::canvas(w);
-  SceneObject* card = side::panel(w, canvas, "Readout", {0, 0}, {190, 70}, {340, 100});
+  SceneObject* card = side::panel(w, canvas, "Readout", {1, 0}, {-190, 70}, {340, 100});
   auto* readout = card->add_component<side::RunnerReadout>();
   readout->runner = s.runner;
   readout->speed_label = side::label(w, card, "Speed", "Speed", {0, 0}, {170, 30}, {310, 36}, 28, TextAlign::MiddleLeft);
@@ -61,6 +61,7 @@ void runner_interface(World& w, RunnerScene& s) {
       side::label(w, card, "Distance", "Distance", {0, 0}, {170, 70}, {310, 36}, 28, TextAlign::MiddleLeft);
   side::label(w, canvas, "Title", "TILE RUNNER", {0.5f, 0}, {0, 36}, {600, 50}, 36);
   side::hint_bar(w, canvas, "Hold the mouse button (or a finger) to speed up, let go to slow down   |   Esc: back");
+  side::back_button(w, canvas, side_scenes::kHubName);
   side::escape_door(w, side_scenes::kHubName);
 }
 

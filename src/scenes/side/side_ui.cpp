@@ -5,6 +5,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "scenes/common/menu_icons.h"
+#include "scenes/common/menu_style.h"
 #include "scenes/side/scene_door.h"
 
 namespace tf::side {
@@ -28,8 +30,9 @@ Label* label(World& w, SceneObject* parent, const std::string& name, const std::
 
 SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size,
                    Color color) {
+  // The menu's card: a bordered body, the same as the main menu's panels.
   SceneObject* o = w.create_object(name, parent);
-  auto* p = o->add_component<Panel>();
+  auto* p = o->add_component<MenuCard>();
   p->place(anchor, offset, size);
   p->color = color;
   p->raycast_target = false;
@@ -41,11 +44,20 @@ Button* door_button(World& w, SceneObject* parent, const std::string& name, cons
   SceneObject* o = w.create_object(name, parent);
   auto* door = o->add_component<SceneDoor>();
   door->scene = scene;
-  auto* b = o->add_component<Button>();
+  auto* b = o->add_component<MenuButton>();
   b->place(anchor, offset, size);
   b->text = text;
   b->font_size = font;
+  b->look = ButtonLook::Normal;
+  b->click_sound = "click";  // the menu's look, the side scenes' own click (the menu plays its own)
   b->bind(o, "Open", "SceneDoor");
+  return b;
+}
+
+Button* back_button(World& w, SceneObject* parent, const std::string& scene, Vec2 anchor, Vec2 offset) {
+  auto* b = static_cast<MenuButton*>(door_button(w, parent, "BackButton", "BACK", scene, anchor, offset, {170, 62}));
+  b->look = ButtonLook::Steel;
+  b->icon = menu_icon("back");
   return b;
 }
 

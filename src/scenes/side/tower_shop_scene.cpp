@@ -61,7 +61,9 @@ void shop_interface(World& w) {
   SceneObject* canvas = side::canvas(w);
   side::label(w, canvas, "Title", "TOWER SHOP", {0.5f, 0}, {0, 34}, {600, 50}, 36);
   side::hint_bar(w, canvas, "Choose a tower, then click the ground to place it   |   Right click: cancel   |   Esc: back");
-  // Escape is the shop's own: it loads "Menu", the hub.
+  // Escape is the shop's own: it loads "Menu", the hub; the button goes the same way, bottom
+  // left, clear of the shop's list of towers.
+  side::back_button(w, canvas, side_scenes::kHubName, {0, 1}, {110, -96});
 }
 
 }  // namespace

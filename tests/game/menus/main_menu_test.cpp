@@ -5,6 +5,7 @@
 #include "engine/audio/audio_module.h"
 #include "engine/backends/null/audio_null.h"
 #include "engine/services/application.h"
+#include "game/menus/rate_notice.h"
 #include "game/menus/tank_selection.h"
 #include "menu_fixture.h"
 
@@ -279,6 +280,60 @@ TEST_F(MainMenuTest, ProfileRestoreAndMarkerRule) {
   }
 }
 
+// Cancel on a profile opened to edit it puts back the name, avatar and flag stored when it opened,
+// whatever was picked and stored since; Escape there is Cancel. On the first launch there is no
+// Cancel: the profile must be filled, and Escape confirms it.
+TEST_F(MainMenuTest, ProfileCancelPutsBackWhatWasStored) {
+  store().write_all({{keys::PlayerSelectionPanelCheck, 1}, {keys::PlayerSet, 4}, {keys::FlagSet, 2}, {keys::playerName, "Ada"}});
+  build();
+  menu->CancelProfileButton = make("CancelProfileButton");
+  for (bool by_escape : {false, true}) {
+    menu->ShowPlayerSelectionPanel();
+    EXPECT_TRUE(on(menu->CancelProfileButton));
+    EXPECT_EQ(menu->Ip->text, "Ada") << "the field opens on the stored name";
+    menu->Ip->text = "Bob";
+    menu->SetPlayerFn();
+    menu->player8SelectionFn();
+    menu->PlayerSetFn(7);
+    menu->CountaryFlag1SelectionFn();
+    menu->FlagSetFn(0);
+    ASSERT_EQ(store().get_string(keys::playerName), "Bob");
+    if (by_escape) EXPECT_TRUE(menu->CloseTopPanel());
+    else menu->CancelProfileFn();
+    EXPECT_EQ(store().get_string(keys::playerName), "Ada") << by_escape;
+    EXPECT_EQ(store().get_int(keys::PlayerSet), 4);
+    EXPECT_EQ(store().get_int(keys::FlagSet), 2);
+    EXPECT_EQ(menu->PN->text, "Ada");
+    EXPECT_EQ(menu->Ip->text, "Ada");
+    EXPECT_TRUE(on(menu->NoOfGlow[4]));
+    EXPECT_FALSE(on(menu->NoOfGlow[7]));
+    EXPECT_TRUE(on(menu->MainNoOfFlags[2]));
+    EXPECT_FALSE(on(menu->PlayerSelectionPanel));
+    EXPECT_TRUE(on(menu->MainMenuPanel));
+  }
+  // OK keeps the edit.
+  menu->ShowPlayerSelectionPanel();
+  menu->PlayerSetFn(5);
+  menu->OkFn();
+  menu->CancelProfileFn();
+  EXPECT_EQ(store().get_int(keys::PlayerSet), 5) << "a Cancel after OK undoes nothing";
+}
+
+TEST_F(MainMenuTest, FirstLaunchProfileHasNoCancel) {
+  build(11, 10, -1, -1, false);
+  menu->CancelProfileButton = make("CancelProfileButton");
+  step();
+  EXPECT_FALSE(on(menu->CancelProfileButton));
+  EXPECT_TRUE(on(menu->PlayerSelectionPanel));
+  menu->PlayerSetFn(3);
+  menu->CancelProfileFn();
+  EXPECT_TRUE(on(menu->PlayerSelectionPanel)) << "the first profile must be filled";
+  EXPECT_EQ(store().get_int(keys::PlayerSet), 3);
+  EXPECT_TRUE(menu->CloseTopPanel());
+  EXPECT_TRUE(on(menu->MainMenuPanel));
+  EXPECT_EQ(store().get_int(keys::PlayerSelectionPanelCheck), 1) << "Escape on the first profile confirms it";
+}
+
 TEST_F(MainMenuTest, MarkingAndStoringAreSeparate) {
   store().write_all({{keys::PlayerSet, 1}, {keys::FlagSet, 1}});
   build();
@@ -378,6 +433,35 @@ TEST_F(MainMenuTest, RateLinkOpensOnlySafeLinks) {
   menu->rateuslink("https://x.org/$(rm -rf ~)");
   ASSERT_EQ(application(*world).opened_links().size(), 1u);
   EXPECT_EQ(application(*world).opened_links()[0], "https://tankfront.example.org/rate");
+}
+
+// RATE US has a notice of its own, saying what became of the page; the link's handler itself
+// still reports nothing. The notice stays four seconds from the last press.
+TEST_F(MainMenuTest, RateNoticeSaysWhatBecameOfThePage) {
+  build();
+  auto* rn = make("RateNotice")->add_component<RateNotice>();
+  rn->notice = make("Notice");
+  rn->notice->set_active(false);
+  rn->text = make("Text")->add_component<Label>();
+  struct Case {
+    const char* link;
+    const char* notice;
+  } cases[] = {
+      {"https://tankfront.example.org/rate", "No browser in a run without a window"},
+      {"javascript:alert(1)", "The rating page could not be opened"},
+  };
+  for (const Case& c : cases) {
+    menu->rateuslink(c.link);
+    rn->Show();
+    EXPECT_TRUE(on(rn->notice)) << c.link;
+    EXPECT_EQ(rn->text->text, c.notice) << c.link;
+  }
+  step_seconds(3);
+  rn->Show();
+  step_seconds(3);
+  EXPECT_TRUE(on(rn->notice)) << "a second press shows it four seconds more";
+  step_seconds(1.2f);
+  EXPECT_FALSE(on(rn->notice));
 }
 
 TEST_F(MainMenuTest, MissingReferencesMakeHandlersDoNothing) {

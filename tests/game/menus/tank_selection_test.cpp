@@ -11,6 +11,7 @@
 #include "game/core/progress_math.h"
 #include "game/core/progress_steps.h"
 #include "game/menus/kept_tank.h"
+#include "game/menus/purchase_confirm.h"
 #include "game/menus/tank_selection.h"
 
 namespace tf::testing {
@@ -184,6 +185,50 @@ TEST_F(GarageTest, CashLabelsFollowTheCashPath) {
     else step();
     for (long long i = 0; i < 2; ++i) EXPECT_EQ(g->TotalCash[i]->text, std::to_string(c.expected)) << c.what;
   }
+}
+
+// A purchase asks first: the question names the tank, its price and the cash left, and nothing is
+// paid until BUY; CANCEL pays nothing. A purchase the cash does not cover is refused at once, and
+// an owned tank is not asked about.
+TEST_F(GarageTest, APurchaseAsksBeforeTheBuyHandlerRuns) {
+  store().set_int(keys::KillPrice, 1000);
+  build();
+  SceneObject* dialog = make("PurchaseConfirm", false);
+  auto* confirm = dialog->add_component<PurchaseConfirm>();
+  confirm->garage = g;
+  confirm->Question = make("Question", true)->add_component<Label>();
+  confirm->Detail = make("Detail", true)->add_component<Label>();
+  confirm->Ask(3);
+  EXPECT_TRUE(dialog->active_self());
+  EXPECT_EQ(confirm->Question->text, "BUY BULWARK?");
+  EXPECT_EQ(confirm->Detail->text, "Price 300   \xC2\xB7   cash left 700");
+  EXPECT_EQ(store().get_int(keys::KillPrice), 1000) << "nothing paid before the answer";
+  confirm->Cancel();
+  EXPECT_FALSE(dialog->active_self());
+  EXPECT_EQ(store().get_int(keys::TankPurchase[2]), 0);
+  confirm->Confirm();
+  EXPECT_EQ(store().get_int(keys::KillPrice), 1000) << "a BUY after CANCEL buys nothing";
+  confirm->Ask(3);
+  confirm->Confirm();
+  EXPECT_FALSE(dialog->active_self());
+  EXPECT_EQ(store().get_int(keys::KillPrice), 700);
+  EXPECT_EQ(store().get_int(keys::TankPurchase[2]), 1);
+  confirm->Ask(3);
+  EXPECT_FALSE(dialog->active_self()) << "an owned tank is not asked about";
+  EXPECT_EQ(store().get_int(keys::KillPrice), 700);
+  confirm->Ask(8);
+  EXPECT_FALSE(dialog->active_self()) << "a purchase the cash does not cover is refused at once";
+  EXPECT_TRUE(g->NoCash->active_self());
+  EXPECT_EQ(g->NotEnoughCash->text, "Not enough cash: 100 more needed");
+  confirm->Ask(7);  // exactly the cash there is
+  EXPECT_EQ(confirm->Detail->text, "Price 700   \xC2\xB7   cash left 0");
+  // Hidden with the garage, the question is called off: it shows no more and buys nothing.
+  dialog->set_active(false);
+  dialog->set_active(true);
+  step();
+  EXPECT_FALSE(dialog->active_self());
+  confirm->Confirm();
+  EXPECT_EQ(store().get_int(keys::KillPrice), 700);
 }
 
 TEST_F(GarageTest, NoCashShowsTwoSecondsFromTheLastRefusal) {

@@ -33,6 +33,8 @@ TEST_F(SightQuery, NearPartFirstFindsTheWholeRaysFirstHit) {
       Vec3 aim;
       if (n % 5 == 4) aim = Vec3(rnd.range(-400.f, 400.f), rnd.range(-5.f, 30.f), rnd.range(-400.f, 400.f));
       else aim = colliders[size_t(rnd.range(0, int(colliders.size()) - 1))]->object().transform().position();
+      // Some rays stop short of the collider they point at, so the whole ray's far part is needed.
+      if (n % 7 == 6) aim = origin + (aim - origin) * 0.5f;
       Vec3 to = aim - origin;
       float d = glm::length(to);
       if (d < 1e-3f) continue;

@@ -53,8 +53,10 @@ TEST_F(GarageScene, StatsComeFromTheBattlesTables) {
   EXPECT_EQ(log_count(LogLevel::Error), 0u);
 }
 
-// Prices: none negative, the first tank free, and a stronger tank never cheaper.
-TEST_F(GarageScene, PricesRiseWithStrength) {
+// Prices: the first tank free, and the price table in the order of the strength figure the
+// stats card shows, each tank dearer than every weaker one. Firepower counts a blast's splash, so
+// a heavy cannon's tank is never read weaker than the free one.
+TEST_F(GarageScene, PriceTableIsSortedByStrength) {
   TankSelection* g = load();
   auto stats = all_stats(*g);
   float top_speed = 0;
@@ -64,19 +66,36 @@ TEST_F(GarageScene, PricesRiseWithStrength) {
     top_armour = std::max(top_armour, s.armour);
     top_fire = std::max(top_fire, s.firepower);
   }
+  std::vector<int> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  auto strength = [&](int i) { return stats[static_cast<size_t>(i)].strength(top_speed, top_armour, top_fire); };
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return strength(a) < strength(b); });
+  EXPECT_EQ(order.front(), 0) << "the free tank is the weakest";
   EXPECT_EQ(kTankPrices[0], 0);
-  for (int i = 0; i < 10; ++i) {
-    EXPECT_GE(kTankPrices[static_cast<size_t>(i)], 0);
-    EXPECT_EQ(g->price(i == 0 ? 10 : i), garage_slot_price(i == 0 ? 10 : i));
-    for (int j = 0; j < 10; ++j) {
-      float si = stats[static_cast<size_t>(i)].strength(top_speed, top_armour, top_fire);
-      float sj = stats[static_cast<size_t>(j)].strength(top_speed, top_armour, top_fire);
-      if (si > sj + 1e-4f) {
-        EXPECT_GE(kTankPrices[static_cast<size_t>(i)], kTankPrices[static_cast<size_t>(j)])
-            << stats[static_cast<size_t>(i)].name << " " << si << " vs " << stats[static_cast<size_t>(j)].name << " " << sj;
-      }
-    }
+  for (size_t k = 1; k < order.size(); ++k) {
+    const TankStats &weaker = stats[static_cast<size_t>(order[k - 1])], &stronger = stats[static_cast<size_t>(order[k])];
+    EXPECT_GT(kTankPrices[static_cast<size_t>(order[k])], kTankPrices[static_cast<size_t>(order[k - 1])])
+        << stronger.name << " (" << strength(order[k]) << ") against " << weaker.name << " (" << strength(order[k - 1]) << ")";
   }
+  for (int slot = 1; slot <= 10; ++slot) EXPECT_EQ(g->price(slot), garage_slot_price(slot)) << slot;
+  EXPECT_LE(kTankPrices[static_cast<size_t>(order[1])], 3000) << "the cheapest tank for sale is a first win away";
+}
+
+// A blast's splash counts in firepower: no blast counts once, a heavy shell's blast more, and
+// a weapon with one reads more per second than its bare damage would give.
+TEST_F(GarageScene, FirepowerCountsSplash) {
+  EXPECT_FLOAT_EQ(splash_hits(0), 1.f);
+  EXPECT_GT(splash_hits(6), splash_hits(5));
+  EXPECT_LE(splash_hits(100), 3.f) << "a blast is worth at most three hits";
+  TankSelection* g = load();
+  bool seen = false;
+  for (const TankStats& s : all_stats(*g))
+    for (const WeaponStat& w : s.weapons)
+      if (w.splash > 0) {
+        seen = true;
+        EXPECT_GT(w.per_second, 0.f);
+        EXPECT_EQ(w.name, w.splash > 5.5f ? "Heavy cannon" : "Missile rack") << s.name;
+      }
+  EXPECT_TRUE(seen) << "no garage weapon has a blast";
 }
 
 }  // namespace tf::testing

@@ -4,11 +4,14 @@
 #include "engine/backends/null/render_null.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "game/core/identifiers.h"
 #include "game/menus/main_menu.h"
+#include "game/menus/tank_selection.h"
 #include "scenes/common/level_data.h"
 #include "scenes/main_menu/main_menu_scene.h"
 #include "scenes/main_menu/menu_parts.h"
+#include "scenes/main_menu/menu_widgets.h"
 
 namespace tf::testing {
 
@@ -97,6 +100,51 @@ TEST_F(MainMenuScene, LockedLevelsShowTheirLock) {
     ASSERT_NE(lock, nullptr);
     EXPECT_EQ(lock->active_self(), k > 2) << k;
   }
+}
+
+// Every cash figure of the menu reads as the garage's counter writes it: plain decimal, the same
+// text on every panel, also past a thousand and a million.
+TEST_F(MainMenuScene, EveryCashFigureReadsAsTheGarages) {
+  prefs(*world).set_int(keys::KillPrice, 3100);
+  prefs(*world).set_int(keys::PlayerSelectionPanelCheck, 1);  // the profile is filled: the main panel shows
+  load();
+  auto* garage = world->find_component<TankSelection>(true);
+  ASSERT_NE(garage, nullptr);
+  for (long long cash : {3100LL, 0LL, 1234567LL}) {
+    prefs(*world).set_int(keys::KillPrice, cash);
+    garage->CashCounter();
+    step();
+    std::vector<CashLabel*> labels = world->find_components<CashLabel>();  // the ones shown
+    ASSERT_FALSE(labels.empty());
+    for (CashLabel* c : labels) EXPECT_EQ(c->get_component<Label>()->text, std::to_string(cash)) << c->object().name();
+    EXPECT_EQ(garage->TotalCash[0]->text, std::to_string(cash));
+  }
+}
+
+// The level panels' subtitles say what is open: a locked front how to open it, an open one how
+// many of its levels, and they follow a win without the menu being built again.
+TEST_F(MainMenuScene, FrontNotesAreTrueForWhatIsOpen) {
+  struct Case {
+    int group, unlocked;
+    const char* note;
+  } cases[] = {
+      {0, 0, "1 of 4 levels open; each win opens the next"},
+      {1, 0, "Win level 4 to open this front"},
+      {2, 3, "Win level 8 to open this front"},
+      {1, 4, "1 of 4 levels open; each win opens the next"},
+      {0, 3, "All 4 levels open"},
+      {2, 10, "All 3 levels open"},
+      {2, 9, "2 of 3 levels open; each win opens the next"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FrontNote::text(c.group, c.unlocked), c.note) << c.group << " " << c.unlocked;
+  MainMenu* menu = load();
+  Label* city = menu->CityLevelSelection->find_child("Subtitle")->get_component<Label>();
+  menu->CityLevelSelectionFn();
+  step(2);
+  EXPECT_EQ(city->text, "Win level 4 to open this front");
+  prefs(*world).set_int(keys::UnlockLevels, 5);
+  step(2);
+  EXPECT_EQ(city->text, "2 of 4 levels open; each win opens the next");
 }
 
 }  // namespace tf::testing

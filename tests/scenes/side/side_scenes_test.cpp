@@ -121,11 +121,28 @@ TEST_F(SideScenes, TheRunnerRunsOnItsTrackAndShowsItsFigures) {
   step(600);
   EXPECT_GT(runner->transform().position().z, 100);
   EXPECT_GT(runner->next_tile_z(), runner->transform().position().z + 50);
-  EXPECT_TRUE(drawn->drew_text("Speed  0.98 / frame") || drawn->drew_text("Speed  0.99 / frame") ||
-              drawn->drew_text("Speed  1.00 / frame"));
+  // A metre a frame, at the steps' 60 a second, reads in km/h: 216 at full speed.
+  Label* speed = world->find("/Canvas/Readout/Speed")->get_component<Label>();
+  EXPECT_TRUE(speed->text == "Speed  216 km/h" || speed->text == "Speed  212 km/h" || speed->text == "Speed  214 km/h")
+      << speed->text;
+  EXPECT_EQ(world->find("/Canvas/Readout/Distance")->get_component<Label>()->text.find("Distance  "), 0u);
   pointer({640, 360}, "up");
   EXPECT_EQ(log_count(LogLevel::Error), 0u);
   EXPECT_EQ(log_count(LogLevel::Warning), 0u);
+}
+
+// Each side game has an on-screen way back to the hub (the hub's own goes to the main menu) and
+// a line saying what to do.
+TEST_F(SideScenes, EachGameHasABackButtonAndAHint) {
+  for (const char* scene : {side_scenes::kRunnerName, side_scenes::kDialName, side_scenes::kTowerShopName}) {
+    open(scene);
+    ASSERT_NE(world->find("/Canvas/HintBar/Hint"), nullptr) << scene;
+    EXPECT_FALSE(world->find("/Canvas/HintBar/Hint")->get_component<Label>()->text.empty()) << scene;
+    press("/Canvas/BackButton");
+    step(2);
+    EXPECT_EQ(world->active_scene_name(), side_scenes::kHubName) << "back from " << scene;
+  }
+  EXPECT_EQ(log_count(LogLevel::Error), 0u);
 }
 
 }  // namespace tf::testing
