@@ -26,6 +26,11 @@ int bus_index(AudioBus b) { return std::clamp(static_cast<int>(b), 0, kAudioBusC
 AudioModule::AudioModule(std::unique_ptr<AudioBackend> backend, bool muted)
     : backend_(std::move(backend)), muted_(muted) {
   if (!backend_) throw std::invalid_argument("the audio module needs a backend");
+  // A battle's busiest moment fits from the start: the map's buckets and its pool of nodes never
+  // grow mid-battle (nodes made and dropped here stay in the pool for the voices to come).
+  voices_.reserve(256);
+  for (uint32_t id = 1; id <= 128; ++id) voices_.try_emplace(id);
+  voices_.clear();
 }
 
 AudioModule::~AudioModule() = default;

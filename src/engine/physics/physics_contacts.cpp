@@ -101,6 +101,10 @@ void PhysicsModule::gather_contacts() {
   raw.clear();
   btCollisionDispatcher& d = w_->dispatcher;
   const int manifolds = d.getNumManifolds();
+  // Every list of a step grows to twice what it may need when it falls short (a manifold holds at
+  // most four points), so a battle's steady steps reuse their memory.
+  const size_t most_points = static_cast<size_t>(manifolds) * 4;
+  if (raw.capacity() < most_points) raw.reserve(most_points * 2);
   for (int m = 0; m < manifolds; ++m) {
     btPersistentManifold* man = d.getManifoldByIndexInternal(m);
     const int n = man->getNumContacts();
@@ -137,6 +141,9 @@ void PhysicsModule::gather_contacts() {
   next.clear();
   events.clear();
   const auto& prev = w_->pairs;
+  const size_t most_pairs = raw.size() + prev.size();
+  if (next.capacity() < most_pairs) next.reserve(most_pairs * 2);
+  if (events.capacity() < most_pairs) events.reserve(most_pairs * 2);
   size_t i = 0, j = 0;
   while (i < raw.size() || j < prev.size()) {
     bool have_new = i < raw.size();
@@ -194,6 +201,7 @@ void PhysicsModule::end_contacts_of(Collider* c) {
   auto lease = w_->pair_lists.borrow();  // its hooks may end more contacts
   std::vector<PairState>& ended = *lease;
   ended.clear();
+  if (ended.capacity() < w_->pairs.size()) ended.reserve(w_->pairs.size() * 2);
   std::erase_if(w_->pairs, [&](const PairState& p) {
     if (p.a.get() != c && p.b.get() != c) return false;
     ended.push_back(p);

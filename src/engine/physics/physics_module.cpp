@@ -143,6 +143,15 @@ PhysicsModule::PhysicsModule() : w_(std::make_unique<PhysicsWorld>()) {
   for (auto& row : w_->layer_rows) row = 0xFFFFFFFFu;
   gCompoundChildShapePairCallback = child_pair_filter;
   gCompoundCompoundChildShapePairCallback = child_pair_filter;
+  // Room for a busy battle's contacts and shooters' ignored pairs from the start: the step's lists
+  // otherwise reach their high-water marks mid-battle, one allocation each time.
+  constexpr size_t kContacts = 1024, kPairs = 512;
+  w_->raw_points.reserve(kContacts);
+  w_->pairs.reserve(kPairs);
+  w_->next_pairs.reserve(kPairs);
+  w_->events.reserve(kPairs);
+  w_->ignored.reserve(kPairs);
+  w_->ignored_keys.reserve(kPairs);
 }
 
 PhysicsModule::~PhysicsModule() {
