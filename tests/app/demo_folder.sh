@@ -18,7 +18,10 @@ grep -q '^result: ' <<<"$out" || fail "no result line: $out"
 grep -q '^tankfront: demo battle in a fresh folder' "$tmp/err.txt" || fail "the demo does not say where it plays"
 [[ "$(sum "$profile")" == "$before" ]] || fail "the profile's store changed"
 # A display whose window cannot open makes the run the bot's battle too: it plays elsewhere as well.
+# (Trying the display loads the X and D-Bus libraries, which keep allocations to process exit:
+# leaks are checked by the headless runs above.)
 out=$(env -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$tmp/home" TMPDIR="$tmp/tmpdir" DISPLAY=:65000 SDL_VIDEODRIVER=x11 \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$bin" 2>"$tmp/err.txt") || fail "the run without its window ended with $?: $(cat "$tmp/err.txt")"
 grep -q '^result: ' <<<"$out" && grep -q 'cannot open a window' "$tmp/err.txt" || fail "no bot battle after the window failed"
 [[ "$(sum "$profile")" == "$before" ]] || fail "the battle after a failed window changed the profile"
