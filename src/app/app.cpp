@@ -33,7 +33,6 @@
 #include "scenes/battle/refused_level.h"
 #include "scenes/common/ad_creatives.h"
 #include "scenes/common/custom_level.h"
-#include "scenes/replay/level_hash.h"
 #include "scenes/scene_list.h"
 
 namespace tf {
@@ -199,7 +198,7 @@ void run_frames(World& world, const Console& console, const EngineConfig& config
 
 // The hash of the bytes of the level file the battle plays (0 when it cannot be read).
 uint64_t level_file_hash(const AppOptions& app, int level) {
-  return app.level_file.empty() ? builtin_level_hash(level) : replay::hash_file(app.level_file);
+  return app.level_file.empty() ? AutoplayBot::builtin_level_hash(level) : replay::hash_file(app.level_file);
 }
 
 // --replay: the recorded battle's level, tank, seed and settings become the run's, the bot's
@@ -215,7 +214,7 @@ bool settle_replay(EngineConfig& config, AppOptions& app) {
     return false;
   }
   const replay::Header& h = s.playback.header;
-  if (h.level < 1 || h.level > 11 || h.tank < 1 || h.tank > 10) {
+  if (h.level < 1 || h.level > 11 || h.tank < 0 || h.tank > 9) {
     std::fprintf(stderr, "tankfront: %s: a battle on a level of the player's own cannot be played back\n",
                  shown(app.replay_file, 8192).c_str());
     return false;
@@ -228,7 +227,7 @@ bool settle_replay(EngineConfig& config, AppOptions& app) {
   // A playback never touches the player's profile: it plays in a fresh folder.
   config.data_dir.clear();
   app.level = h.level;
-  app.tank = h.tank;
+  app.tank = h.tank + 1;
   app.autoplay = true;
   config.seed = h.seed;
   for (const auto& [name, value] : h.settings)
@@ -242,7 +241,7 @@ void settle_recording(const EngineConfig& config, const AppOptions& app) {
   s.base.seed = config.seed.value_or(0);
   s.base.settings = {{"skip_intro", app.skip_intro ? 1 : 0}};
   s.folder = config.data_dir;
-  if (!app.level_file.empty()) AutoplayBot::set_level_hash(level_file_hash(app, 0));
+  if (!app.level_file.empty()) s.own_level_hash = level_file_hash(app, 0);
 }
 
 // The run's exit code; the engine is shut down and the log written out.

@@ -18,6 +18,7 @@ inline constexpr size_t kKeptReplays = 20;
 struct Session {
   std::string folder;  // the data folder; "" writes nothing
   Header base;         // the game version, seed and settings the run was started with
+  uint64_t own_level_hash = 0;  // of the level file of the player's own the run plays (0: none)
   Replay recording;
   bool recording_on = false;
   bool written = false;
@@ -33,7 +34,8 @@ Session& session();
 void begin_recording();
 // Adds one frame (a no-op when not recording).
 void record(const Frame& frame);
-// Writes the recording of a battle of `level` with `tank` on a level file of hash `level_hash`,
+// Writes the recording of a battle of `level` (1..11, 0 for a level of the player's own) with
+// garage tank `tank` (0..9) on a level file of hash `level_hash`,
 // with its result line, once; returns the file written, or "" (with
 // `error` set when writing failed).
 std::string finish_recording(int level, int tank, uint64_t level_hash, const std::string& result, std::string& error);

@@ -24,7 +24,7 @@
 #include "game/enemies/soldiers.h"
 #include "game/player/mouse_look_tank.h"
 #include "game/replay/recorder.h"
-#include "scenes/replay/level_hash.h"
+#include "scenes/common/level_data.h"
 #include "game/weapons/chain_damage_tank.h"
 #include "game/weapons/damage_tank.h"
 #include "game/weapons/ray_shoot_tank.h"
@@ -153,8 +153,9 @@ int AutoplayBot::end_replay(const Outcome& o, const std::string& line) {
   }
   std::string error;
   // A level file of the player's own has its hash from the command line; a built-in one is read.
-  uint64_t level_hash = level_hash_ ? level_hash_ : builtin_level_hash(o.level);
-  std::string file = replay::finish_recording(level_hash_ ? 0 : o.level, o.tank, level_hash, line, error);
+  uint64_t own = s.own_level_hash;
+  std::string file =
+      replay::finish_recording(own ? 0 : o.level, o.tank - 1, own ? own : builtin_level_hash(o.level), line, error);
   if (!file.empty()) log_notice("replay: written to ", file);
   if (!error.empty()) log_warning("replay: ", error);
   return 0;
@@ -171,6 +172,12 @@ void AutoplayBot::start_cash() {
   } else if (s.recording_on) {
     s.recording.header.settings.emplace_back("cash", store.get_int(keys::KillPrice));
   }
+}
+
+uint64_t AutoplayBot::builtin_level_hash(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/level%02d.json", level);
+  return replay::hash_file(levels_folder() + name);
 }
 
 int AutoplayBot::report_timeout(World& world) {

@@ -41,8 +41,8 @@ class AutoplayBot : public Component {
 
   // The result line for a battle that ran out of time; returns the exit code (3).
   static int report_timeout(World& world);
-  // The hash of the level file's bytes the battle plays, for its replay.
-  static void set_level_hash(uint64_t hash) { level_hash_ = hash; }
+  // The hash a replay keeps of built-in level `level` (1..11): its file's bytes (0: unreadable).
+  static uint64_t builtin_level_hash(int level);
   // True once a result line has been printed.
   static bool finished() { return finished_; }
   // Forgets a printed result (a new run or a test).
@@ -137,7 +137,6 @@ class AutoplayBot : public Component {
   void skip_intro_when_due();
 
   static inline bool finished_ = false;
-  static inline uint64_t level_hash_ = 0;
   double started_ = 0;
   double next_progress_ = 0;
   double next_tap_ = 0;
