@@ -237,11 +237,8 @@ bool settle_replay(EngineConfig& config, AppOptions& app) {
 
 // What a new recording's header carries from the run: the seed, the settings and the folder.
 void settle_recording(const EngineConfig& config, const AppOptions& app) {
-  replay::Session& s = replay::session();
-  s.base.seed = config.seed.value_or(0);
-  s.base.settings = {{"skip_intro", app.skip_intro ? 1 : 0}};
-  s.folder = config.data_dir;
-  if (!app.level_file.empty()) s.own_level_hash = level_file_hash(app, 0);
+  replay::start_run(config.seed.value_or(0), app.skip_intro, config.data_dir);
+  if (!app.level_file.empty()) replay::session().own_level_hash = level_file_hash(app, 0);
 }
 
 // The run's exit code; the engine is shut down and the log written out.

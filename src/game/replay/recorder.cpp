@@ -22,6 +22,13 @@ Session& session() {
   return s;
 }
 
+void start_run(uint64_t seed, bool skip_intro, const std::string& folder) {
+  Session& s = session();
+  s.base.seed = seed;
+  s.base.settings = {{"skip_intro", skip_intro ? 1 : 0}};
+  s.folder = folder;
+}
+
 void begin_recording() {
   Session& s = session();
   if (s.playing) return;  // a playback writes no new replay of itself

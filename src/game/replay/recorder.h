@@ -30,6 +30,9 @@ struct Session {
 // The process's session.
 Session& session();
 
+// What the run's recordings carry: its seed and intro setting, and the data folder written to.
+void start_run(uint64_t seed, bool skip_intro, const std::string& folder);
+
 // Starts recording a battle (its first frame comes next).
 void begin_recording();
 // Adds one frame (a no-op when not recording).
