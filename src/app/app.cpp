@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -181,10 +182,16 @@ void run_frames(World& world, const Console& console, const EngineConfig& config
   using Clock = std::chrono::steady_clock;
   const double step = 1.0 / config.fps;
   auto last = Clock::now();
+  const auto start = last;
+  double played = 0;
   while (!world.quit_requested() && !g_stop) {
-    // A playback steps with the recorded time steps, in a window too.
+    // A playback steps with the recorded time steps, in a window too, where it keeps the
+    // recording's pace (a fast machine does not play it faster than the clock).
     double dt = replay::next_step(step);
-    if (!config.headless && !replay::session().playing) {
+    if (!config.headless && replay::session().playing) {
+      played += dt;
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(played)));
+    } else if (!config.headless) {
       auto now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
