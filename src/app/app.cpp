@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_steps.h"
 #include "game/menus/tank_selection.h"
+#include "game/replay/recorder.h"
 #include "game/settings/settings.h"
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_scene.h"
@@ -180,9 +182,16 @@ void run_frames(World& world, const Console& console, const EngineConfig& config
   using Clock = std::chrono::steady_clock;
   const double step = 1.0 / config.fps;
   auto last = Clock::now();
+  const auto start = last;
+  double played = 0;
   while (!world.quit_requested() && !g_stop) {
-    double dt = step;
-    if (!config.headless) {
+    // A playback steps with the recorded time steps, in a window too, where it keeps the
+    // recording's pace (a fast machine does not play it faster than the clock).
+    double dt = replay::next_step(step);
+    if (!config.headless && replay::session().playing) {
+      played += dt;
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(played)));
+    } else if (!config.headless) {
       auto now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
@@ -192,6 +201,51 @@ void run_frames(World& world, const Console& console, const EngineConfig& config
     if (config.headless && console.has_scripts() && console.scripts_finished()) break;
     if (config.max_seconds > 0 && world.time().real_time + 1e-9 >= config.max_seconds) break;
   }
+}
+
+// The hash of the bytes of the level file the battle plays (0 when it cannot be read).
+uint64_t level_file_hash(const AppOptions& app, int level) {
+  return app.level_file.empty() ? AutoplayBot::builtin_level_hash(level) : replay::hash_file(app.level_file);
+}
+
+// --replay: the recorded battle's level, tank, seed and settings become the run's, the bot's
+// brain is off and the frames are played from the file. False (with the reader's line printed)
+// for a file refused or made on another level file.
+bool settle_replay(EngineConfig& config, AppOptions& app) {
+  replay::Session& s = replay::session();
+  s.base.game_version = TF_VERSION;
+  if (app.replay_file.empty()) return true;
+  std::string error;
+  if (!replay::load_playback(app.replay_file, TF_VERSION, error)) {
+    std::fprintf(stderr, "tankfront: %s\n", shown(error, 8192).c_str());
+    return false;
+  }
+  const replay::Header& h = s.playback.header;
+  if (h.level < 1 || h.level > 11 || h.tank < 0 || h.tank > 9) {
+    std::fprintf(stderr, "tankfront: %s: a battle on a level of the player's own cannot be played back\n",
+                 shown(app.replay_file, 8192).c_str());
+    return false;
+  }
+  if (level_file_hash(app, h.level) != h.level_hash) {
+    std::fprintf(stderr, "tankfront: %s: recorded on another version of level %d\n",
+                 shown(app.replay_file, 8192).c_str(), h.level);
+    return false;
+  }
+  // A playback never touches the player's profile: it plays in a fresh folder.
+  config.data_dir.clear();
+  app.level = h.level;
+  app.tank = h.tank + 1;
+  app.autoplay = true;
+  config.seed = h.seed;
+  for (const auto& [name, value] : h.settings)
+    if (name == "skip_intro") app.skip_intro = value != 0;
+  return true;
+}
+
+// What a new recording's header carries from the run: the seed, the settings and the folder.
+void settle_recording(const EngineConfig& config, const AppOptions& app) {
+  replay::start_run(config.seed.value_or(0), app.skip_intro, config.data_dir);
+  if (!app.level_file.empty()) replay::session().own_level_hash = level_file_hash(app, 0);
 }
 
 // The run's exit code; the engine is shut down and the log written out.
@@ -220,6 +274,7 @@ int run_app(int argc, char** argv) {
   log().set_terminal_level(config.log_level);
   if (!app.icon_file.empty()) return write_icon(app.icon_file);
   std::vector<BattleEntry> battles;
+  if (!settle_replay(config, app)) return 2;
   if (!plan_battles(config, app, battles)) return 2;
   // The menus' and the battle HUD's portraits are painted on a worker while the engine starts
   // (a run without a window shows none).
@@ -250,6 +305,7 @@ int run_app(int argc, char** argv) {
     announce_log_file(config);
     world = create_engine(config);
   }
+  settle_recording(config, app);
   log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
 
   // The player's cash is never negative: a stored negative value reads 0, with one warning.

@@ -17,6 +17,7 @@
 #include "game/core/identifiers.h"
 #include "game/core/progress_steps.h"
 #include "game/menus/tank_selection.h"
+#include "game/replay/recorder.h"
 #include "scenes/battle/autoplay_bot.h"
 #include "scenes/battle/battle_scene.h"
 #include "scenes/battle/refused_level.h"
@@ -72,6 +73,7 @@ int run_battle(EngineConfig config, const BattleEntry& entry, bool skip_intro, b
   std::unique_ptr<World> world = create_engine(config);
   battle_options().autoplay = true;
   battle_options().skip_intro = skip_intro;
+  replay::start_run(*config.seed, skip_intro, config.data_dir);
   log_info("tankfront ", TF_VERSION, " seed ", *config.seed, config.headless ? " (headless)" : "");
   register_scenes(world->scenes());
   Console console(*world);

@@ -95,6 +95,9 @@ void add_run_options(CommandLine& c) {
   c.tank.option = cli.add_option("--tank", c.tank.text, "Start the battle with garage tank T (1-10)");
   cli.add_flag("--autoplay", c.app.autoplay, "The bot plays one battle and prints a result line");
   cli.add_flag("--skip-intro", c.app.skip_intro, "Start battles without the level intro");
+  cli.add_option("--replay", c.app.replay_file,
+                 "Play back a recorded battle (a file from the data folder's replays folder); it ends with the "
+                 "recording's result line");
   c.fps.option = cli.add_option("--fps", c.fps.text, "Frames per simulated second when headless (1-1000, default 60)");
   c.seed.option = cli.add_option("--seed", c.seed.text,
                                  "Seed of the random generator, 0-18446744073709551615 (default: random, logged)");
@@ -208,6 +211,10 @@ int check_batch_options(AppOptions& app) {
   }
   if (!app.level_file.empty() && (app.battles > 0 || !app.batch_file.empty() || app.level > 0))
     return usage_error("--level-file plays its own level: no --level, --battles or --batch with it");
+  if (!app.replay_file.empty() && (app.autoplay || app.battles > 0 || !app.batch_file.empty() || app.level > 0 ||
+                                   app.tank > 0 || !app.level_file.empty() || app.skip_intro))
+    return usage_error("--replay plays the recorded battle: no --autoplay, --level, --tank, --level-file, "
+                       "--skip-intro, --battles or --batch with it");
   if (!app.batch_file.empty()) app.autoplay = true;
   return -1;
 }

@@ -22,6 +22,7 @@ struct AppOptions {
   int battles = 0;                // --battles N: the bot plays N battles in this process (0: not given)
   std::string batch_file;         // --batch FILE: the bot plays the battles the file lists
   bool max_seconds_given = false;
+  std::string replay_file;        // --replay FILE: play this recorded battle back
   std::string icon_file;          // --write-icon FILE: write the desktop icon there and stop
 };
 

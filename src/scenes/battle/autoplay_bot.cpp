@@ -23,6 +23,8 @@
 #include "game/enemies/ray_cast_enemy.h"
 #include "game/enemies/soldiers.h"
 #include "game/player/mouse_look_tank.h"
+#include "game/replay/recorder.h"
+#include "scenes/common/level_data.h"
 #include "game/weapons/chain_damage_tank.h"
 #include "game/weapons/damage_tank.h"
 #include "game/weapons/ray_shoot_tank.h"
@@ -41,6 +43,11 @@ namespace {
 
 constexpr int kFireFinger = 7;
 constexpr int kSwitchFinger = 8;
+constexpr int kSkipFinger = 8;
+// The buttons' bits in a replay's controls.
+// A held button's bit stays set while the finger is down; the stick and drag bits mark the frames
+// the bot set the stick or dragged the turret (the stick holds between them).
+constexpr uint32_t kFireBit = 1, kSwitchBit = 2, kSkipBit = 4, kStickBit = 8, kDragBit = 16;
 constexpr float kGunRange = 85;     // metres a level gun is fired from
 constexpr float kGuidedRange = 110;  // inside the missiles' own lock range
 constexpr float kPostReach = 57;     // how far a post's missile flies, and a little more
@@ -86,6 +93,8 @@ uint64_t fnv(uint64_t h, const void* data, size_t n) {
 
 void AutoplayBot::on_first_frame() {
   finished_ = false;
+  replay::begin_recording();
+  start_cash();
   started_ = time().time;
   next_progress_ = started_ + progress_every;
   sight_hits_.reserve(64);  // a ray through a crowded field, without growing mid-battle
@@ -119,21 +128,61 @@ AutoplayBot::Outcome AutoplayBot::outcome(World& world, const char* result) {
   return o;
 }
 
-void AutoplayBot::print(const Outcome& o) {
+int AutoplayBot::print(const Outcome& o) {
   // A credit the store could not take yet (its file busy past the busy timeout) is kept pending
-  // and already counted in the cash: the line says so.
+  // and already counted in the cash: the line says so (the replay keeps the line without it).
   GameManager* gm = GameManager::instace.get();
   const char* pending = gm && prefs(gm->world()).pending(keys::KillPrice) ? " (pending)" : "";
+  char line[256];
+  std::snprintf(line, sizeof line, "result: %s level=%d tank=%d kills=%d time=%.1f cash=%d hash=%016" PRIx64,
+                o.result, o.level, o.tank, o.kills, o.time, o.cash, o.hash);
   std::printf("result: %s level=%d tank=%d kills=%d time=%.1f cash=%d%s hash=%016" PRIx64 "\n", o.result, o.level,
               o.tank, o.kills, o.time, o.cash, pending, o.hash);
   std::fflush(stdout);
   finished_ = true;
+  return end_replay(o, line);
+}
+
+int AutoplayBot::end_replay(const Outcome& o, const std::string& line) {
+  replay::Session& s = replay::session();
+  if (s.playing) {
+    if (line == s.playback.result) return 0;
+    std::printf("replay: the playback ended differently from the recording (%s)\n", s.playback.result.c_str());
+    std::fflush(stdout);
+    return 1;
+  }
+  std::string error;
+  // A level file of the player's own has its hash from the command line; a built-in one is read.
+  uint64_t own = s.own_level_hash;
+  std::string file =
+      replay::finish_recording(own ? 0 : o.level, o.tank - 1, own ? own : builtin_level_hash(o.level), line, error);
+  if (!file.empty()) log_notice("replay: written to ", file);
+  if (!error.empty()) log_warning("replay: ", error);
+  return 0;
+}
+
+void AutoplayBot::start_cash() {
+  // The result line counts the cash, so a playback starts with the cash the recording had (it
+  // plays in a folder of its own, never in the player's).
+  replay::Session& s = replay::session();
+  PrefStore& store = prefs(world());
+  if (s.playing) {
+    for (const auto& [name, value] : s.playback.header.settings)
+      if (name == "cash") store.write_all({{keys::KillPrice, value}});
+  } else if (s.recording_on) {
+    s.recording.header.settings.emplace_back("cash", store.get_int(keys::KillPrice));
+  }
+}
+
+uint64_t AutoplayBot::builtin_level_hash(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/level%02d.json", level);
+  return replay::hash_file(levels_folder() + name);
 }
 
 int AutoplayBot::report_timeout(World& world) {
   if (finished_) return 0;
-  print(outcome(world, "timeout"));
-  return 3;
+  return print(outcome(world, "timeout")) != 0 ? 1 : 3;
 }
 
 std::vector<AutoplayBot::Weapon> AutoplayBot::read_loadout(const WeaponControllerTank& controller) {
@@ -394,7 +443,7 @@ void AutoplayBot::drive(SceneObject* tank, const Vec3& goal, bool stop) {
     h = avoid_ != 0 ? -avoid_ : orbit_side_;
   }
   last_v_ = now < reverse_until_ ? 0 : v;
-  input->set_console_stick({h, v});
+  stick(*input, {h, v});
 }
 
 void AutoplayBot::fight_position(SceneObject* tank, SceneObject* enemy) {
@@ -425,12 +474,12 @@ void AutoplayBot::fight_position(SceneObject* tank, SceneObject* enemy) {
   drive(tank, hold || at_spot ? at : spot_, hold || at_spot);
 }
 
-void AutoplayBot::tap_button(const char* name, int finger, int& down_frames) {
+void AutoplayBot::tap_button(const char* name, int finger, uint32_t bit, int& down_frames) {
   InputModule* input = InputModule::of(world());
   SceneObject* button = world().find(name);
   Widget* w = button ? button->get_component<Widget>() : nullptr;
   if (!input || !w || !button->active_in_hierarchy() || down_frames != 0) return;
-  input->push_touch(finger, input->virtual_to_screen(w->rect().center()), TouchPhase::Began);
+  touch(*input, bit, finger, input->virtual_to_screen(w->rect().center()), true);
   down_frames = 2;
 }
 
@@ -439,21 +488,20 @@ void AutoplayBot::release_fingers() {
   if (!input) return;
   // A finger is down for two frames, then up for one before it may tap again: a lift and a new
   // touch of the same finger in one frame would read as one long press.
-  auto lift = [&](const char* name, int finger, int& down_frames) {
+  auto lift = [&](const char* name, int finger, uint32_t bit, int& down_frames) {
     if (down_frames < 0) ++down_frames;
     if (down_frames <= 0 || --down_frames > 0) return;
     down_frames = -1;
     SceneObject* button = world().find(name);
     Widget* w = button ? button->get_component<Widget>() : nullptr;
     Vec2 screen = w ? input->virtual_to_screen(w->rect().center()) : Vec2(0);
-    input->push_touch(finger, screen, TouchPhase::Ended);
+    touch(*input, bit, finger, screen, false);
   };
-  lift("FireButton", kFireFinger, fire_down_);
-  lift("SwitchButton", kSwitchFinger, switch_down_);
+  lift("FireButton", kFireFinger, kFireBit, fire_down_);
+  lift("SwitchButton", kSwitchFinger, kSwitchBit, switch_down_);
 }
 
 void AutoplayBot::skip_intro_when_due() {
-  constexpr int kSkipFinger = 8;
   if (intro_watched_) return;
   InputModule* input = InputModule::of(world());
   if (!intro_) intro_ = world().find_component<CameraManager>();
@@ -469,14 +517,14 @@ void AutoplayBot::skip_intro_when_due() {
   SceneObject* button = intro->visible_skip_button();
   Widget* w = button ? button->get_component<Widget>() : nullptr;
   if (skip_finger_down_ > 0 && --skip_finger_down_ == 0) {
-    input->push_touch(kSkipFinger, w ? input->virtual_to_screen(w->rect().center()) : Vec2(0), TouchPhase::Ended);
+    touch(*input, kSkipBit, kSkipFinger, w ? input->virtual_to_screen(w->rect().center()) : Vec2(0), false);
     return;
   }
   if (!intro->intro_running() || !w) return;
   if (skip_at_ < 0) skip_at_ = time().time + world().random().range(0.5f, 3.f);
   if (time().time < skip_at_ || skip_finger_down_ > 0) return;
   // A press and a release on the button a frame apart, as a finger does.
-  input->push_touch(kSkipFinger, input->virtual_to_screen(w->rect().center()), TouchPhase::Began);
+  touch(*input, kSkipBit, kSkipFinger, input->virtual_to_screen(w->rect().center()), true);
   skip_finger_down_ = 2;
 }
 
@@ -585,12 +633,12 @@ void AutoplayBot::aim_and_fire(SceneObject* tank, SceneObject* target, int weapo
   }
   float gain = drag_gain_ > 1e-3f ? drag_gain_ : 1.f;
   float drag = clampf(err * 0.5f / gain, -60, 60);
-  input->push_drag({drag, 0});
+  push_drag(*input, {drag, 0});
   last_drag_ = drag;
   last_turret_yaw_ = yaw;
   if (weapon < 0 || !can_hurt_) return;
   if (controller->CurrentWeapon != weapon) {
-    tap_button("SwitchButton", kSwitchFinger, switch_down_);
+    tap_button("SwitchButton", kSwitchFinger, kSwitchBit, switch_down_);
     return;
   }
   const Weapon& w = loadout_[static_cast<size_t>(weapon)];
@@ -601,28 +649,102 @@ void AutoplayBot::aim_and_fire(SceneObject* tank, SceneObject* target, int weapo
   bool ready = w.reach == Reach::Guided ? (l && l->locked_target() != nullptr && std::fabs(err) < 25)
                                          : std::fabs(err) <= tolerance;
   if (!ready || time().time < next_tap_) return;
-  tap_button("FireButton", kFireFinger, fire_down_);
+  tap_button("FireButton", kFireFinger, kFireBit, fire_down_);
   next_tap_ = time().time + w.period + 0.02;
   if (static_cast<size_t>(weapon) < misses_.size()) ++misses_[static_cast<size_t>(weapon)];
 }
 
 void AutoplayBot::on_frame() {
   if (finished_) return;
+  // Drags add up within a frame and the stick and drag marks are per frame; the stick's value
+  // and the held buttons carry over.
+  controls_.turn_x = controls_.turn_y = 0;
+  controls_.buttons &= kFireBit | kSwitchBit | kSkipBit;
+  float dt = time().delta_time;
+  if (replay::session().playing) {
+    play_frame();
+  } else {
+    think();
+  }
+  if (!replay::session().playing) replay::record({dt, controls_});
+}
+
+bool AutoplayBot::report_end(GameManager* gm) {
+  const char* result = gm->WinPanel && gm->WinPanel->active_self()     ? "win"
+                       : gm->LoosePanel && gm->LoosePanel->active_self() ? "loss"
+                                                                         : nullptr;
+  if (!result) return false;
+  int code = print(outcome(world(), result));
+  application(world()).quit(code);
+  return true;
+}
+
+Vec2 AutoplayBot::button_point(InputModule& input, const char* name) {
+  SceneObject* button = world().find(name);
+  Widget* w = button ? button->get_component<Widget>() : nullptr;
+  return w ? input.virtual_to_screen(w->rect().center()) : Vec2(0);
+}
+
+Vec2 AutoplayBot::skip_point(InputModule& input) {
+  CameraManager* intro = intro_.get();
+  SceneObject* button = intro ? intro->visible_skip_button() : nullptr;
+  Widget* w = button ? button->get_component<Widget>() : nullptr;
+  return w ? input.virtual_to_screen(w->rect().center()) : Vec2(0);
+}
+
+void AutoplayBot::play_frame() {
+  InputModule* input = InputModule::of(world());
+  const replay::Frame* frame = replay::next_frame();
+  // Muted while playing back: it runs only to make the one seeded draw the recorded battle made,
+  // so the world's random numbers stay in step.
+  skip_intro_when_due();
+  if (input && frame) apply(*input, frame->controls);
+  GameManager* gm = GameManager::instace.get();
+  if (gm) report_end(gm);
+}
+
+void AutoplayBot::apply(InputModule& input, const replay::Controls& c) {
+  const uint32_t was = played_.buttons, now = c.buttons;
+  auto up = [&](uint32_t bit) { return (was & bit) && !(now & bit); };
+  auto down = [&](uint32_t bit) { return !(was & bit) && (now & bit); };
+  // In the order the bot pushes them: lifts, the intro's skip, the drag, then new presses.
+  if (up(kFireBit)) input.push_touch(kFireFinger, button_point(input, "FireButton"), TouchPhase::Ended);
+  if (up(kSwitchBit)) input.push_touch(kSwitchFinger, button_point(input, "SwitchButton"), TouchPhase::Ended);
+  if (up(kSkipBit)) input.push_touch(kSkipFinger, skip_point(input), TouchPhase::Ended);
+  if (down(kSkipBit)) input.push_touch(kSkipFinger, skip_point(input), TouchPhase::Began);
+  if (now & kDragBit) input.push_drag({c.turn_x, c.turn_y});
+  if (down(kSwitchBit)) input.push_touch(kSwitchFinger, button_point(input, "SwitchButton"), TouchPhase::Began);
+  if (down(kFireBit)) input.push_touch(kFireFinger, button_point(input, "FireButton"), TouchPhase::Began);
+  if (now & kStickBit) input.set_console_stick({c.joy_x, c.joy_y});
+  played_ = c;
+  played_.buttons &= kFireBit | kSwitchBit | kSkipBit;
+}
+
+void AutoplayBot::stick(InputModule& input, Vec2 v) {
+  input.set_console_stick(v);
+  controls_.joy_x = v.x;
+  controls_.joy_y = v.y;
+  controls_.buttons |= kStickBit;
+}
+
+void AutoplayBot::push_drag(InputModule& input, Vec2 v) {
+  input.push_drag(v);
+  controls_.turn_x += v.x;
+  controls_.turn_y += v.y;
+  controls_.buttons |= kDragBit;
+}
+
+void AutoplayBot::touch(InputModule& input, uint32_t bit, int finger, Vec2 at, bool down) {
+  if (replay::session().playing) return;  // the recorded frames press the buttons
+  input.push_touch(finger, at, down ? TouchPhase::Began : TouchPhase::Ended);
+  controls_.buttons = down ? controls_.buttons | bit : controls_.buttons & ~bit;
+}
+
+void AutoplayBot::think() {
   release_fingers();
   skip_intro_when_due();
   GameManager* gm = GameManager::instace.get();
-  if (!gm) return;
-  if (gm->WinPanel && gm->WinPanel->active_self()) {
-    print(outcome(world(), "win"));
-    application(world()).quit(0);
-    return;
-  }
-  if (gm->LoosePanel && gm->LoosePanel->active_self()) {
-    print(outcome(world(), "loss"));
-    application(world()).quit(0);
-    return;
-  }
-  if (GameManager::PauseBool) return;
+  if (!gm || report_end(gm) || GameManager::PauseBool) return;
   SceneObject* tank = gm->Players.has(gm->tank()) ? gm->Players[gm->tank()].get() : nullptr;
   if (!tank || !tank->active_in_hierarchy()) return;
   InputModule* input = InputModule::of(world());
@@ -645,7 +767,7 @@ void AutoplayBot::on_frame() {
              "m weapon=", l ? l->object().name() : std::string("none"));
   }
   if (!target) {
-    if (input) input->set_console_stick({0, 0});
+    if (input) stick(*input, {0, 0});
     return;
   }
   if (target != enemy) {

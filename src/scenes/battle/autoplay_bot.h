@@ -15,10 +15,13 @@
 #include "engine/core/class_statics.h"
 #include "engine/physics/raycast.h"
 #include "engine/scene/component.h"
+#include "game/replay/replay_file.h"
 
 namespace tf {
 
 class CameraManager;
+class GameManager;
+class InputModule;
 class MouseLookTank;
 class WeaponControllerTank;
 class WeaponLauncherTank;
@@ -38,6 +41,8 @@ class AutoplayBot : public Component {
 
   // The result line for a battle that ran out of time; returns the exit code (3).
   static int report_timeout(World& world);
+  // The hash a replay keeps of built-in level `level` (1..11): its file's bytes (0: unreadable).
+  static uint64_t builtin_level_hash(int level);
   // True once a result line has been printed.
   static bool finished() { return finished_; }
   // Forgets a printed result (a new run or a test).
@@ -73,7 +78,25 @@ class AutoplayBot : public Component {
     double until;
   };
   static Outcome outcome(World& world, const char* result);
-  static void print(const Outcome& o);
+  // Prints the result line and ends the battle's replay; returns the run's exit code.
+  static int print(const Outcome& o);
+  // Prints the result once the battle's win or loss panel is up; true then.
+  bool report_end(GameManager* gm);
+  // The recording written, or the playback checked against it; returns the exit code.
+  static int end_replay(const Outcome& o, const std::string& line);
+  // Keeps the battle's starting cash in the recording, or restores it for a playback.
+  void start_cash();
+  // The bot's decisions for this frame.
+  void think();
+  // A recorded frame's controls pushed as the bot pushed them.
+  void play_frame();
+  void apply(InputModule& input, const replay::Controls& c);
+  Vec2 button_point(InputModule& input, const char* name);
+  Vec2 skip_point(InputModule& input);
+  // The bot's inputs, each kept in this frame's controls for the replay.
+  void stick(InputModule& input, Vec2 v);
+  void push_drag(InputModule& input, Vec2 v);
+  void touch(InputModule& input, uint32_t bit, int finger, Vec2 at, bool down);
   SceneObject* pick_target(SceneObject* tank);
   SceneObject* choose_enemy(SceneObject* tank);
   void commit(SceneObject* target);
@@ -108,7 +131,7 @@ class AutoplayBot : public Component {
   // True when weapon `weapon` has fired at the committed target for a while without hurting it.
   bool failing(size_t weapon) const;
   void aim_and_fire(SceneObject* tank, SceneObject* target, int weapon);
-  void tap_button(const char* object_name, int finger, int& down_frames);
+  void tap_button(const char* object_name, int finger, uint32_t bit, int& down_frames);
   void release_fingers();
   // Watches the level's intro for a short, seeded while, then presses its skip button.
   void skip_intro_when_due();
@@ -129,6 +152,8 @@ class AutoplayBot : public Component {
   float avoid_ = 0;  // steering bias while going round an obstacle
   int fire_down_ = 0;    // frames until the fire finger lifts
   int switch_down_ = 0;  // frames until the switch finger lifts
+  replay::Controls controls_;  // this frame's, as recorded
+  replay::Controls played_;    // the last frame's, as played back
   std::vector<SceneObject*> enemies_;  // reused each frame
   std::vector<RaycastHit> sight_hits_;  // reused each frame
   std::vector<Weapon> loadout_;
