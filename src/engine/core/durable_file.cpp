@@ -32,14 +32,22 @@ bool write_file_synced(const std::string& path, const std::string& text, std::st
   return ok;
 }
 
-bool sync_folder(const std::string& folder, std::string& error) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return error = "cannot open " + folder + ": " + errno_text(), false;
+namespace {
+
+bool sync_opened(const std::string& path, int flags, std::string& error) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return error = "cannot open " + path + ": " + errno_text(), false;
   bool ok = ::fsync(fd) == 0;
-  if (!ok) error = "cannot flush " + folder + ": " + errno_text();
+  if (!ok) error = "cannot flush " + path + ": " + errno_text();
   ::close(fd);
   return ok;
 }
+
+}  // namespace
+
+bool sync_folder(const std::string& folder, std::string& error) { return sync_opened(folder, O_RDONLY | O_DIRECTORY, error); }
+
+bool sync_file(const std::string& path, std::string& error) { return sync_opened(path, O_RDONLY, error); }
 
 bool replace_file_durably(const std::string& path, const std::string& text, std::string& error) {
   const std::filesystem::path p(path);

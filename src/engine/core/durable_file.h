@@ -11,6 +11,8 @@ namespace tf {
 bool write_file_synced(const std::string& path, const std::string& text, std::string& error);
 // Flushes a folder's entries (a rename or removal in it) to disk; false with why.
 bool sync_folder(const std::string& folder, std::string& error);
+// Flushes a file that is already written (by another library) to disk; false with why.
+bool sync_file(const std::string& path, std::string& error);
 
 // Replaces `path` with `text` (making it when missing); false with why. The temporary file is
 // `path` with a hidden prefix and the process id, removed when the replacement fails.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/durable_file.h"
+
 namespace tf {
 
 namespace {
@@ -33,21 +35,13 @@ bool build_unsynced(const std::string& path, const std::string& schema, std::str
   return rc == SQLITE_OK;
 }
 
-bool sync_path(const std::string& path, int flags, std::string& reason) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  bool ok = fd >= 0 && ::fsync(fd) == 0;
-  if (!ok) reason = "cannot flush " + path + ": " + std::strerror(errno);
-  if (fd >= 0) ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 bool make_fresh_store_file(const std::string& file, const std::string& schema, std::string& reason) {
   namespace fs = std::filesystem;
   const std::string temp = file + ".new-" + std::to_string(::getpid());
   ::unlink(temp.c_str());  // left by a copy of the game killed while making it
-  if (!build_unsynced(temp, schema, reason) || !sync_path(temp, O_RDONLY, reason)) {
+  if (!build_unsynced(temp, schema, reason) || !sync_file(temp, reason)) {
     ::unlink(temp.c_str());
     return false;
   }
@@ -60,7 +54,7 @@ bool make_fresh_store_file(const std::string& file, const std::string& schema, s
     return false;
   }
   std::string dir = fs::path(file).parent_path().string();
-  return sync_path(dir.empty() ? "." : dir, O_RDONLY | O_DIRECTORY, reason);
+  return sync_folder(dir.empty() ? "." : dir, reason);
 }
 
 }  // namespace tf

@@ -145,7 +145,7 @@ const ActionInfo& action_info(Action id) {
   return kActions[i < kActions.size() ? i : 0];
 }
 
-std::array<std::string, 2> bindings(World& world, Action action) { return current(world, action); }
+const std::array<std::string, 2>& bindings(World& world, Action action) { return current(world, action); }
 
 bool held(World& world, const InputModule& input, Action action) {
   for (const std::string& s : current(world, action))

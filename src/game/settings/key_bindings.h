@@ -42,8 +42,9 @@ std::span<const ActionInfo> all_actions();
 const ActionInfo& action_info(Action id);
 
 // The inputs bound to `action` now (stored, else the defaults; a tampered stored value gives
-// the defaults with one warning).
-std::array<std::string, 2> bindings(World& world, Action action);
+// the defaults with one warning). Read again from the store only when the settings change, so
+// the per-frame readers copy nothing; the reference holds until the next change.
+const std::array<std::string, 2>& bindings(World& world, Action action);
 // True when `input` is held / went down this frame for `action`.
 bool held(World& world, const InputModule& input, Action action);
 bool pressed(World& world, const InputModule& input, Action action);
